@@ -1,0 +1,69 @@
+#include "platform/cp1252.h"
+
+#include <array>
+
+namespace cp1252 {
+namespace {
+
+// 0x80..0x9F; the rest of the byte range is identical to Latin-1.
+constexpr std::array<char16_t, 32> kHighControl = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
+
+bool isHighControl(char16_t c) { return c >= 0x80 && c <= 0x9F; }
+
+}  // namespace
+
+QChar toUnicode(unsigned char byte) {
+    if (byte >= 0x80 && byte <= 0x9F) {
+        return QChar(kHighControl[byte - 0x80]);
+    }
+    return QChar(byte);
+}
+
+int fromUnicode(QChar ch) {
+    const char16_t c = ch.unicode();
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        return c;
+    }
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControl[i] == c) {
+            return 0x80 + i;
+        }
+    }
+    return -1;
+}
+
+QString decode(QByteArrayView bytes) {
+    QString text = QString::fromLatin1(bytes.data(), bytes.size());
+    // Latin-1 already gives the right answer for everything outside 0x80..0x9F; patch those.
+    char16_t* p = reinterpret_cast<char16_t*>(text.data());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (isHighControl(p[i])) {
+            p[i] = kHighControl[p[i] - 0x80];
+        }
+    }
+    return text;
+}
+
+QByteArray encode(QStringView text) {
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* dst = out.data();
+    const char16_t* src = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = src[i];
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            dst[i] = static_cast<char>(c);
+        } else {
+            const int b = fromUnicode(QChar(c));
+            dst[i] = static_cast<char>(b < 0 ? '?' : b);
+        }
+    }
+    return out;
+}
+
+}  // namespace cp1252

@@ -1,0 +1,53 @@
+#include "protocol/lineframer.h"
+
+LineFramer::LineFramer(qsizetype maxLineLength) : maxLineLength_(maxLineLength) {}
+
+void LineFramer::append(const QString& text) {
+    if (!skippingToLineFeed_) {
+        buffer_.append(text);
+    } else {
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'));
+        if (lf < 0) {
+            return;
+        }
+        skippingToLineFeed_ = false;
+        buffer_.append(QStringView(text).mid(lf + 1));
+    }
+    dropOverlongRest();
+}
+
+void LineFramer::dropOverlongRest() {
+    // Only the unfinished tail can exceed the bound without a line feed in sight.
+    const qsizetype lastLf = buffer_.lastIndexOf(QLatin1Char('\n'));
+    const qsizetype tailStart = lastLf < 0 ? pos_ : lastLf + 1;
+    if (buffer_.size() - tailStart > maxLineLength_) {
+        buffer_.truncate(tailStart);
+        skippingToLineFeed_ = true;
+        ++dropped_;
+    }
+}
+
+bool LineFramer::next(QString& line) {
+    for (;;) {
+        const qsizetype lf = buffer_.indexOf(QLatin1Char('\n'), pos_);
+        if (lf < 0) {
+            buffer_.remove(0, pos_);
+            pos_ = 0;
+            return false;
+        }
+        const qsizetype start = pos_;
+        pos_ = lf + 1;
+        if (lf - start > maxLineLength_) {
+            ++dropped_;
+            continue;
+        }
+        line = buffer_.mid(start, lf - start);
+        return true;
+    }
+}
+
+void LineFramer::clear() {
+    buffer_.clear();
+    pos_ = 0;
+    skippingToLineFeed_ = false;
+}
