@@ -1,0 +1,35 @@
+# The core: platform layers, application core and the protocol client. Qt Core and Network only,
+# so everything here is testable without a display.
+add_library(vqx_core STATIC
+  platform/chatsocket.h
+  platform/tcpchatsocket.cpp
+  platform/services.cpp
+  platform/inifile.cpp
+  platform/registrystore.cpp
+  platform/protectedsecret.cpp
+  platform/osversion.cpp
+  app/appstate.cpp
+  app/settings.cpp
+  app/misc.cpp
+  app/osdetection.cpp
+  app/startup.cpp
+  protocol/numbers.cpp
+  protocol/challenge.cpp
+  protocol/serverparser.cpp
+  protocol/clsquorvix.cpp
+  protocol/quorvixcommands.cpp
+)
+target_link_libraries(vqx_core PUBLIC vqx_wire Qt6::Core Qt6::Network
+  PRIVATE SQLite::SQLite3 PkgConfig::SODIUM)
+
+if(VQX_BUILD_GUI)
+  find_package(Qt6 REQUIRED COMPONENTS Gui Widgets)
+  add_library(vqx_desktop STATIC
+    platform/widgetservices.cpp
+  )
+  target_link_libraries(vqx_desktop PUBLIC vqx_core Qt6::Gui Qt6::Widgets)
+
+  add_executable(velmoraqx app/main.cpp)
+  target_link_libraries(velmoraqx PRIVATE vqx_desktop)
+  set_target_properties(velmoraqx PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endif()

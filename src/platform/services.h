@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Everything the program shows or hands to the desktop outside its own windows: message boxes,
+// debugger trace output and opening a URL or document. Tests put a recorder in its place.
+class IPlatformServices {
+public:
+    enum class Icon { None, Error, Question, Warning, Information };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Answer { Ok, Cancel, Yes, No };
+
+    virtual ~IPlatformServices() = default;
+
+    virtual Answer messageBox(const QString& text, Icon icon, Buttons buttons,
+                              const QString& title) = 0;
+    virtual void debugString(const QString& message) = 0;
+    // inNewBrowserWindow: open the target in a separate browser window rather than with
+    // whatever the desktop associates with it.
+    virtual bool openDocument(const QString& target, bool inNewBrowserWindow) = 0;
+};
+
+// Used where no desktop is available: boxes go to stderr and take their default answer.
+class ConsoleServices : public IPlatformServices {
+public:
+    Answer messageBox(const QString& text, Icon icon, Buttons buttons,
+                      const QString& title) override;
+    void debugString(const QString& message) override;
+    bool openDocument(const QString& target, bool inNewBrowserWindow) override;
+};

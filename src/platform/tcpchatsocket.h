@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/chatsocket.h"
+
+#include <QAbstractSocket>
+
+class QTcpSocket;
+
+// IChatSocket on a QTcpSocket. Every connect gets a fresh QTcpSocket, so nothing that the
+// previous connection still had in flight can reach the protocol client after a close.
+class TcpChatSocket : public IChatSocket {
+    Q_OBJECT
+public:
+    explicit TcpChatSocket(QObject* parent = nullptr);
+
+    void connectTo(const QString& host, qint32 port) override;
+    void close() override;
+    void send(const QByteArray& data) override;
+    QByteArray readAll() override;
+    int state() const override;
+    QString remoteHost() const override { return host_; }
+    qint32 remotePort() const override { return port_; }
+
+    // Classic socket error numbers for the Qt error kinds, so logs read as users know them.
+    static qint16 errorNumber(QAbstractSocket::SocketError error);
+
+private:
+    void replaceSocket();
+    void onError(QAbstractSocket::SocketError error);
+
+    QTcpSocket* socket_ = nullptr;
+    QString host_;
+    qint32 port_ = 0;
+    quint64 generation_ = 0;
+};

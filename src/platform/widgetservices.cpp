@@ -1,0 +1,53 @@
+#include "platform/widgetservices.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+QMessageBox::Icon toIcon(IPlatformServices::Icon icon) {
+    switch (icon) {
+        case IPlatformServices::Icon::Error: return QMessageBox::Critical;
+        case IPlatformServices::Icon::Question: return QMessageBox::Question;
+        case IPlatformServices::Icon::Warning: return QMessageBox::Warning;
+        case IPlatformServices::Icon::Information: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButtons toButtons(IPlatformServices::Buttons buttons) {
+    switch (buttons) {
+        case IPlatformServices::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+        case IPlatformServices::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+        case IPlatformServices::Buttons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        default: return QMessageBox::Ok;
+    }
+}
+
+}  // namespace
+
+IPlatformServices::Answer WidgetServices::messageBox(const QString& text, Icon icon,
+                                                     Buttons buttons, const QString& title) {
+    QMessageBox box(toIcon(icon), title, text, toButtons(buttons));
+    switch (box.exec()) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Cancel: return Answer::Cancel;
+        default: return Answer::Ok;
+    }
+}
+
+void WidgetServices::debugString(const QString& message) {
+    std::fprintf(stderr, "velmoraqx.trace: %s\n", qPrintable(message));
+}
+
+bool WidgetServices::openDocument(const QString& target, bool) {
+    const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(target)
+                                               : QUrl::fromUserInput(target);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}

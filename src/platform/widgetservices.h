@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/services.h"
+
+// Message boxes as desktop dialogs, trace lines on stderr, documents through the desktop.
+class WidgetServices : public IPlatformServices {
+public:
+    Answer messageBox(const QString& text, Icon icon, Buttons buttons,
+                      const QString& title) override;
+    void debugString(const QString& message) override;
+    bool openDocument(const QString& target, bool inNewBrowserWindow) override;
+};

@@ -1,0 +1,263 @@
+#include "protocol/clsquorvix.h"
+
+#include "buildsettings.h"
+#include "platform/chatsocket.h"
+#include "platform/cp1252.h"
+#include "protocol/challenge.h"
+
+#include <vector>
+
+using K = ServerMessageKind;
+
+clsQuorvix::clsQuorvix(IChatSocket* socket, QObject* parent) : QObject(parent), socket_(socket) {
+    connect(socket_, &IChatSocket::connected, this, &clsQuorvix::onConnected);
+    connect(socket_, &IChatSocket::closed, this, &clsQuorvix::onClosed);
+    connect(socket_, &IChatSocket::errorOccurred, this, &clsQuorvix::onError);
+    connect(socket_, &IChatSocket::dataArrived, this, &clsQuorvix::onDataArrived);
+}
+
+void clsQuorvix::Login(const QString& ServerHost, qint32 ServerPort, const QString& UserNickName,
+                       const QString& UserPassWord) {
+    isConnecting_ = true;
+    isConnected_ = false;
+    isLoggedIn_ = false;
+    nickName_ = UserNickName;
+    passWord_ = UserPassWord;
+    loginStepCount_ = UserPassWord.isEmpty() ? 4 : 5;
+    socket_->close();
+    emit LoginProgress(0, loginStepCount_);
+    socket_->connectTo(ServerHost, ServerPort);
+}
+
+void clsQuorvix::Logout() {
+    SendData(QStringLiteral("e"));
+    socket_->close();
+    isConnected_ = false;
+    isConnecting_ = false;
+    isLoggedIn_ = false;
+    emit LoggedOut();
+}
+
+void clsQuorvix::SendData(const QString& Data) {
+    if (socket_->state() != IChatSocket::StateConnected) {
+        return;
+    }
+    QString line = Data;
+    for (QChar& c : line) {
+        if (c == QLatin1Char('\n') || c == QChar(0)) {
+            c = QLatin1Char(' ');
+        }
+    }
+    QByteArray bytes = cp1252::encode(line);
+    bytes.append('\n');
+    socket_->send(bytes);
+    emit DataSent(line);
+}
+
+void clsQuorvix::onConnected() {
+    isLoggedIn_ = false;
+    isConnected_ = true;
+    emit LoginProgress(1, loginStepCount_);
+}
+
+// Flags are cleared and the socket closed before the event is raised: a handler that shows a
+// message box lets further socket notifications run, and they must find the login over.
+void clsQuorvix::dropConnection() {
+    isConnected_ = false;
+    isLoggedIn_ = false;
+    isConnecting_ = false;
+    socket_->close();
+}
+
+void clsQuorvix::onClosed() {
+    const bool wasConnecting = isConnecting_;
+    dropConnection();
+    if (wasConnecting) {
+        emit LoginError(1);
+    } else {
+        emit ConnectionError(0, QString());
+    }
+}
+
+void clsQuorvix::onError(qint16 number, const QString& description) {
+    const bool wasConnecting = isConnecting_;
+    dropConnection();
+    if (wasConnecting) {
+        emit LoginError(1);
+    } else {
+        emit ConnectionError(number, description);
+    }
+}
+
+void clsQuorvix::onDataArrived() {
+    framer_.append(cp1252::decode(socket_->readAll()));
+    if (parsing_) {
+        // A handler of the line being parsed runs a nested event loop; the loop below takes
+        // the new lines once that handler has returned.
+        return;
+    }
+    parsing_ = true;
+    QString line;
+    while (framer_.next(line)) {
+        ParseLine(line);
+    }
+    parsing_ = false;
+}
+
+void clsQuorvix::ParseLine(const QString& line) {
+    emit DataReceived(line);
+    dispatch(parseServerLine(line));
+}
+
+void clsQuorvix::onHello() {
+    SendData(QStringLiteral("AVelmora ") + QLatin1String(buildsettings::kVersionText));
+    SendData(QStringLiteral("BVelmoraQX (Win32)"));
+    SendData(QStringLiteral("]") + nickName_);
+    emit LoginProgress(2, loginStepCount_);
+}
+
+void clsQuorvix::onChallenge(qint32 challenge) {
+    const auto answer = challengeAnswer(challenge, nickName_.size(),
+                                        buildsettings::kChallengeMultiplier,
+                                        buildsettings::kChallengeMask);
+    if (!answer) {
+        return;
+    }
+    SendData(*answer);
+    emit LoginProgress(passWord_.isEmpty() ? 3 : 4, loginStepCount_);
+}
+
+void clsQuorvix::onAccepted(const QString& nickName, qint32 userId) {
+    isLoggedIn_ = true;
+    isConnecting_ = false;
+    emit LoginProgress(loginStepCount_, loginStepCount_);
+    nickName_ = nickName;
+    userId_ = userId;
+    emit LoggedIn();
+}
+
+void clsQuorvix::onRefused(const QString& remainder) {
+    const auto begins = [&remainder](char c) { return remainder.startsWith(QLatin1Char(c)); };
+    if (begins('3')) {
+        // The server asks us to come again: same place, same credentials, no error.
+        Login(socket_->remoteHost(), socket_->remotePort(), nickName_, passWord_);
+        return;
+    }
+    std::vector<qint16> codes;
+    if (begins('0')) codes.push_back(2);
+    if (begins('1')) codes.push_back(3);
+    if (begins('2')) codes.push_back(4);
+    if (remainder == QLatin1String("U")) codes.push_back(5);
+    if (remainder == QLatin1String("D")) codes.push_back(6);
+    if (remainder == QLatin1String("x")) codes.push_back(7);
+    if (remainder == QLatin1String("c")) codes.push_back(8);
+    if (codes.empty()) {
+        // An unknown refusal still ends the login; without an error the login window would
+        // wait for an answer that never comes.
+        codes.push_back(1);
+    }
+    dropConnection();
+    for (qint16 code : codes) {
+        emit LoginError(code);
+    }
+}
+
+void clsQuorvix::dispatchHandshake(const ServerMessage& m) {
+    // Handshake lines mean something only while a login is under way; a server that sends
+    // them later cannot restart or refuse a session that is already running.
+    if (!isConnecting_) {
+        return;
+    }
+    switch (m.kind) {
+        case K::HandshakeHello: onHello(); break;
+        case K::PasswordRequested:
+            SendData(QStringLiteral(")") + passWord_);
+            emit LoginProgress(3, loginStepCount_);
+            break;
+        case K::Challenge: onChallenge(m.number[0]); break;
+        case K::LoginAccepted: onAccepted(m.text[0], m.number[0]); break;
+        case K::LoginRefused: onRefused(m.text[0]); break;
+        default: break;
+    }
+}
+
+void clsQuorvix::dispatch(const ServerMessage& m) {
+    switch (m.kind) {
+        case K::Ignored: return;
+        case K::HandshakeHello:
+        case K::PasswordRequested:
+        case K::Challenge:
+        case K::LoginAccepted:
+        case K::LoginRefused: dispatchHandshake(m); return;
+        case K::SessionId: sessionId_ = m.text[0]; return;
+        case K::ServerLevel:
+            serverLevel_ = static_cast<qint16>(m.number[0]);
+            emit ServerLevelChanged(serverLevel_);
+            return;
+        default: break;
+    }
+    dispatchRoomEvent(m);
+    dispatchUserEvent(m);
+    dispatchServerEvent(m);
+}
+
+void clsQuorvix::dispatchRoomEvent(const ServerMessage& m) {
+    const QString* t = m.text;
+    const auto n16 = [&m](int i) { return static_cast<qint16>(m.number[i]); };
+    switch (m.kind) {
+        case K::ChannelJoined: emit ChannelJoined(t[0], t[1]); break;
+        case K::ChannelLeft: emit ChannelLeft(t[0], t[1]); break;
+        case K::ChannelHidden: emit ChannelHidden(t[0], t[1], m.flag[0]); break;
+        case K::ChannelUserLevelChanged:
+            emit ChannelUserLevelChanged(t[0], t[1], t[2], n16(0));
+            break;
+        case K::ChannelKicked: emit ChannelKicked(t[0], t[1], t[2]); break;
+        case K::ChannelMuted: emit ChannelMuted(t[0], t[1], t[2]); break;
+        case K::ChannelDeMuted: emit ChannelDeMuted(t[0], t[1], t[2]); break;
+        case K::ChannelBanned: emit ChannelBanned(t[0], t[1], t[2], t[3]); break;
+        case K::ChannelIPDebanned: emit ChannelIPDebanned(t[0], t[1], t[2]); break;
+        case K::ChannelMessage: emit ChannelMessage(t[0], t[1], t[2]); break;
+        case K::ChannelJoinFailed: emit ChannelJoinFailed(t[0], n16(0)); break;
+        case K::ChannelJoinUserList: emit ChannelJoinUserList(t[0], n16(0), t[1]); break;
+        case K::ChannelJoinInformation: emit ChannelJoinInformation(t[0], t[1], t[2]); break;
+        case K::ChannelUserList: emit ChannelUserList(t[0], n16(0), t[1]); break;
+        case K::BanList: emit BanList(t[0], t[1]); break;
+        case K::NotInChannel: emit NotInChannel(t[0]); break;
+        default: break;
+    }
+}
+
+void clsQuorvix::dispatchUserEvent(const ServerMessage& m) {
+    const QString* t = m.text;
+    switch (m.kind) {
+        case K::UserIsOffline: emit UserIsOffline(t[0], t[1]); break;
+        case K::UserIsAway: emit UserIsAway(t[0], t[1]); break;
+        case K::PrivateMessageReceived: emit PrivateMessageReceived(t[0], t[1]); break;
+        case K::PrivateMessageDelivered: emit PrivateMessageDelivered(t[0], t[1]); break;
+        case K::WhoIsInfo:
+            emit WhoIsInfo(t[0], t[1], t[2], m.number[0], t[3], m.flag[0], m.flag[1],
+                           static_cast<qint16>(m.number[1]), m.flag[2], m.flag[3], t[4]);
+            break;
+        case K::UserIgnored: emit UserIgnored(t[0], t[1]); break;
+        case K::UserUnIgnored: emit UserUnIgnored(t[0], t[1]); break;
+        case K::FriendsList: emit FriendsList(t[0]); break;
+        case K::FriendLoggedIn: emit FriendLoggedIn(t[0]); break;
+        case K::FriendLoggedOut: emit FriendLoggedOut(t[0]); break;
+        default: break;
+    }
+}
+
+void clsQuorvix::dispatchServerEvent(const ServerMessage& m) {
+    const QString* t = m.text;
+    switch (m.kind) {
+        case K::FloodprotectionTriggered: emit FloodprotectionTriggered(); break;
+        case K::SrvKicked: emit SrvKicked(t[0], static_cast<qint16>(m.number[0])); break;
+        case K::ImportantMessage: emit ImportantMessage(t[0], t[1]); break;
+        case K::ChannelList: emit ChannelList(t[0]); break;
+        case K::Echo: emit EchoReceived(t[0]); break;
+        case K::ServerInfo: emit ServerInfo(t[0]); break;
+        case K::ServerTime: emit ServerTime(m.number[0]); break;
+        case K::UserCount: emit UserCount(m.number[0]); break;
+        default: break;
+    }
+}
