@@ -12,17 +12,17 @@ std::optional<QString> challengeAnswer(qint32 challenge, qsizetype nickLength, i
     // The integer part is what the decimal text of q shows before its separator when written
     // with 15 significant digits; values so small that they print in exponent form count as 0.
     QString digits = QString::number(q, 'g', 15);
-    qsizetype cut = digits.indexOf(QLatin1Char('.'));
-    if (cut < 0) {
-        cut = digits.indexOf(QLatin1Char(','));
-    }
-    if (cut >= 0) {
-        digits.truncate(cut);
-    }
     qint64 integerPart = 0;
     if (digits.contains(QLatin1Char('e'))) {
-        integerPart = std::llround(digits.toDouble());
+        integerPart = std::llround(q);
     } else {
+        qsizetype cut = digits.indexOf(QLatin1Char('.'));
+        if (cut < 0) {
+            cut = digits.indexOf(QLatin1Char(','));
+        }
+        if (cut >= 0) {
+            digits.truncate(cut);
+        }
         integerPart = digits.toLongLong();
     }
     const qint64 answer = integerPart ^ (mask & 0xFFFF);

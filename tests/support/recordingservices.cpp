@@ -1,0 +1,15 @@
+#include "support/recordingservices.h"
+
+IPlatformServices::Answer RecordingServices::messageBox(const QString& text, Icon icon,
+                                                        Buttons buttons, const QString& title) {
+    boxes.append({text, icon, buttons, title});
+    if (!answers.isEmpty()) {
+        return answers.takeFirst();
+    }
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;
+}
+
+bool RecordingServices::openDocument(const QString& target, bool inNewBrowserWindow) {
+    opened << target + (inNewBrowserWindow ? QStringLiteral("|browser") : QStringLiteral("|shell"));
+    return openResult;
+}
