@@ -1,0 +1,166 @@
+// The login handshake: nickname, password for registered nicknames, challenge, acceptance.
+#include "challenge.h"
+#include "chatpeer.h"
+#include "credentials.h"
+#include "names.h"
+#include "store.h"
+
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+const QString kTooShort = QStringLiteral("0");
+const QString kTooLong = QStringLiteral("1");
+const QString kForbidden = QStringLiteral("2");
+const QString kTaken = QStringLiteral("U");
+const QString kBanned = QStringLiteral("D");
+const QString kFailed = QStringLiteral("x");
+const QString kWrongPassword = QStringLiteral("c");
+}  // namespace
+
+void ChatServer::handleHandshake(Peer* peer, QChar code, const QString& rest) {
+    switch (code.unicode()) {
+    case 'A': peer->clientVersion = rest.left(64); return;
+    case 'B': peer->clientName = rest.left(64); return;
+    case ']':
+        if (peer->stage == Peer::Stage::Greeted) {
+            onNicknameGiven(peer, rest);
+        }
+        return;
+    case ')':
+        if (peer->stage == Peer::Stage::AwaitingPassword) {
+            onPasswordGiven(peer, rest);
+        }
+        return;
+    case '>':
+        if (peer->stage == Peer::Stage::AwaitingAnswer) {
+            onChallengeAnswer(peer, QLatin1Char('>') + rest);
+        }
+        return;
+    case 'e': peer->conn->close(); return;
+    default:
+        return;  // nothing but the handshake counts before the login
+    }
+}
+
+void ChatServer::refuse(Peer* peer, const QString& code) {
+    peer->conn->sendLine(QLatin1Char(')') + code);
+    peer->conn->close();
+}
+
+bool ChatServer::isServerBanned(const QString& nick, const QHostAddress& address) const {
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto active = [&](const QString& key) {
+        const auto it = serverBans_.constFind(key);
+        return it != serverBans_.constEnd() && it.value() > now;
+    };
+    return active(names::key(nick)) || (!address.isLoopback() && active(address.toString()));
+}
+
+void ChatServer::onNicknameGiven(Peer* peer, const QString& nick) {
+    switch (names::checkNickname(nick)) {
+    case names::NickVerdict::TooShort: refuse(peer, kTooShort); return;
+    case names::NickVerdict::TooLong: refuse(peer, kTooLong); return;
+    case names::NickVerdict::Forbidden: refuse(peer, kForbidden); return;
+    case names::NickVerdict::Ok: break;
+    }
+    const std::optional<Account> account = store_->findAccount(nick);
+    if (isServerBanned(nick, peer->conn->peerAddress()) || (account && account->banned)) {
+        refuse(peer, kBanned);
+        return;
+    }
+    if (findUser(nick) != nullptr) {
+        refuse(peer, kTaken);
+        return;
+    }
+    peer->sentNick = nick;
+    peer->nick = account ? account->nick : nick;
+    if (account) {
+        peer->accountId = account->id;
+        peer->stage = Peer::Stage::AwaitingPassword;
+        peer->conn->sendLine(QStringLiteral("c"));
+        return;
+    }
+    sendChallenge(peer);
+}
+
+void ChatServer::onPasswordGiven(Peer* peer, const QString& password) {
+    const std::optional<Account> account = store_->accountById(peer->accountId);
+    if (!account) {
+        refuse(peer, kFailed);
+        return;
+    }
+    peer->stage = Peer::Stage::CheckingPassword;
+    // Verifying a memory-hard hash takes a noticeable time; it must not stall everybody else.
+    QPointer<Connection> conn = peer->conn;
+    auto* watcher = new QFutureWatcher<bool>(peer->conn);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, conn] {
+        watcher->deleteLater();
+        if (conn.isNull()) {
+            return;
+        }
+        const auto it = peers_.find(conn.data());
+        if (it != peers_.end()) {
+            onPasswordChecked(it->second.get(), watcher->result());
+        }
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [hash = account->passwordHash, password] { return credentials::verifyPassword(hash, password); }));
+}
+
+void ChatServer::onPasswordChecked(Peer* peer, bool valid) {
+    if (!peer->conn->isOpen()) {
+        return;
+    }
+    if (!valid) {
+        refuse(peer, kWrongPassword);
+        return;
+    }
+    sendChallenge(peer);
+}
+
+void ChatServer::sendChallenge(Peer* peer) {
+    peer->challenge = credentials::newChallengeNumber();
+    peer->stage = Peer::Stage::AwaitingAnswer;
+    peer->conn->sendLine(QLatin1Char('@') + QString::number(peer->challenge));
+}
+
+void ChatServer::onChallengeAnswer(Peer* peer, const QString& answer) {
+    const QString expected = challenge::expectedAnswer(
+        peer->challenge, peer->sentNick.size(), config_.challengeMultiplier, config_.challengeMask);
+    if (answer != expected) {
+        refuse(peer, kFailed);
+        return;
+    }
+    acceptLogin(peer);
+}
+
+void ChatServer::acceptLogin(Peer* peer) {
+    // Another connection may have finished its login with the same name meanwhile.
+    if (findUser(peer->nick) != nullptr) {
+        refuse(peer, kTaken);
+        return;
+    }
+    if (peer->accountId != 0) {
+        const std::optional<Account> account = store_->accountById(peer->accountId);
+        peer->userId = int(peer->accountId);
+        peer->serverLevel = account ? account->serverLevel : 0;
+        peer->friends = store_->friendsOf(peer->accountId);
+    } else {
+        peer->userId = nextGuestId_++;
+    }
+    peer->stage = Peer::Stage::LoggedIn;
+    peer->sessionId = credentials::newSessionId();
+    peer->idle.restart();
+    byNick_.insert(names::key(peer->nick), peer);
+    bySession_.insert(peer->sessionId, peer);
+
+    const QString registered = peer->accountId != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    peer->conn->sendLine(QLatin1Char(']') + peer->nick + QLatin1Char('#') + registered +
+                         QLatin1Char('#') + QString::number(peer->userId));
+    peer->conn->sendLine(QLatin1Char('d') + peer->sessionId);
+    peer->conn->sendLine(QLatin1Char('!') + QString::number(peer->serverLevel));
+    sendFriendsList(peer);
+    notifyFriendsOf(peer, QLatin1Char('b'));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "chatserver.h"
+#include "connection.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Internal state of one connection, shared by the chat server's source files.
+struct ChatServer::Peer {
+    enum class Stage { Greeted, AwaitingPassword, CheckingPassword, AwaitingAnswer, LoggedIn };
+
+    Connection* conn = nullptr;
+    Stage stage = Stage::Greeted;
+    QString nick;        // the accepted spelling
+    QString sentNick;    // as the client wrote it; the challenge is computed from this
+    QString clientName;
+    QString clientVersion;
+    qint64 accountId = 0;
+    int userId = 0;
+    int serverLevel = 0;
+    qint32 challenge = 0;
+    QString sessionId;
+    bool away = false;
+    QSet<QString> ignored;  // names::key of ignored nicknames
+    QStringList friends;
+    QStringList rooms;      // names::key of joined rooms, in joining order
+    QElapsedTimer idle;
+
+    bool loggedIn() const { return stage == Stage::LoggedIn; }
+};

@@ -1,0 +1,221 @@
+#include "chatserver.h"
+
+#include "chatpeer.h"
+#include "names.h"
+#include "store.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+ChatServer::ChatServer(const ServerConfig& config, Store* store, QObject* parent)
+    : QObject(parent), config_(config), store_(store), startedAt_(QDateTime::currentDateTime()) {
+    for (const QString& name : config_.permanentRooms) {
+        if (!names::isValidRoomName(name)) {
+            continue;
+        }
+        Room room;
+        room.name = name;
+        room.owner = QStringLiteral("Quorvix");
+        room.topic = QStringLiteral("Willkommen im Raum %1").arg(name);
+        room.permanent = true;
+        rooms_.insert(names::key(name), room);
+    }
+}
+
+ChatServer::~ChatServer() {
+    // Connections are children of this object; forget them before they go so that no
+    // handler runs on a half-destroyed server.
+    for (auto& entry : peers_) {
+        entry.second->conn->disconnect(this);
+    }
+}
+
+quint16 ChatServer::listen(const QHostAddress& address, quint16 port, QString* error) {
+    auto* listener = new QTcpServer(this);
+    if (!listener->listen(address, port)) {
+        if (error != nullptr) {
+            *error = listener->errorString();
+        }
+        delete listener;
+        return 0;
+    }
+    connect(listener, &QTcpServer::newConnection, this,
+            [this, listener] { onNewConnection(listener); });
+    listeners_ << listener;
+    return listener->serverPort();
+}
+
+void ChatServer::onNewConnection(QTcpServer* listener) {
+    while (QTcpSocket* socket = listener->nextPendingConnection()) {
+        Connection::Limits limits;
+        limits.maxLineLength = config_.maxLineLength;
+        limits.maxPendingOutput = config_.maxPendingOutput;
+        limits.floodLinesPerSecond = config_.floodLinesPerSecond;
+        auto* conn = new Connection(socket, limits, this);
+        auto peer = std::make_unique<Peer>();
+        peer->conn = conn;
+        peer->idle.start();
+        Peer* raw = peer.get();
+        peers_.emplace(conn, std::move(peer));
+        connect(conn, &Connection::lineReceived, this,
+                [this, raw](const QString& line) { onLine(raw, line); });
+        connect(conn, &Connection::closed, this, [this, raw] { onClosed(raw); });
+        if (int(peers_.size()) > config_.maxClients) {
+            // Full: the client is told to try again, which it does on its own.
+            refuse(raw, QStringLiteral("3"));
+            continue;
+        }
+        conn->sendLine(QStringLiteral("&"));
+        QTimer::singleShot(config_.loginTimeoutMs, conn, [this, conn] {
+            const auto it = peers_.find(conn);
+            if (it != peers_.end() && !it->second->loggedIn()) {
+                conn->abort();
+            }
+        });
+    }
+}
+
+void ChatServer::onLine(Peer* peer, const QString& line) {
+    if (line.isEmpty() || !peer->conn->isOpen()) {
+        return;
+    }
+    const QChar code = line.at(0);
+    const QString rest = line.mid(1);
+    if (!peer->loggedIn()) {
+        handleHandshake(peer, code, rest);
+        return;
+    }
+    dispatch(peer, code, rest);
+}
+
+void ChatServer::onClosed(Peer* peer) {
+    if (peer->loggedIn()) {
+        const QStringList joined = peer->rooms;
+        for (const QString& roomKey : joined) {
+            leaveRoom(peer, roomKey);
+        }
+        byNick_.remove(names::key(peer->nick));
+        bySession_.remove(peer->sessionId);
+        notifyFriendsOf(peer, QLatin1Char('c'));
+    }
+    Connection* conn = peer->conn;
+    peers_.erase(conn);
+    conn->deleteLater();
+}
+
+ChatServer::Peer* ChatServer::findUser(const QString& nick) const {
+    return byNick_.value(names::key(nick), nullptr);
+}
+
+bool ChatServer::ignores(const Peer* who, const Peer* whom) const {
+    return who->ignored.contains(names::key(whom->nick));
+}
+
+void ChatServer::broadcastToAll(const QString& line, const Peer* from) {
+    for (Peer* peer : std::as_const(byNick_)) {
+        if (from == nullptr || !ignores(peer, from)) {
+            peer->conn->sendLine(line);
+        }
+    }
+}
+
+OnlineUser ChatServer::describe(const Peer* peer) const {
+    OnlineUser user;
+    user.nick = peer->nick;
+    user.accountId = peer->accountId;
+    user.serverLevel = peer->serverLevel;
+    user.away = peer->away;
+    for (const QString& roomKey : peer->rooms) {
+        const auto it = rooms_.constFind(roomKey);
+        if (it != rooms_.constEnd() && !it->hidden) {
+            user.rooms << it->name;
+        }
+    }
+    return user;
+}
+
+std::optional<OnlineUser> ChatServer::userForSession(const QString& sessionId) const {
+    const Peer* peer = bySession_.value(sessionId, nullptr);
+    if (peer == nullptr || sessionId.isEmpty()) {
+        return std::nullopt;
+    }
+    return describe(peer);
+}
+
+std::optional<OnlineUser> ChatServer::onlineUser(const QString& nick) const {
+    const Peer* peer = findUser(nick);
+    if (peer == nullptr) {
+        return std::nullopt;
+    }
+    return describe(peer);
+}
+
+QList<OnlineUser> ChatServer::onlineUsers() const {
+    QList<OnlineUser> result;
+    for (const Peer* peer : byNick_) {
+        result << describe(peer);
+    }
+    std::sort(result.begin(), result.end(), [](const OnlineUser& a, const OnlineUser& b) {
+        return a.nick.compare(b.nick, Qt::CaseInsensitive) < 0;
+    });
+    return result;
+}
+
+QList<RoomSummary> ChatServer::visibleRooms() const {
+    QList<RoomSummary> result;
+    for (const Room& room : rooms_) {
+        if (!room.hidden) {
+            result << RoomSummary{room.name, room.owner, room.topic, room.homePage,
+                                  int(room.members.size())};
+        }
+    }
+    std::sort(result.begin(), result.end(), [](const RoomSummary& a, const RoomSummary& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    return result;
+}
+
+void ChatServer::announce(const QString& from, const QString& text) {
+    broadcastToAll(QLatin1Char('{') + from + QLatin1Char('#') + text, findUser(from));
+}
+
+void ChatServer::applyServerLevel(const QString& nick, int level) {
+    if (Peer* peer = findUser(nick)) {
+        peer->serverLevel = level;
+        peer->conn->sendLine(QLatin1Char('!') + QString::number(level));
+    }
+}
+
+void ChatServer::dispatch(Peer* peer, QChar code, const QString& rest) {
+    switch (code.unicode()) {
+    case '+': handleRoomLine(peer, rest); return;
+    case '*': handleRoomAction(peer, rest); return;
+    case '-': handleUserLine(peer, rest); return;
+    case ':': handleFriendLine(peer, rest); return;
+    case 'J': peer->conn->sendLine(QLatin1Char('J') + rest); return;
+    case 'p': peer->conn->sendLine(QLatin1Char('p') + serverInfoText()); return;
+    case 't':
+        peer->conn->sendLine(QLatin1Char('t') +
+                             QString::number(QDateTime::currentSecsSinceEpoch()));
+        return;
+    case 's': peer->conn->sendLine(QLatin1Char('s') + QString::number(onlineCount())); return;
+    case 'l': sendRoomList(peer); return;
+    case 'u': peer->away = true; return;
+    case 'U': peer->away = false; return;
+    case 'e': peer->conn->close(); return;
+    case '{': importantMessage(peer, rest); return;
+    case '$':
+        if (rest.startsWith(QLatin1Char('a'))) {
+            serverKick(peer, rest.mid(1), false);
+        }
+        return;
+    case '~':
+        if (rest.startsWith(QLatin1Char('h'))) {
+            serverKick(peer, rest.mid(1), true);
+        }
+        return;
+    default:
+        return;  // unknown codes get no answer
+    }
+}

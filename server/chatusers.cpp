@@ -1,0 +1,211 @@
+// User lines: private messages, whois, ignore, friends, server kicks, important messages.
+#include "chatpeer.h"
+#include "names.h"
+#include "store.h"
+#include "wirefields.h"
+
+#include <limits>
+
+namespace {
+constexpr int kServerOperatorLevel = 1;
+constexpr int kServerAdminLevel = 9;
+
+QString flag(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+}  // namespace
+
+void ChatServer::handleUserLine(Peer* peer, const QString& rest) {
+    const QStringList f = wire::fields(rest);
+    const QString nick = f.value(0);
+    const QString sub = f.value(1);
+    const std::optional<QString> text = wire::textAfter(rest, 2);
+    if (!text) {
+        return;  // every user line carries its text or tag field
+    }
+    if (sub == QLatin1String("G") || sub == QLatin1String("X")) {
+        privateMessage(peer, nick, *text, sub.at(0));
+    } else if (sub == QLatin1String("k")) {
+        whois(peer, nick, *text);
+    } else if (sub == QLatin1String("W") || sub == QLatin1String("O")) {
+        setIgnored(peer, nick, *text, sub == QLatin1String("W"));
+    }
+}
+
+void ChatServer::privateMessage(Peer* peer, const QString& nick, const QString& text, QChar kind) {
+    const QString source = kind == QLatin1Char('G') ? QStringLiteral("h") : QStringLiteral("X");
+    Peer* target = findUser(nick);
+    if (target == nullptr) {
+        peer->conn->sendLine(QLatin1Char('x') + nick + QLatin1Char('#') + source);
+        return;
+    }
+    if (text.isEmpty()) {
+        return;
+    }
+    peer->idle.restart();
+    // An ignoring user gets nothing; the sender is not told, so ignoring stays private.
+    if (!ignores(target, peer)) {
+        target->conn->sendLine(QLatin1Char('-') + peer->nick + QLatin1Char('#') + kind +
+                               QLatin1Char('#') + text);
+    }
+    if (kind != QLatin1Char('G')) {
+        return;
+    }
+    if (target->away) {
+        peer->conn->sendLine(QLatin1Char('u') + target->nick + QLatin1Char('#') + source);
+    }
+    peer->conn->sendLine(QLatin1Char('-') + target->nick + QStringLiteral("#w#") + text);
+}
+
+QString ChatServer::addressShownTo(const Peer* viewer, const Peer* subject) const {
+    const QString address = subject->conn->peerAddress().toString();
+    if (viewer == subject || viewer->serverLevel >= kServerOperatorLevel) {
+        return address;
+    }
+    const qsizetype lastDot = address.lastIndexOf(QLatin1Char('.'));
+    return lastDot < 0 ? QStringLiteral("*") : address.left(lastDot + 1) + QLatin1Char('*');
+}
+
+void ChatServer::whois(Peer* peer, const QString& nick, const QString& tag) {
+    const Peer* target = findUser(nick);
+    if (target == nullptr) {
+        peer->conn->sendLine(QLatin1Char('x') + nick + QStringLiteral("#k"));
+        return;
+    }
+    const qint64 idleMs = qMin<qint64>(target->idle.elapsed(), std::numeric_limits<qint32>::max());
+    QStringList rooms;
+    for (const QString& roomKey : target->rooms) {
+        const auto it = rooms_.constFind(roomKey);
+        const bool shared = it != rooms_.constEnd() &&
+                            std::any_of(it->members.cbegin(), it->members.cend(),
+                                        [peer](const Member& m) { return m.peer == peer; });
+        if (it != rooms_.constEnd() && (!it->hidden || shared || peer->serverLevel > 0)) {
+            rooms << it->name;
+        }
+    }
+    const QString client = target->clientName.isEmpty() ? QStringLiteral("unbekannt")
+                                                        : target->clientName;
+    const QStringList fieldsOut = {target->nick,
+                                   QStringLiteral("k"),
+                                   tag,
+                                   addressShownTo(peer, target),
+                                   QString::number(idleMs),
+                                   client,
+                                   flag(target->away),
+                                   flag(target->accountId != 0),
+                                   QString::number(target->serverLevel),
+                                   flag(ignores(peer, target)),
+                                   flag(ignores(target, peer)),
+                                   rooms.join(wire::kSeparator)};
+    peer->conn->sendLine(QLatin1Char('-') + fieldsOut.join(wire::kSeparator));
+}
+
+void ChatServer::setIgnored(Peer* peer, const QString& nick, const QString& tag, bool ignore) {
+    if (nick.isEmpty()) {
+        return;
+    }
+    if (ignore) {
+        peer->ignored.insert(names::key(nick));
+    } else {
+        peer->ignored.remove(names::key(nick));
+    }
+    peer->conn->sendLine(QLatin1Char('-') + nick + (ignore ? QStringLiteral("#W#")
+                                                           : QStringLiteral("#O#")) + tag);
+}
+
+void ChatServer::handleFriendLine(Peer* peer, const QString& rest) {
+    const QChar sub = rest.isEmpty() ? QChar() : rest.at(0);
+    const QString nick = rest.mid(1);
+    if (sub == QLatin1Char('a')) {
+        sendFriendsList(peer);
+        return;
+    }
+    if (names::checkNickname(nick) != names::NickVerdict::Ok) {
+        return;
+    }
+    const auto sameName = [&nick](const QString& f) { return names::key(f) == names::key(nick); };
+    if (sub == QLatin1Char('f')) {
+        if (std::any_of(peer->friends.cbegin(), peer->friends.cend(), sameName) ||
+            peer->friends.size() >= config_.maxFriends) {
+            return;
+        }
+        peer->friends << nick;
+        if (peer->accountId != 0) {
+            store_->addFriend(peer->accountId, nick);
+        }
+        if (const Peer* friendPeer = findUser(nick)) {
+            peer->conn->sendLine(QStringLiteral(":b") + friendPeer->nick);
+        }
+    } else if (sub == QLatin1Char('g')) {
+        const auto removed = peer->friends.removeIf(sameName);
+        if (peer->accountId != 0) {
+            store_->removeFriend(peer->accountId, nick);
+        }
+        if (removed > 0 && findUser(nick) != nullptr) {
+            peer->conn->sendLine(QStringLiteral(":c") + findUser(nick)->nick);
+        }
+    }
+}
+
+void ChatServer::sendFriendsList(Peer* peer) {
+    QStringList entries;
+    for (const QString& nick : std::as_const(peer->friends)) {
+        const Peer* online = findUser(nick);
+        const bool isOnline = online != nullptr;
+        entries << flag(isOnline) + flag(isOnline && online->away) +
+                       (isOnline ? online->nick : nick);
+    }
+    peer->conn->sendLine(QStringLiteral(":a") + entries.join(wire::kSeparator));
+}
+
+void ChatServer::notifyFriendsOf(const Peer* peer, QChar code) {
+    const QString line = QLatin1Char(':') + code + peer->nick;
+    const QString nickKey = names::key(peer->nick);
+    for (Peer* other : std::as_const(byNick_)) {
+        if (other == peer) {
+            continue;
+        }
+        for (const QString& f : std::as_const(other->friends)) {
+            if (names::key(f) == nickKey) {
+                other->conn->sendLine(line);
+                break;
+            }
+        }
+    }
+}
+
+void ChatServer::serverKick(Peer* peer, const QString& nick, bool harsh) {
+    const int needed = harsh ? kServerAdminLevel : kServerOperatorLevel;
+    Peer* target = findUser(nick);
+    if (peer->serverLevel < needed || target == nullptr ||
+        target->serverLevel >= peer->serverLevel) {
+        return;
+    }
+    if (harsh) {
+        // The harsh kick keeps the user out for a while, by name and (off loopback) by address.
+        const QDateTime until = QDateTime::currentDateTime().addSecs(config_.harshKickBanSeconds);
+        serverBans_.insert(names::key(target->nick), until);
+        const QHostAddress address = target->conn->peerAddress();
+        if (!address.isLoopback()) {
+            serverBans_.insert(address.toString(), until);
+        }
+    }
+    target->conn->sendLine(QLatin1Char('$') + peer->nick + QLatin1Char('#') +
+                           QString::number(peer->serverLevel));
+    target->conn->close();
+}
+
+void ChatServer::importantMessage(Peer* peer, const QString& text) {
+    if (peer->serverLevel < kServerAdminLevel || text.isEmpty()) {
+        return;
+    }
+    announce(peer->nick, text);
+}
+
+QString ChatServer::serverInfoText() const {
+    return QStringLiteral("quorvixd Entwicklungsserver - %1 Benutzer online, %2 R\u00e4ume, "
+                          "gestartet am %3")
+        .arg(onlineCount())
+        .arg(rooms_.size())
+        .arg(startedAt_.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+}

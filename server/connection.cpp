@@ -1,0 +1,123 @@
+#include "connection.h"
+
+#include "platform/cp1252.h"
+#include "wirefields.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+constexpr int kFloodWindowMs = 1000;
+constexpr int kCloseGraceMs = 5000;
+// Beyond this many times the flood rate within one window a peer is not chatting but attacking.
+constexpr int kAbuseFactor = 20;
+const QString kFloodNotice = QStringLiteral("\u00a7");
+
+QHostAddress plainAddress(const QHostAddress& address) {
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4) : address;
+}
+}  // namespace
+
+Connection::Connection(QTcpSocket* socket, const Limits& limits, QObject* parent)
+    : QObject(parent),
+      socket_(socket),
+      limits_(limits),
+      framer_(limits.maxLineLength),
+      address_(plainAddress(socket->peerAddress())) {
+    socket_->setParent(this);
+    connect(socket_, &QTcpSocket::readyRead, this, &Connection::onReadyRead);
+    connect(socket_, &QTcpSocket::disconnected, this, &Connection::onDisconnected,
+            Qt::QueuedConnection);
+    connect(socket_, &QTcpSocket::errorOccurred, this, &Connection::onDisconnected,
+            Qt::QueuedConnection);
+    floodWindow_.start();
+}
+
+Connection::~Connection() = default;
+
+qint64 Connection::pendingOutput() const {
+    return socket_->bytesToWrite();
+}
+
+void Connection::sendLine(const QString& line) {
+    if (!open_) {
+        return;
+    }
+    QByteArray bytes = cp1252::encode(line);
+    bytes.append('\n');
+    socket_->write(bytes);
+    if (socket_->bytesToWrite() > limits_.maxPendingOutput) {
+        abort();
+    }
+}
+
+void Connection::close() {
+    if (!open_) {
+        return;
+    }
+    open_ = false;
+    socket_->disconnectFromHost();
+    QTimer::singleShot(kCloseGraceMs, this, [this] { socket_->abort(); });
+    if (socket_->state() == QAbstractSocket::UnconnectedState) {
+        QMetaObject::invokeMethod(this, &Connection::finish, Qt::QueuedConnection);
+    }
+}
+
+void Connection::abort() {
+    open_ = false;
+    socket_->abort();
+    QMetaObject::invokeMethod(this, &Connection::finish, Qt::QueuedConnection);
+}
+
+void Connection::onDisconnected() {
+    open_ = false;
+    finish();
+}
+
+void Connection::finish() {
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
+    emit closed();
+}
+
+bool Connection::admitLine() {
+    if (floodWindow_.elapsed() >= kFloodWindowMs) {
+        floodWindow_.restart();
+        linesInWindow_ = 0;
+        floodNoticeSent_ = false;
+    }
+    ++linesInWindow_;
+    if (linesInWindow_ <= limits_.floodLinesPerSecond) {
+        return true;
+    }
+    if (linesInWindow_ > limits_.floodLinesPerSecond * kAbuseFactor) {
+        abort();
+        return false;
+    }
+    if (!floodNoticeSent_) {
+        floodNoticeSent_ = true;
+        sendLine(kFloodNotice);
+    }
+    return false;
+}
+
+void Connection::onReadyRead() {
+    if (!open_) {
+        socket_->readAll();
+        return;
+    }
+    framer_.append(cp1252::decode(socket_->readAll()));
+    QString line;
+    while (open_ && framer_.next(line)) {
+        if (admitLine()) {
+            emit lineReceived(wire::cleanLine(line));
+        }
+    }
+    if (framer_.droppedLines() > 0) {
+        abort();
+    }
+}

@@ -1,0 +1,103 @@
+#include "chatserver.h"
+#include "credentials.h"
+#include "names.h"
+#include "options.h"
+#include "store.h"
+#include "webserver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+bool setUpAdministrator(Store& store, const LaunchOptions& options) {
+    if (options.adminNick.isEmpty()) {
+        return true;
+    }
+    if (names::checkNickname(options.adminNick) != names::NickVerdict::Ok) {
+        QTextStream(stderr) << "quorvixd: the administrator nickname is not a valid nickname\n";
+        return false;
+    }
+    const QString hash = credentials::hashPassword(options.adminPassword);
+    constexpr int kAdminLevel = 9;
+    if (const std::optional<Account> existing = store.findAccount(options.adminNick)) {
+        return !hash.isEmpty() && store.updatePasswordHash(existing->id, hash) &&
+               store.updateServerLevel(existing->id, kAdminLevel);
+    }
+    return !hash.isEmpty() && store.createAccount(options.adminNick, hash, kAdminLevel) != 0;
+}
+
+// Prints where a port was opened, or why not; returns the bound port or 0.
+template <typename Server>
+quint16 openPort(Server& server, const QHostAddress& address, quint16 port, const QString& what,
+                 bool required) {
+    QString error;
+    const quint16 bound = server.listenOn(address, port, &error);
+    if (bound != 0) {
+        out() << what << ": " << address.toString() << ':' << bound << Qt::endl;
+    } else {
+        out() << (required ? "Error: " : "Note: ") << what << " port " << port
+              << " could not be opened (" << error << ")" << Qt::endl;
+    }
+    return bound;
+}
+
+// ChatServer::listen has the same shape as WebServer::listenOn; this adapter lets both go
+// through openPort.
+struct ChatListener {
+    ChatServer& server;
+    quint16 listenOn(const QHostAddress& address, quint16 port, QString* error) {
+        return server.listen(address, port, error);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvixd"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.5.0"));
+    const std::optional<LaunchOptions> options = parseLaunchOptions(app);
+    if (!options) {
+        return 2;
+    }
+    if (!credentials::initialize()) {
+        QTextStream(stderr) << "quorvixd: libsodium could not be initialised\n";
+        return 1;
+    }
+    const ServerConfig& config = options->config;
+    QDir().mkpath(config.dataDir);
+    Store store;
+    QString error;
+    const QString dbPath = QDir(config.dataDir).filePath(QStringLiteral("quorvixd.sqlite"));
+    if (!store.open(dbPath, &error)) {
+        QTextStream(stderr) << "quorvixd: cannot open " << dbPath << ": " << error << "\n";
+        return 1;
+    }
+    if (!setUpAdministrator(store, *options)) {
+        QTextStream(stderr) << "quorvixd: the administrator account could not be set up\n";
+        return 1;
+    }
+    out() << "Database: " << dbPath << Qt::endl;
+
+    ChatServer chat(config, &store);
+    ChatListener chatListener{chat};
+    if (openPort(chatListener, config.bindAddress, config.chatPort, QStringLiteral("Chat"), true) == 0) {
+        return 1;
+    }
+    if (config.extraChatPort != 0) {
+        openPort(chatListener, config.bindAddress, config.extraChatPort, QStringLiteral("Chat"), false);
+    }
+    WebServer web(config, &store, &chat);
+    if (config.httpPort != 0) {
+        openPort(web, config.bindAddress, config.httpPort, QStringLiteral("Web"), false);
+    }
+    openPort(web, config.bindAddress, config.httpAltPort, QStringLiteral("Web"), false);
+    return app.exec();
+}

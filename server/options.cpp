@@ -1,0 +1,127 @@
+#include "options.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+bool readPort(const QString& text, quint16* port) {
+    bool ok = false;
+    const uint value = text.toUInt(&ok);
+    if (!ok || value > 65535) {
+        return false;
+    }
+    *port = static_cast<quint16>(value);
+    return true;
+}
+
+bool readCount(const QString& text, int* value, int minimum) {
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < minimum) {
+        return false;
+    }
+    *value = number;
+    return true;
+}
+
+QString defaultDataDir() {
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvixd-data");
+    if (QDir().mkpath(beside)) {
+        return beside;
+    }
+    return QDir::currentPath() + QStringLiteral("/quorvixd-data");
+}
+
+bool splitAdmin(const QString& text, LaunchOptions* options) {
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon <= 0 || colon == text.size() - 1) {
+        return false;
+    }
+    options->adminNick = text.left(colon);
+    options->adminPassword = text.mid(colon + 1);
+    return true;
+}
+
+}  // namespace
+
+std::optional<LaunchOptions> parseLaunchOptions(const QCoreApplication& app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Quorvix development server: chat protocol, web pages, mail, search and update service."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption bind({QStringLiteral("b"), QStringLiteral("bind")},
+                                  QStringLiteral("Address to listen on (default 127.0.0.1)."),
+                                  QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption chatPort(QStringLiteral("chat-port"),
+                                      QStringLiteral("Chat port (default 43985, 0 = any free port)."),
+                                      QStringLiteral("port"), QStringLiteral("43985"));
+    const QCommandLineOption extraPort(QStringLiteral("extra-chat-port"),
+                                       QStringLiteral("Second chat port (default 666, 0 = off)."),
+                                       QStringLiteral("port"), QStringLiteral("666"));
+    const QCommandLineOption httpPort(QStringLiteral("http-port"),
+                                      QStringLiteral("Web port (default 80, 0 = off)."),
+                                      QStringLiteral("port"), QStringLiteral("80"));
+    const QCommandLineOption httpAltPort(QStringLiteral("http-alt-port"),
+                                         QStringLiteral("Second web port (default 8080, 0 = any free port)."),
+                                         QStringLiteral("port"), QStringLiteral("8080"));
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("Folder of the database (default: quorvixd-data beside the program)."),
+                                     QStringLiteral("folder"));
+    const QCommandLineOption admin(QStringLiteral("admin"),
+                                   QStringLiteral("Create or update the administrator account NICK:PASSWORD "
+                                                  "(or set QUORVIXD_ADMIN)."),
+                                   QStringLiteral("nick:password"));
+    const QCommandLineOption flood(QStringLiteral("flood-lines"),
+                                   QStringLiteral("Lines per second a client may send (default 10)."),
+                                   QStringLiteral("n"), QStringLiteral("10"));
+    const QCommandLineOption capacity(QStringLiteral("room-capacity"),
+                                      QStringLiteral("Users per room (default 500)."),
+                                      QStringLiteral("n"), QStringLiteral("500"));
+    const QCommandLineOption maxClients(QStringLiteral("max-clients"),
+                                        QStringLiteral("Connections at once (default 5000)."),
+                                        QStringLiteral("n"), QStringLiteral("5000"));
+    const QCommandLineOption update(QStringLiteral("update-version"),
+                                    QStringLiteral("Version number offered by the update service (default 0 = none)."),
+                                    QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption updateText(QStringLiteral("update-version-text"),
+                                        QStringLiteral("Version text shown for the offered update."),
+                                        QStringLiteral("text"));
+    parser.addOptions({bind, chatPort, extraPort, httpPort, httpAltPort, dataDir, admin, flood,
+                       capacity, maxClients, update, updateText});
+    parser.process(app);
+
+    LaunchOptions options;
+    ServerConfig& c = options.config;
+    QTextStream err(stderr);
+    const auto fail = [&err](const QString& message) {
+        err << "quorvixd: " << message << "\n";
+        return std::nullopt;
+    };
+    if (!c.bindAddress.setAddress(parser.value(bind))) {
+        return fail(QStringLiteral("invalid --bind address"));
+    }
+    if (!readPort(parser.value(chatPort), &c.chatPort) ||
+        !readPort(parser.value(extraPort), &c.extraChatPort) ||
+        !readPort(parser.value(httpPort), &c.httpPort) ||
+        !readPort(parser.value(httpAltPort), &c.httpAltPort)) {
+        return fail(QStringLiteral("ports must be numbers from 0 to 65535"));
+    }
+    if (!readCount(parser.value(flood), &c.floodLinesPerSecond, 1) ||
+        !readCount(parser.value(capacity), &c.roomCapacity, 1) ||
+        !readCount(parser.value(maxClients), &c.maxClients, 1) ||
+        !readCount(parser.value(update), &c.updateVersionNumber, 0)) {
+        return fail(QStringLiteral("counts must be positive numbers"));
+    }
+    c.updateVersionText = parser.value(updateText);
+    c.dataDir = parser.isSet(dataDir) ? parser.value(dataDir) : defaultDataDir();
+    const QString adminText = parser.isSet(admin) ? parser.value(admin)
+                                                  : qEnvironmentVariable("QUORVIXD_ADMIN");
+    if (!adminText.isEmpty() && !splitAdmin(adminText, &options)) {
+        return fail(QStringLiteral("--admin expects NICK:PASSWORD"));
+    }
+    return options;
+}
