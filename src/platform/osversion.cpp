@@ -27,7 +27,7 @@ bool queryOSVersion(OSVersionInfo& info, OSQueryError& error) {
         error.source = QStringLiteral("modOSDetection");
         return false;
     }
-    info.platformId = 2;
+    info.platformId = kPlatformIdLinux;
     parseKernelRelease(QString::fromLocal8Bit(uts.release), info);
     return true;
 }

@@ -22,8 +22,13 @@ struct OSQueryError {
 
 inline constexpr quint32 kOSVersionRecordSize = 148;
 
-// Fills the record from uname(2): platform id 2, major and minor from the kernel release,
-// build number from its patch level. False (and the error) when the system cannot be asked.
+// Linux has a platform id of its own: with the NT id, kernels 3.x to 5.1 would pass for
+// Windows NT 3, NT 4, 2000 or XP.
+inline constexpr quint32 kPlatformIdLinux = 3;
+
+// Fills the record from uname(2): platform id kPlatformIdLinux, major and minor from the kernel
+// release, build number from its patch level. False (and the error) when the system cannot be
+// asked.
 bool queryOSVersion(OSVersionInfo& info, OSQueryError& error);
 
 // The numbers of a kernel release text such as "6.1.0-18-amd64".
