@@ -55,7 +55,11 @@ OSDetection::OSDetection(IPlatformServices& services, QString reportFolder, Quer
     : services_(services), reportFolder_(std::move(reportFolder)), query_(std::move(query)) {}
 
 quint8 OSDetection::DetectOperatingSystem() {
+    // The record is prepared before the platform is asked, so a report of a failed query shows
+    // the record size and an empty service-pack text rather than zeros.
     OSVersionInfo info;
+    info.recordSize = kOSVersionRecordSize;
+    info.servicePack = QString(128, QChar(0));
     OSQueryError error;
     if (!query_(info, error)) {
         reportError(info, 2, error);

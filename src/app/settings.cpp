@@ -20,6 +20,13 @@ QStringList userKey(const QString& section, const QString& nickName) {
     return appKey(QStringLiteral("User")) << nick << RegistryStore::splitPath(section);
 }
 
+// The login password of a user ("Login" \ "Password") never reaches the store as plain text.
+bool isPasswordValue(const QString& section, const QString& name) {
+    const QStringList path = RegistryStore::splitPath(section);
+    return path.size() == 1 && path.first().compare(QLatin1String("Login"), Qt::CaseInsensitive) == 0 &&
+           name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
+}
+
 QString legacyFile() {
     if (!App().LegacySettingsFile.isEmpty()) {
         return App().LegacySettingsFile;
@@ -52,27 +59,33 @@ void SaveAppSetting(const QString& section, const QString& name, const QString& 
 
 QString GetUserSetting(const QString& section, const QString& name, const QString& fallback,
                        const QString& nickName) {
-    return store().readString(userKey(section, nickName), name, fallback);
+    const QString stored = store().readString(userKey(section, nickName), name, fallback);
+    if (!isPasswordValue(section, name)) {
+        return stored;
+    }
+    return ProtectedSecret(App().PasswordKeyFile).reveal(stored).value_or(QString());
 }
 
 void SaveUserSetting(const QString& section, const QString& name, const QString& value,
                      const QString& nickName) {
-    store().writeString(userKey(section, nickName), name, value);
+    if (!isPasswordValue(section, name)) {
+        store().writeString(userKey(section, nickName), name, value);
+        return;
+    }
+    const auto sealed = ProtectedSecret(App().PasswordKeyFile).protect(value);
+    if (sealed) {
+        store().writeString(userKey(section, nickName), name, *sealed);
+    }
 }
 
 QStringList GetSavedUsers() { return store().listSubKeys(appKey(QStringLiteral("User"))); }
 
 QString GetUserPassword(const QString& nickName, const QString& fallback) {
-    const QString stored =
-        GetUserSetting(QStringLiteral("Login"), QStringLiteral("Password"), fallback, nickName);
-    return ProtectedSecret(App().PasswordKeyFile).reveal(stored).value_or(QString());
+    return GetUserSetting(QStringLiteral("Login"), QStringLiteral("Password"), fallback, nickName);
 }
 
 void SaveUserPassword(const QString& nickName, const QString& password) {
-    const auto sealed = ProtectedSecret(App().PasswordKeyFile).protect(password);
-    if (sealed) {
-        SaveUserSetting(QStringLiteral("Login"), QStringLiteral("Password"), *sealed, nickName);
-    }
+    SaveUserSetting(QStringLiteral("Login"), QStringLiteral("Password"), password, nickName);
 }
 
 QString GetLegacySetting(const QString& section, const QString& name, const QString& fallback) {

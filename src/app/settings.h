@@ -15,14 +15,18 @@ bool WriteIniString(const QString& file, const QString& section, const QString& 
 QString GetAppSetting(const QString& section, const QString& name, const QString& fallback);
 void SaveAppSetting(const QString& section, const QString& name, const QString& value);
 // An empty nickname means CurrentNickName. The nickname is one key name whatever it contains.
+// The value "Password" of section "Login" is stored only in protected form and read back as
+// the password (a plain value of an earlier version as well); one that cannot be opened reads
+// as empty.
 QString GetUserSetting(const QString& section, const QString& name, const QString& fallback,
                        const QString& nickName = QString());
 void SaveUserSetting(const QString& section, const QString& name, const QString& value,
                      const QString& nickName = QString());
 QStringList GetSavedUsers();
 
-// The login password of a nickname: stored only in protected form; a plain value left by an
-// earlier version is read as well. A password that cannot be protected is not stored at all.
+// The login password of a nickname ("Login" \ "Password" above): stored only in protected
+// form; a plain value left by an earlier version is read as well. A password that cannot be
+// protected is not stored at all.
 QString GetUserPassword(const QString& nickName, const QString& fallback = QString());
 void SaveUserPassword(const QString& nickName, const QString& password);
 

@@ -77,12 +77,16 @@ void warnAboutUntestedSystem() {
 
 void CreateLogFolders() {
     const QString folder = App().ProgramFolder;
-    QDir::setCurrent(folder);
-    QDir().mkdir(QStringLiteral("logs"));
-    if (QDir::setCurrent(QStringLiteral("logs"))) {
-        QDir().mkdir(QStringLiteral("channels"));
-        QDir().mkdir(QStringLiteral("dias"));
+    if (folder.isEmpty()) {
+        return;
     }
+    // Paths from the program folder, not from the current folder: when the program folder
+    // cannot be entered, nothing may be created wherever the process happens to be.
+    const QDir program(folder);
+    program.mkdir(QStringLiteral("logs"));
+    const QDir logs(program.filePath(QStringLiteral("logs")));
+    logs.mkdir(QStringLiteral("channels"));
+    logs.mkdir(QStringLiteral("dias"));
     QDir::setCurrent(folder);
 }
 

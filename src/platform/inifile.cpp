@@ -3,6 +3,7 @@
 #include "platform/cp1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -83,7 +84,9 @@ QString read(const QString& path, const QString& section, const QString& key,
 
 bool write(const QString& path, const QString& section, const QString& key, const QString& value) {
     QStringList lines;
-    readLines(path, lines);  // a missing file is simply empty
+    if (!readLines(path, lines) && QFileInfo::exists(path)) {
+        return false;  // rewriting a file we cannot read would keep only this one entry
+    }
     const QString entry = key.trimmed() + QLatin1Char('=') + value;
     qsizetype sectionLine = -1;
     qsizetype insertAt = -1;

@@ -44,6 +44,10 @@ Db openDb(const QString& path, bool forWriting) {
     }
     Db db(raw);
     sqlite3_busy_timeout(raw, 2000);
+    // Replaced values (a plain password of an earlier version) must not linger in free pages.
+    if (forWriting) {
+        sqlite3_exec(raw, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
+    }
     if (forWriting && sqlite3_exec(raw, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         return nullptr;
     }
