@@ -1,9 +1,31 @@
-# The desktop client: widgets, windows and the executable.
-find_package(Qt6 REQUIRED COMPONENTS Gui Widgets)
+# The desktop client. vqx_session holds the window logic that needs no display (session router,
+# login state, window registry, task bar, page texts) on Qt Core only; vqx_desktop the widgets.
+find_package(Qt6 REQUIRED COMPONENTS Gui Widgets WebEngineWidgets)
+
+add_library(vqx_session STATIC
+  session/windowinterfaces.cpp
+  session/roomdata.cpp
+  session/sessionrouter.cpp
+  session/frmruvadov.cpp
+  session/logincontroller.cpp
+  app/windowregistry.cpp
+  mainwindow/taskbarmodel.cpp
+  mainwindow/webpages.cpp
+)
+target_link_libraries(vqx_session PUBLIC vqx_core)
+
 add_library(vqx_desktop STATIC
   platform/widgetservices.cpp
+  platform/webview.h
+  platform/webengineview.cpp
+  mainwindow/icons.cpp
+  mainwindow/mdichild.cpp
+  mainwindow/frmbrowser.cpp
+  mainwindow/frmmain.cpp
+  mainwindow/desktopwindows.cpp
+  session/frmlogin.cpp
 )
-target_link_libraries(vqx_desktop PUBLIC vqx_core Qt6::Gui Qt6::Widgets)
+target_link_libraries(vqx_desktop PUBLIC vqx_session Qt6::Gui Qt6::Widgets Qt6::WebEngineWidgets)
 
 add_executable(velmoraqx app/main.cpp)
 target_link_libraries(velmoraqx PRIVATE vqx_desktop)

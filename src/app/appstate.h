@@ -1,10 +1,32 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
 class clsQuorvix;
 class IPlatformServices;
+class IChannelWindow;
+class IChildWindow;
+class WindowRegistry;
+class TaskbarModel;
+
+// One room of the last room list.
+struct RoomListEntry {
+    QString Name;
+    qint16 UserCount = 0;
+    bool Highlighted = false;
+    QString Owner;
+    QString Topic;
+    QString HomePage;
+};
+
+// One user of the room that the room list window last asked about.
+struct RoomUserEntry {
+    QString Nick;
+    bool Flag = false;
+    qint16 Level = 0;
+};
 
 // The state that the whole program shares. One instance lives for the program's life; tests
 // reset it between cases.
@@ -19,6 +41,18 @@ struct ProgramState {
     bool DebugConsoleEnabled = false;
     qint32 OnlineUserCount = 0;
     qint16 SharedPlacementMode = 0;
+
+    // Room-list data, filled by the session router, read by the room list window.
+    QList<RoomListEntry> RoomList;
+    QList<RoomUserEntry> RoomUserList;
+    bool RoomUsersRequested = false;
+    // The channel window that last popped up the main window's user or channel menu.
+    IChannelWindow* PopupChannel = nullptr;
+    // Every child window with a task-bar tab, in the order the tabs were added.
+    QList<IChildWindow*> TaskbarWindows;
+    // Owned by the session form; null before it is loaded (and in tests that need neither).
+    WindowRegistry* Registry = nullptr;
+    TaskbarModel* Taskbar = nullptr;
 
     // Where the program file lives; settings, logs and the store sit beside it.
     QString ProgramFolder;

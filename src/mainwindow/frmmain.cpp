@@ -1,0 +1,594 @@
+#include "mainwindow/frmmain.h"
+
+#include "app/appstate.h"
+#include "app/misc.h"
+#include "app/windowregistry.h"
+#include "buildsettings.h"
+#include "mainwindow/frmbrowser.h"
+#include "mainwindow/icons.h"
+#include "mainwindow/taskbarmodel.h"
+#include "mainwindow/webpages.h"
+#include "platform/webview.h"
+#include "protocol/clsquorvix.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// The one-line text strip of the top bar; a click opens its link in a browser of the desktop.
+class AdTextStrip : public QWidget {
+public:
+    explicit AdTextStrip(QWidget* parent) : QWidget(parent) {
+        setAccessibleName(QStringLiteral("Hinweiszeile"));
+    }
+
+    void show(const QString& text, const QString& url) {
+        text_ = text;
+        url_ = url;
+        setCursor(url.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        setToolTip(url);
+        update();
+    }
+    QString text() const { return text_; }
+    QString url() const { return url_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPointSizeF(8.25);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(QColor(36, 94, 220));
+        p.drawText(QPoint(2, 3 + p.fontMetrics().ascent()), text_);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && !url_.isEmpty()) {
+            OpenDocument(url_, true);
+        }
+    }
+
+private:
+    QString text_;
+    QString url_;
+};
+
+namespace {
+
+constexpr int kTopHeight = 81;      // 1215 twips
+constexpr int kBottomHeight = 26;   // 390 twips
+constexpr int kAniSize = 81;        // 1215 twips
+constexpr int kAniRightGap = 9;     // 135 twips
+
+QFont tahoma(qreal points, bool bold = false) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace
+
+frmMain::frmMain(TaskbarModel* taskbar, WebViewFactory webViews, QWidget* parent)
+    : QMainWindow(parent), taskbar_(taskbar), webViews_(std::move(webViews)) {
+    setWindowTitle(QStringLiteral("VelmoraQX - der velmorisch komfortable Quorvix-Chat-Client"));
+    setAccessibleName(QStringLiteral("VelmoraQX"));
+    setWindowIcon(VqxIcon(QStringLiteral("channel-off")));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1024, 700);
+
+    buildMenus();
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildTop();
+    column->addWidget(picTop_);
+
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    mdiArea_ = new QMdiArea(central);
+    mdiArea_->setAccessibleName(QStringLiteral("Fensterbereich"));
+    mdiArea_->setBackground(palette().brush(QPalette::Dark));
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &frmMain::onSubWindowActivated);
+    middle->addWidget(mdiArea_, 1);
+    buildPanel();
+    middle->addWidget(picPanel_);
+    column->addLayout(middle, 1);
+
+    buildTaskBar();
+    column->addWidget(tstTaskbar_->parentWidget());
+    setCentralWidget(central);
+
+    // The panel starts laid out at full width, then collapsed by one toggle.
+    picPanel_->setFixedWidth(kPanelWidth);
+    PanelResized();
+    TogglePanel();
+    loadAds();
+}
+
+frmMain::~frmMain() = default;
+
+// ---- Menus ----
+
+void frmMain::buildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Datei"));
+    QAction* quit = file->addAction(VqxIcon(QStringLiteral("shutdown")), QStringLiteral("&Beenden"));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
+    QAction* info = help->addAction(VqxIcon(QStringLiteral("logo")), QStringLiteral("&Info"));
+    connect(info, &QAction::triggered, this, &frmMain::showAbout);
+    buildUserMenu();
+    buildChannelMenu();
+}
+
+void frmMain::userMenuAction(const QString& action, const QString& param) {
+    if (IChannelWindow* channel = App().PopupChannel) {
+        channel->ProcessUserMenuAction(action, param);
+    }
+}
+
+void frmMain::buildUserMenu() {
+    mnuUser_ = new QMenu(QStringLiteral("Benutzer"), this);
+    const auto item = [this](const QString& text, const QString& action) {
+        QAction* a = mnuUser_->addAction(text);
+        connect(a, &QAction::triggered, this, [this, action] { userMenuAction(action); });
+        return a;
+    };
+    item(QStringLiteral("&Dialog starten"), QStringLiteral("dia"));
+    item(QStringLiteral("&Whois/Profil"), QStringLiteral("profil"));
+    mnuUser_->addSeparator();
+    QMenu* op = mnuUser_->addMenu(QStringLiteral("Op"));
+    const QStringList kinds = {QStringLiteral("(deop)"),      QStringLiteral("(temporär)"),
+                               QStringLiteral("(permanent)"), QStringLiteral("(permanent)"),
+                               QStringLiteral("(permanent)"), QStringLiteral("(permanent)"),
+                               QStringLiteral("(permanent)"), QStringLiteral("(permanent)"),
+                               QStringLiteral("(Raumadmin)")};
+    for (int level = 0; level < kinds.size(); ++level) {
+        QAction* a = op->addAction(QStringLiteral("Op-Level %1 ").arg(level) + kinds.at(level));
+        connect(a, &QAction::triggered, this, [this, level] {
+            userMenuAction(QStringLiteral("level"), QString::number(level));
+        });
+    }
+    item(QStringLiteral("Kick"), QStringLiteral("kick"));
+    item(QStringLiteral("Ban"), QStringLiteral("ban"));
+    item(QStringLiteral("Kickban"), QStringLiteral("kickban"));
+    item(QStringLiteral("Mute"), QStringLiteral("mute"));
+    item(QStringLiteral("Demute"), QStringLiteral("demute"));
+    mnuUserSrvKick_ = item(QStringLiteral("SrvKick (vorsicht!)"), QStringLiteral("srvkick"));
+    mnuUserBrutalSrvKick_ =
+        item(QStringLiteral("Brutaler SrvKick (vorsicht!)"), QStringLiteral("brutalsrvkick"));
+    const qint16 level = App().QuorvixClient ? App().QuorvixClient->ServerLevel() : 0;
+    setServerKickMenus(level >= 1, level >= 9);
+}
+
+void frmMain::buildChannelMenu() {
+    mnuChannel_ = new QMenu(QStringLiteral("Channel"), this);
+    QAction* leave = mnuChannel_->addAction(QStringLiteral("Verlassen"));
+    connect(leave, &QAction::triggered, this, [] {
+        if (IChannelWindow* channel = App().PopupChannel) {
+            channel->Unload();
+        }
+    });
+    mnuChannel_->addAction(QStringLiteral("Thema/Homepage"));
+    QAction* bans = mnuChannel_->addAction(QStringLiteral("Banlist"));
+    connect(bans, &QAction::triggered, this, [] {
+        ProgramState& app = App();
+        if (app.PopupChannel && app.QuorvixClient) {
+            app.QuorvixClient->RequestBanList(app.PopupChannel->MyChannel());
+        }
+    });
+    mnuChannelWordInfo_ =
+        mnuChannel_->addAction(QStringLiteral("Informationen über ausgewähltes Wort"));
+    connect(mnuChannelWordInfo_, &QAction::triggered, this, [] {
+        if (IChannelWindow* channel = App().PopupChannel) {
+            channel->ShowWordInfo();
+        }
+    });
+}
+
+void frmMain::setServerKickMenus(bool srvKick, bool brutalSrvKick) {
+    mnuUserSrvKick_->setVisible(srvKick);
+    mnuUserBrutalSrvKick_->setVisible(brutalSrvKick);
+}
+
+void frmMain::showAbout() {
+    QDialog box(this);
+    box.setWindowTitle(QStringLiteral("Info"));
+    box.setAccessibleName(QStringLiteral("Info"));
+    auto* layout = new QVBoxLayout(&box);
+    auto* picture = new QLabel(&box);
+    picture->setPixmap(LoginBanner(QSize(350, 120)));
+    layout->addWidget(picture);
+    auto* text = new QLabel(QStringLiteral("<b>VelmoraQX %1</b><br>der velmorisch komfortable "
+                                           "Quorvix-Chat-Client<br><br>Programmierung und "
+                                           "Gestaltung: das VelmoraQX-Team")
+                                .arg(QString::fromLatin1(buildsettings::kVersionText)),
+                            &box);
+    text->setAccessibleName(QStringLiteral("Programminformation"));
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(&box);
+    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+    box.exec();
+}
+
+// ---- Top strip ----
+
+void frmMain::buildTop() {
+    picTop_ = new QWidget(this);
+    picTop_->setFixedHeight(kTopHeight);
+    picTop_->setAccessibleName(QStringLiteral("Kopfleiste"));
+    buildToolBar();
+    picMyAds_ = new AdTextStrip(picTop_);
+    picMyAds_->setGeometry(0, 56, 432, 23);
+    buildNewsPanel();
+    if (webViews_) {
+        webAds_ = webViews_(picTop_, QUrl(WebHostAddress() + QLatin1Char('/')));
+    }
+    if (webAds_) {
+        webAds_->widget()->setAccessibleName(QStringLiteral("Werbung"));
+        webAds_->widget()->hide();
+    }
+    // The status panel arrives later; its place stays black as designed.
+    picAni_ = new QWidget(picTop_);
+    picAni_->setAccessibleName(QStringLiteral("Statusanzeige"));
+    picAni_->setAutoFillBackground(true);
+    QPalette black = picAni_->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    picAni_->setPalette(black);
+    picAni_->resize(kAniSize, kAniSize);
+}
+
+void frmMain::buildToolBar() {
+    tbaMain_ = new QToolBar(picTop_);
+    tbaMain_->setAccessibleName(QStringLiteral("Werkzeugleiste"));
+    tbaMain_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbaMain_->setIconSize(QSize(24, 24));
+    tbaMain_->setGeometry(0, 0, 460, 54);
+    struct Button {
+        const char* caption;
+        const char* key;
+        const char* tip;
+        const char* icon;
+    };
+    const Button buttons[] = {
+        {"Räume", "channels", "Raumliste anzeigen", "explorer"},
+        {"User", "users", "Benutzerinformationen und Dialoge", "users"},
+        {"Away", "away", "Away-Modus", "away"},
+        {"Foren", "board", "", "foren"},
+        {"Mail", "mail", "E-Mail", "mail"},
+        {"Browser", "browser", "Internet Browser", "browser"},
+        {"Optionen", "options", "Einstellungen", "options"},
+        {"Logout", "logout", "Ausloggen", "logout"},
+    };
+    for (const Button& b : buttons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction* action =
+            tbaMain_->addAction(VqxIcon(QString::fromLatin1(b.icon)), QString::fromUtf8(b.caption));
+        action->setObjectName(key);
+        action->setToolTip(QString::fromUtf8(b.tip));
+        action->setCheckable(key == QLatin1String("away"));
+        connect(action, &QAction::triggered, this,
+                [this, key](bool checked) { onToolAction(key, checked); });
+    }
+}
+
+QAction* frmMain::toolAction(const QString& key) const {
+    for (QAction* action : tbaMain_->actions()) {
+        if (action->objectName() == key) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+void frmMain::onToolAction(const QString& key, bool checked) {
+    clsQuorvix* client = App().QuorvixClient;
+    const QString sessionId = client ? client->SessionID() : QString();
+    if (key == QLatin1String("channels")) {
+        if (client) client->RequestChannelList();
+    } else if (key == QLatin1String("users")) {
+        if (frmBrowser* browser = NewBrowserWindow()) browser->ShowURL(UserListAddress(sessionId));
+    } else if (key == QLatin1String("away")) {
+        if (client) client->SetAway(checked ? -1 : 0);
+    } else if (key == QLatin1String("board")) {
+        if (frmBrowser* browser = NewBrowserWindow()) browser->ShowURL(ForumsAddress(sessionId));
+    } else if (key == QLatin1String("browser")) {
+        NewBrowserWindow();
+    } else if (key == QLatin1String("logout")) {
+        close();
+    }
+    // "mail" and "options" open windows that this program does not have yet.
+}
+
+void frmMain::buildNewsPanel() {
+    picBox_ = new QWidget(picTop_);
+    picBox_->setAccessibleName(QStringLiteral("Neuigkeiten"));
+    picBox_->setAutoFillBackground(true);
+    QPalette white = picBox_->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    picBox_->setPalette(white);
+    picBox_->setGeometry(432, 0, 472, 79);
+
+    auto* icon = new QLabel(picBox_);
+    icon->setPixmap(VqxIcon(QStringLiteral("logo")).pixmap(32, 32));
+    icon->setGeometry(6, 6, 32, 32);
+    auto* text = new QLabel(
+        QStringLiteral("Sie verwenden eine Alphaversion von VelmoraQX. Dieser Chat-Client ist noch "
+                       "nicht fertiggestellt und noch nicht komplett fehlerfrei. Bei Problemen "
+                       "schreiben Sie bitte an ") +
+            QString::fromLatin1(buildsettings::kSupportMail) + QLatin1Char('.'),
+        picBox_);
+    text->setWordWrap(true);
+    text->setFont(tahoma(8));
+    text->setGeometry(44, 4, 422, 54);
+    text->setAccessibleName(QStringLiteral("Hinweis"));
+    auto* release = new QLabel(QStringLiteral("Alpha-Release 0.3.0"), picBox_);
+    release->setFont(tahoma(8, true));
+    release->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    release->setGeometry(200, 60, 266, 16);
+}
+
+void frmMain::ShowAdText(const QString& text, const QString& url) { picMyAds_->show(text, url); }
+
+QWidget* frmMain::adsView() const { return webAds_ ? webAds_->widget() : nullptr; }
+
+// The frame page is written beside the program; the view is shown over the news panel only
+// when the advertising server answers, so that an unreachable server leaves the news visible
+// instead of an error page.
+void frmMain::loadAds() {
+    QString path;
+    if (!WriteAdsPage(&path) || !webAds_) {
+        return;
+    }
+    auto* network = new QNetworkAccessManager(this);
+    QNetworkReply* reply = network->head(QNetworkRequest(QUrl(AdsFrameAddress())));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, path, network] {
+        const bool reachable = reply->error() == QNetworkReply::NoError;
+        reply->deleteLater();
+        network->deleteLater();
+        if (reachable && webAds_) {
+            webAds_->navigate(QUrl::fromLocalFile(path));
+            webAds_->widget()->show();
+            webAds_->widget()->raise();
+        }
+    });
+}
+
+void frmMain::layoutTop() {
+    const int width = picTop_->width();
+    picAni_->move(width - kAniSize - kAniRightGap, 0);
+    const int adsLeft = 432;
+    const int adsWidth = qBound(0, width - kAniSize - kAniRightGap - 4 - adsLeft, 472);
+    picBox_->setGeometry(adsLeft, 0, adsWidth, 79);
+    if (webAds_) {
+        webAds_->widget()->setGeometry(adsLeft, 0, adsWidth, 79);
+    }
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    layoutTop();
+    PanelResized();
+}
+
+// ---- Side panel ----
+
+void frmMain::buildPanel() {
+    picPanel_ = new QWidget(this);
+    picPanel_->setAccessibleName(QStringLiteral("Seitenleiste"));
+    lblFriends_ = new QLabel(QStringLiteral("Freunde"), picPanel_);
+    lblFriends_->setFont(tahoma(9, true));
+    lblFriends_->setAlignment(Qt::AlignCenter);
+    lblFriends_->setGeometry(0, 16, kPanelWidth, 16);
+    lstFriends_ = new QListWidget(picPanel_);
+    lstFriends_->setFont(tahoma(9));
+    lstFriends_->setAccessibleName(QStringLiteral("Freunde"));
+    lstFriends_->setGeometry(8, 32, 132, 144);
+    txtFriend_ = new QLineEdit(picPanel_);
+    txtFriend_->setAccessibleName(QStringLiteral("Freund"));
+    txtFriend_->setGeometry(8, 176, 89, 19);
+    cmdAddFriend_ = new QPushButton(QStringLiteral("+"), picPanel_);
+    cmdAddFriend_->setAccessibleName(QStringLiteral("Freund hinzufügen"));
+    cmdAddFriend_->setGeometry(104, 176, 17, 17);
+    cmdRemoveFriend_ = new QPushButton(QStringLiteral("-"), picPanel_);
+    cmdRemoveFriend_->setAccessibleName(QStringLiteral("Freund entfernen"));
+    cmdRemoveFriend_->setGeometry(120, 176, 17, 17);
+    lblLog_ = new QLabel(QStringLiteral("Log"), picPanel_);
+    lblLog_->setFont(tahoma(9, true));
+    lblLog_->setAlignment(Qt::AlignCenter);
+    lblLog_->setGeometry(0, 200, kPanelWidth, 16);
+    lstLog_ = new QListWidget(picPanel_);
+    lstLog_->setFont(tahoma(9));
+    lstLog_->setAccessibleName(QStringLiteral("Log"));
+    lstLog_->setGeometry(8, 216, 132, 144);
+    cmdResize_ = new QPushButton(QStringLiteral(">>"), picPanel_);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(8.25);
+    cmdResize_->setFont(arial);
+    cmdResize_->setAccessibleName(QStringLiteral("Seitenleiste ein- oder ausklappen"));
+    cmdResize_->resize(25, 13);
+
+    connect(cmdResize_, &QPushButton::clicked, this, &frmMain::TogglePanel);
+    connect(lstFriends_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { txtFriend_->setText(item->text()); });
+    connect(lstFriends_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { onFriendDoubleClicked(item->text()); });
+    connect(cmdAddFriend_, &QPushButton::clicked, this, [this] { sendFriendCommand(true); });
+    connect(cmdRemoveFriend_, &QPushButton::clicked, this, [this] { sendFriendCommand(false); });
+}
+
+void frmMain::PanelResized() {
+    const int inner = picPanel_->width();
+    cmdResize_->move(inner - cmdResize_->width(), 0);
+    lblFriends_->resize(inner, lblFriends_->height());
+    lstFriends_->resize(qMax(0, inner - 15), lstFriends_->height());
+}
+
+void frmMain::ShowPanelContent(bool display) {
+    for (QWidget* w : {static_cast<QWidget*>(lblFriends_), static_cast<QWidget*>(lstFriends_),
+                       static_cast<QWidget*>(txtFriend_), static_cast<QWidget*>(cmdAddFriend_),
+                       static_cast<QWidget*>(cmdRemoveFriend_), static_cast<QWidget*>(lblLog_),
+                       static_cast<QWidget*>(lstLog_)}) {
+        w->setVisible(display);
+    }
+}
+
+void frmMain::TogglePanel() {
+    picPanel_->setFocus();
+    if (cmdResize_->text() == QLatin1String(">>")) {
+        picPanel_->setFixedWidth(cmdResize_->width() + 5);
+        ShowPanelContent(false);
+        cmdResize_->setText(QStringLiteral("<<"));
+    } else {
+        picPanel_->setFixedWidth(kPanelWidth);
+        ShowPanelContent(true);
+        cmdResize_->setText(QStringLiteral(">>"));
+    }
+    PanelResized();
+}
+
+void frmMain::onFriendDoubleClicked(const QString& nickname) {
+    if (IDialogWindow* dialog = getDialogWindow(nickname, true)) {
+        dialog->focusWindow();
+    }
+}
+
+void frmMain::sendFriendCommand(bool add) {
+    if (clsQuorvix* client = App().QuorvixClient) {
+        if (add) {
+            client->AddFriend(txtFriend_->text());
+        } else {
+            client->RemoveFriend(txtFriend_->text());
+        }
+    }
+    txtFriend_->clear();
+    txtFriend_->setFocus();
+}
+
+QStringList frmMain::friends() const {
+    QStringList names;
+    for (int i = 0; i < lstFriends_->count(); ++i) {
+        names << lstFriends_->item(i)->text();
+    }
+    return names;
+}
+
+void frmMain::setFriends(const QStringList& nicknames) {
+    lstFriends_->clear();
+    lstFriends_->addItems(nicknames);
+}
+
+void frmMain::AddLogEntry(const QString& text) {
+    lstLog_->addItem(text);
+    lstLog_->setCurrentRow(lstLog_->count() - 1);
+    lstLog_->scrollToBottom();
+}
+
+// ---- Task bar ----
+
+void frmMain::buildTaskBar() {
+    auto* picBottom = new QWidget(this);
+    picBottom->setFixedHeight(kBottomHeight);
+    auto* row = new QHBoxLayout(picBottom);
+    row->setContentsMargins(0, 1, 0, 0);
+    tstTaskbar_ = new QTabBar(picBottom);
+    tstTaskbar_->setAccessibleName(QStringLiteral("Taskleiste"));
+    tstTaskbar_->setShape(QTabBar::RoundedSouth);
+    tstTaskbar_->setExpanding(false);
+    tstTaskbar_->setElideMode(Qt::ElideRight);
+    tstTaskbar_->setUsesScrollButtons(true);
+    tstTaskbar_->setDrawBase(false);
+    tstTaskbar_->setIconSize(QSize(16, 16));
+    row->addWidget(tstTaskbar_, 1);
+    if (!taskbar_) {
+        return;
+    }
+    const auto render = [this](int index) {
+        const TaskbarModel::Tab& tab = taskbar_->tabs().at(index);
+        tstTaskbar_->setTabText(index, tab.caption);
+        tstTaskbar_->setTabToolTip(index, tab.toolTip);
+        tstTaskbar_->setTabIcon(index, VqxIcon(tab.iconKey));
+    };
+    for (int i = 0; i < taskbar_->tabs().size(); ++i) {
+        tstTaskbar_->addTab(QString());
+        render(i);
+    }
+    connect(taskbar_, &TaskbarModel::tabInserted, this, [this, render](int index) {
+        const QSignalBlocker block(tstTaskbar_);
+        tstTaskbar_->insertTab(index, QString());
+        render(index);
+    });
+    connect(taskbar_, &TaskbarModel::tabChanged, this, render);
+    connect(taskbar_, &TaskbarModel::tabRemoved, this, [this](int index) {
+        const QSignalBlocker block(tstTaskbar_);
+        tstTaskbar_->removeTab(index);
+    });
+    connect(taskbar_, &TaskbarModel::selectionChanged, this, [this](int index) {
+        const QSignalBlocker block(tstTaskbar_);
+        tstTaskbar_->setCurrentIndex(index);
+    });
+    connect(tstTaskbar_, &QTabBar::tabBarClicked, taskbar_, &TaskbarModel::tabClicked);
+}
+
+// ---- Child windows ----
+
+void frmMain::addChildWindow(MdiChild* child) {
+    QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(windowIcon());
+    sub->show();
+}
+
+frmBrowser* frmMain::NewBrowserWindow() {
+    if (!webViews_) {
+        return nullptr;
+    }
+    auto* browser = new frmBrowser(webViews_(nullptr, QUrl(WebHostAddress() + QLatin1Char('/'))),
+                                   FavouritesPagePath());
+    addChildWindow(browser);
+    return browser;
+}
+
+void frmMain::onSubWindowActivated(QMdiSubWindow* sub) {
+    if (auto* child = sub ? qobject_cast<MdiChild*>(sub->widget()) : nullptr) {
+        SelectTaskbarTab(child);
+    }
+}
+
+// ---- Show and unload ----
+
+void frmMain::showWindow() { showMaximized(); }
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (!unloaded_) {
+        unloaded_ = true;
+        mdiArea_->closeAllSubWindows();
+        if (clsQuorvix* client = App().QuorvixClient) {
+            client->Logout();
+        }
+    }
+    event->accept();
+}

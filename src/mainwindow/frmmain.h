@@ -1,0 +1,128 @@
+#pragma once
+
+#include "session/windowinterfaces.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+
+class IWebView;
+class MdiChild;
+class TaskbarModel;
+class frmBrowser;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPushButton;
+class QTabBar;
+class QToolBar;
+class AdTextStrip;
+
+// Makes the embedded page views; the desktop makes WebEngine views, tests make fakes.
+using WebViewFactory = std::function<IWebView*(QWidget* parent, const QUrl& homePage)>;
+
+// The frame window: tool bar, advertising strip and news panel on top, the child area, the
+// collapsible friends and log panel on the right, the task bar at the bottom.
+class frmMain : public QMainWindow, public IMainView {
+    Q_OBJECT
+public:
+    static constexpr int kPanelWidth = 150;
+
+    frmMain(TaskbarModel* taskbar, WebViewFactory webViews, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // IMainView.
+    void showWindow() override;
+    QStringList friends() const override;
+    void setFriends(const QStringList& nicknames) override;
+    void AddLogEntry(const QString& text) override;
+    void setServerKickMenus(bool srvKick, bool brutalSrvKick) override;
+
+    void PanelResized();
+    void ShowPanelContent(bool display);
+    void ShowAdText(const QString& text, const QString& url);
+    void TogglePanel();
+
+    // Child windows.
+    void addChildWindow(MdiChild* child);
+    frmBrowser* NewBrowserWindow();
+    bool isUnloaded() const { return unloaded_; }
+
+    // The pop-up menus that the channel window opens over its users and its transcript.
+    QMenu* userMenu() const { return mnuUser_; }
+    QMenu* channelMenu() const { return mnuChannel_; }
+    QAction* wordInfoAction() const { return mnuChannelWordInfo_; }
+
+    // For tests and the screenshot run.
+    QToolBar* toolBar() const { return tbaMain_; }
+    QAction* toolAction(const QString& key) const;
+    QMdiArea* childArea() const { return mdiArea_; }
+    QTabBar* taskBar() const { return tstTaskbar_; }
+    QListWidget* friendsList() const { return lstFriends_; }
+    QListWidget* logList() const { return lstLog_; }
+    QLineEdit* friendBox() const { return txtFriend_; }
+    QPushButton* addFriendButton() const { return cmdAddFriend_; }
+    QPushButton* removeFriendButton() const { return cmdRemoveFriend_; }
+    QPushButton* panelButton() const { return cmdResize_; }
+    QWidget* panel() const { return picPanel_; }
+    QWidget* adsView() const;
+    QWidget* newsPanel() const { return picBox_; }
+    QAction* srvKickAction() const { return mnuUserSrvKick_; }
+    QAction* brutalSrvKickAction() const { return mnuUserBrutalSrvKick_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildUserMenu();
+    void buildChannelMenu();
+    void buildTop();
+    void buildToolBar();
+    void buildNewsPanel();
+    void buildPanel();
+    void buildTaskBar();
+    void layoutTop();
+    void loadAds();
+    void showAbout();
+    void onToolAction(const QString& key, bool checked);
+    void onSubWindowActivated(QMdiSubWindow* sub);
+    void onFriendDoubleClicked(const QString& nickname);
+    void sendFriendCommand(bool add);
+    void userMenuAction(const QString& action, const QString& param = QString());
+
+    TaskbarModel* taskbar_;
+    WebViewFactory webViews_;
+    bool unloaded_ = false;
+
+    QWidget* picTop_ = nullptr;
+    QToolBar* tbaMain_ = nullptr;
+    AdTextStrip* picMyAds_ = nullptr;
+    IWebView* webAds_ = nullptr;
+    QWidget* picBox_ = nullptr;
+    QWidget* picAni_ = nullptr;
+    QMdiArea* mdiArea_ = nullptr;
+    QWidget* picPanel_ = nullptr;
+    QLabel* lblFriends_ = nullptr;
+    QListWidget* lstFriends_ = nullptr;
+    QLineEdit* txtFriend_ = nullptr;
+    QPushButton* cmdAddFriend_ = nullptr;
+    QPushButton* cmdRemoveFriend_ = nullptr;
+    QLabel* lblLog_ = nullptr;
+    QListWidget* lstLog_ = nullptr;
+    QPushButton* cmdResize_ = nullptr;
+    QTabBar* tstTaskbar_ = nullptr;
+
+    QMenu* mnuUser_ = nullptr;
+    QMenu* mnuChannel_ = nullptr;
+    QAction* mnuUserSrvKick_ = nullptr;
+    QAction* mnuUserBrutalSrvKick_ = nullptr;
+    QAction* mnuChannelWordInfo_ = nullptr;
+};

@@ -1,0 +1,223 @@
+#include "mainwindow/icons.h"
+
+#include <QHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace {
+
+const QColor kBlue(36, 94, 220);
+const QColor kDarkBlue(20, 50, 130);
+const QColor kGreen(40, 150, 60);
+const QColor kRed(200, 50, 40);
+const QColor kGold(230, 170, 30);
+
+// Every glyph is drawn in a 32 x 32 box and scaled.
+void bubble(QPainter& p, const QRectF& r, const QColor& fill, bool tailLeft) {
+    QPainterPath path;
+    path.addRoundedRect(r, 5, 5);
+    QPainterPath tail;
+    const qreal x = tailLeft ? r.left() + 6 : r.right() - 6;
+    tail.moveTo(x - 3, r.bottom() - 1);
+    tail.lineTo(tailLeft ? x - 5 : x + 5, r.bottom() + 6);
+    tail.lineTo(x + 3, r.bottom() - 1);
+    path = path.united(tail);
+    p.setPen(QPen(fill.darker(150), 1.2));
+    p.setBrush(fill);
+    p.drawPath(path);
+}
+
+void person(QPainter& p, qreal x, qreal y, qreal s, const QColor& c) {
+    p.setPen(QPen(c.darker(150), 1));
+    p.setBrush(c);
+    p.drawEllipse(QRectF(x + s * 0.3, y, s * 0.4, s * 0.4));
+    p.drawRoundedRect(QRectF(x + s * 0.1, y + s * 0.45, s * 0.8, s * 0.5), s * 0.25, s * 0.25);
+}
+
+void globe(QPainter& p) {
+    QRadialGradient g(12, 10, 18);
+    g.setColorAt(0, QColor(140, 200, 255));
+    g.setColorAt(1, kBlue);
+    p.setPen(QPen(kDarkBlue, 1.5));
+    p.setBrush(g);
+    p.drawEllipse(QRectF(3, 3, 26, 26));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 170), 1.2));
+    p.drawEllipse(QRectF(10, 3, 12, 26));
+    p.drawLine(QPointF(3, 16), QPointF(29, 16));
+    p.drawLine(QPointF(6, 9), QPointF(26, 9));
+    p.drawLine(QPointF(6, 23), QPointF(26, 23));
+}
+
+void envelope(QPainter& p) {
+    p.setPen(QPen(QColor(120, 100, 60), 1.5));
+    p.setBrush(QColor(250, 240, 200));
+    p.drawRect(QRectF(3, 8, 26, 17));
+    p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(16, 18), QPointF(29, 8)}));
+}
+
+void gear(QPainter& p) {
+    p.setPen(QPen(QColor(70, 70, 80), 1.2));
+    p.setBrush(QColor(160, 165, 175));
+    p.save();
+    p.translate(16, 16);
+    for (int i = 0; i < 8; ++i) {
+        p.drawRect(QRectF(-3, -14, 6, 8));
+        p.rotate(45);
+    }
+    p.restore();
+    p.drawEllipse(QRectF(6, 6, 20, 20));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(12, 12, 8, 8));
+}
+
+void infoSign(QPainter& p, const QColor& c) {
+    p.setPen(QPen(c.darker(140), 1.5));
+    p.setBrush(c);
+    p.drawEllipse(QRectF(3, 3, 26, 26));
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("DejaVu Serif"));
+    f.setPixelSize(20);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRectF(3, 3, 26, 26), Qt::AlignCenter, QStringLiteral("i"));
+}
+
+void moon(QPainter& p) {
+    QPainterPath full;
+    full.addEllipse(QRectF(4, 4, 24, 24));
+    QPainterPath cut;
+    cut.addEllipse(QRectF(11, 1, 22, 22));
+    p.setPen(QPen(kGold.darker(150), 1.2));
+    p.setBrush(kGold);
+    p.drawPath(full.subtracted(cut));
+}
+
+void listGlyph(QPainter& p) {
+    p.setPen(QPen(QColor(90, 90, 90), 1.2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4, 3, 24, 26));
+    for (int i = 0; i < 5; ++i) {
+        p.setPen(QPen(i % 2 ? kGreen : kBlue, 2.5));
+        p.drawLine(QPointF(8, 8 + i * 4.5), QPointF(24, 8 + i * 4.5));
+    }
+}
+
+void power(QPainter& p) {
+    p.setPen(QPen(kRed, 3.2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(5, 6, 22, 22), 120 * 16, 300 * 16);
+    p.drawLine(QPointF(16, 3), QPointF(16, 15));
+}
+
+void drawGlyph(QPainter& p, const QString& key) {
+    if (key.startsWith(QLatin1String("channel"))) {
+        bubble(p, QRectF(2, 3, 22, 15), key.endsWith(QLatin1String("on")) ? kGold : kBlue, true);
+        bubble(p, QRectF(10, 11, 20, 13), QColor(230, 235, 245), false);
+    } else if (key.startsWith(QLatin1String("dia"))) {
+        bubble(p, QRectF(3, 5, 26, 18), key.endsWith(QLatin1String("on")) ? kGold : kGreen, true);
+    } else if (key == QLatin1String("users")) {
+        person(p, 12, 4, 18, kGreen);
+        person(p, 2, 10, 20, kBlue);
+    } else if (key == QLatin1String("browser") || key == QLatin1String("explorer") ||
+               key == QLatin1String("html")) {
+        if (key == QLatin1String("explorer")) {
+            listGlyph(p);
+        } else {
+            globe(p);
+        }
+    } else if (key == QLatin1String("mail")) {
+        envelope(p);
+    } else if (key == QLatin1String("options")) {
+        gear(p);
+    } else if (key == QLatin1String("whois") || key == QLatin1String("news-text") ||
+               key == QLatin1String("news-empty") || key == QLatin1String("logo")) {
+        infoSign(p, key == QLatin1String("news-empty") ? QColor(150, 150, 150) : kBlue);
+    } else if (key == QLatin1String("away")) {
+        moon(p);
+    } else if (key == QLatin1String("foren") || key == QLatin1String("board")) {
+        bubble(p, QRectF(2, 2, 18, 12), kGold, true);
+        bubble(p, QRectF(8, 10, 20, 12), kBlue, false);
+        bubble(p, QRectF(4, 18, 16, 8), kGreen, true);
+    } else if (key == QLatin1String("shutdown") || key == QLatin1String("logout")) {
+        power(p);
+    } else if (key == QLatin1String("block")) {
+        p.setPen(QPen(kRed, 3.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(5, 5, 22, 22));
+        p.drawLine(QPointF(9, 9), QPointF(23, 23));
+    } else {
+        listGlyph(p);
+    }
+}
+
+QPixmap glyph(const QString& key, int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    drawGlyph(p, key);
+    return pixmap;
+}
+
+}  // namespace
+
+QIcon VqxIcon(const QString& key) {
+    static QHash<QString, QIcon> cache;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QIcon icon;
+        for (int size : {16, 24, 32}) {
+            icon.addPixmap(glyph(key, size));
+        }
+        it = cache.insert(key, icon);
+    }
+    return *it;
+}
+
+QPixmap LoginBanner(const QSize& size) {
+    QPixmap pixmap(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor(14, 32, 92));
+    sky.setColorAt(0.65, QColor(36, 94, 220));
+    sky.setColorAt(1, QColor(10, 24, 70));
+    p.fillRect(pixmap.rect(), sky);
+
+    // Soft rings behind the name.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 6; ++i) {
+        p.setBrush(QColor(255, 255, 255, 10 + i * 3));
+        const int r = 160 - i * 22;
+        p.drawEllipse(QPoint(size.width() - 60, 40), r, r);
+    }
+    // Two speech bubbles as the emblem.
+    p.save();
+    p.translate(22, 28);
+    p.scale(2.4, 2.4);
+    bubble(p, QRectF(2, 3, 22, 15), QColor(255, 210, 60), true);
+    bubble(p, QRectF(10, 11, 20, 13), QColor(235, 240, 255), false);
+    p.restore();
+
+    QFont name(QStringLiteral("Tahoma"));
+    name.setPixelSize(44);
+    name.setBold(true);
+    p.setFont(name);
+    p.setPen(QColor(0, 0, 0, 90));
+    p.drawText(QRect(112, 32, size.width() - 112, 60), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("VelmoraQX"));
+    p.setPen(Qt::white);
+    p.drawText(QRect(110, 30, size.width() - 110, 60), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("VelmoraQX"));
+    QFont tag(QStringLiteral("Tahoma"));
+    tag.setPixelSize(13);
+    p.setFont(tag);
+    p.setPen(QColor(200, 215, 255));
+    p.drawText(QRect(112, 86, size.width() - 112, 20), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("der Quorvix-Chat-Client"));
+    return pixmap;
+}

@@ -1,0 +1,58 @@
+#include "mainwindow/mdichild.h"
+
+#include "mainwindow/taskbarmodel.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+MdiChild::MdiChild(QWidget* parent) : QWidget(parent) {}
+
+// A child deleted with its frame (the main window going away) unloads here.
+MdiChild::~MdiChild() { unload(); }
+
+QWidget* MdiChild::frame() const {
+    QWidget* parent = parentWidget();
+    return qobject_cast<QMdiSubWindow*>(parent) ? parent : const_cast<MdiChild*>(this);
+}
+
+void MdiChild::focusWindow() {
+    QWidget* outer = frame();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer)) {
+        if (sub->isMinimized()) {
+            sub->showNormal();
+        }
+        if (QMdiArea* area = sub->mdiArea()) {
+            area->setActiveSubWindow(sub);
+        }
+    }
+    outer->raise();
+    setFocus();
+}
+
+QRect MdiChild::placement() const { return frame()->geometry(); }
+
+void MdiChild::setPlacement(const QRect& rect) { frame()->setGeometry(rect); }
+
+bool MdiChild::isNormalState() const {
+    return !(frame()->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+}
+
+void MdiChild::loadChild(const QString& iconKey) {
+    loaded_ = true;
+    AddTaskbarTab(this, iconKey);
+}
+
+void MdiChild::closeEvent(QCloseEvent* event) {
+    unload();
+    event->accept();
+}
+
+void MdiChild::unload() {
+    if (!loaded_) {
+        return;
+    }
+    loaded_ = false;
+    RemoveTaskbarTab(this);
+    unloadChild();
+}

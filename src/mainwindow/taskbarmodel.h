@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class IChildWindow;
+
+// The task bar: one tab per child window, matched by the window's id (never by caption), and
+// the rate limit of tab selections. The main window's tab strip draws this model.
+class TaskbarModel : public QObject {
+    Q_OBJECT
+public:
+    struct Tab {
+        quint64 windowId = 0;
+        QString caption;  // window caption + 50 blanks
+        QString toolTip;  // window caption
+        QString iconKey;
+    };
+
+    // Seconds since midnight; tests pass their own clock.
+    using Clock = std::function<int()>;
+
+    explicit TaskbarModel(QObject* parent = nullptr);
+
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+
+    void AddTaskbarTab(IChildWindow* window, const QString& iconKey);
+    void UpdateTaskbarTab(IChildWindow* window, const QString& iconKey);
+    void RemoveTaskbarTab(IChildWindow* window);
+    void SelectTaskbarTab(IChildWindow* window);
+    // A click on a tab: gives the tab's window the focus; an unknown window does nothing.
+    void tabClicked(int index);
+
+    const QList<Tab>& tabs() const { return tabs_; }
+    int selectedIndex() const { return selected_; }
+    int indexOf(const IChildWindow* window) const;
+
+    static QString TabCaption(const QString& windowCaption);
+    static const QStringList& IconKeys();
+
+signals:
+    void tabInserted(int index);
+    void tabRemoved(int index);
+    void tabChanged(int index);
+    void selectionChanged(int index);
+
+private:
+    void select(int index);
+    bool takeSelectionToken();
+
+    QList<Tab> tabs_;
+    int selected_ = -1;
+    Clock clock_;
+    int lastSecond_ = -1;
+    int selectionsThisSecond_ = 0;
+};
+
+// The same operations on the program's task bar (App().Taskbar); ignored without one.
+void AddTaskbarTab(IChildWindow* window, const QString& iconKey);
+void UpdateTaskbarTab(IChildWindow* window, const QString& iconKey);
+void RemoveTaskbarTab(IChildWindow* window);
+void SelectTaskbarTab(IChildWindow* window);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/windowregistry.h"
+#include "mainwindow/taskbarmodel.h"
+
+#include <QObject>
+#include <QTimer>
+
+class IChatSocket;
+class clsQuorvix;
+class SessionRouter;
+
+// The hidden session form: owns the chat socket, the protocol client and the keep-alive timer,
+// and holds the window registry and the task bar for the whole run. It has no window of its
+// own; nothing of it is ever shown.
+class frmRuvadov : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kKeepAliveInterval = 30000;
+
+    // socket: the chat connection (owned from here on); nullptr = a TCP socket.
+    explicit frmRuvadov(IChatSocket* socket = nullptr, QObject* parent = nullptr);
+    ~frmRuvadov() override;
+
+    // Starts routing events to the windows; until then events are raised and not handled.
+    void attachWindows(IWindowFactory* factory, ILoginView* login);
+
+    clsQuorvix* Quorvix() const { return quorvix_; }
+    WindowRegistry& registry() { return registry_; }
+    TaskbarModel& taskbar() { return taskbar_; }
+    QTimer& keepAliveTimer() { return tmrKeepAlive_; }
+
+    // One keep-alive: "Jp", then the user-count request (both dropped while disconnected).
+    void KeepAlive();
+
+private:
+    IChatSocket* wskChat_;
+    clsQuorvix* quorvix_;
+    WindowRegistry registry_;
+    TaskbarModel taskbar_;
+    QTimer tmrKeepAlive_;
+    SessionRouter* router_ = nullptr;
+};

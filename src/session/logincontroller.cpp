@@ -1,0 +1,138 @@
+#include "session/logincontroller.h"
+
+#include "app/appstate.h"
+#include "app/misc.h"
+#include "app/settings.h"
+#include "buildsettings.h"
+#include "protocol/clsquorvix.h"
+
+namespace {
+
+const QString kLogin = QStringLiteral("Login");
+
+}  // namespace
+
+LoginController::LoginController(clsQuorvix* client, QObject* parent)
+    : QObject(parent), client_(client) {}
+
+QList<ServerEntry> LoginController::ServerList() {
+    return {
+        {QStringLiteral("Quorvix"), QString::fromLatin1(buildsettings::kChatServerHost), 666},
+        {QStringLiteral("Lokaler Server (Standardport 666)"), QStringLiteral("127.0.0.1"), 666},
+        {QStringLiteral("Lokaler Server (quorvixd)"), QStringLiteral("127.0.0.1"), 43985},
+    };
+}
+
+QString LoginController::RegisterAddress() {
+    return QStringLiteral("http://") + QString::fromLatin1(buildsettings::kWebHost) +
+           QLatin1Char('/');
+}
+
+void LoginController::Load() {
+    DebugTrace(QStringLiteral("Loading servers..."));
+    servers_ = ServerList();
+    state_.serverIndex = 0;
+
+    DebugTrace(QStringLiteral("Loading users..."));
+    savedNickNames_ = GetSavedUsers();
+    emit savedNickNamesChanged();
+
+    DebugTrace(QStringLiteral("Loading user preferences..."));
+    state_.nickName = GetLegacySetting(kLogin, QStringLiteral("Nickname"), QString());
+    state_.passWord = GetLegacySetting(kLogin, QStringLiteral("Password"), QString());
+    state_.nickName = GetAppSetting(kLogin, QStringLiteral("Nickname"), state_.nickName);
+    state_.passWord = GetUserPassword(state_.nickName, state_.passWord);
+    changed();
+}
+
+void LoginController::nickNameEdited(const QString& text) {
+    state_.nickName = text;
+    state_.passWord = GetUserPassword(text, state_.passWord);
+    changed();
+}
+
+void LoginController::passWordEdited(const QString& text) { state_.passWord = text; }
+
+void LoginController::serverChosen(int index) {
+    if (index >= 0 && index < servers_.size()) {
+        state_.serverIndex = index;
+    }
+}
+
+void LoginController::OKClicked() {
+    WriteDebugLog(QStringLiteral("Login gestartet"));
+    EnableControls(false);
+    SaveAppSetting(kLogin, QStringLiteral("Nickname"), state_.nickName);
+    SaveUserPassword(state_.nickName, state_.passWord);
+    state_.progressValue = 0;
+    state_.progressVisible = true;
+    changed();
+
+    const ServerEntry server = servers_.value(state_.serverIndex, ServerList().value(0));
+    ProgramState& app = App();
+    app.CurrentNickName = state_.nickName;
+    app.ChatServerAddress = server.host;
+    client_->Login(server.host, server.port, state_.nickName, state_.passWord);
+    if (state_.cancelLoginVisible) {
+        emit focusRequested(Control::CancelLogin);
+    }
+}
+
+void LoginController::CancelLoginClicked() {
+    EnableControls(true);
+    setProgressVisible(false);
+    emit focusRequested(Control::OK);
+    setStatus(QStringLiteral("Login abgebrochen."));
+    client_->Logout();
+}
+
+void LoginController::RegisterClicked() { OpenDocument(RegisterAddress(), true); }
+
+// The update check comes with its own window later; until then the link does nothing.
+void LoginController::UpdateClicked() {}
+
+void LoginController::QuitClicked() {
+    DebugTrace(QStringLiteral("Login.Cancel clicked"));
+    emit quitRequested();
+}
+
+void LoginController::Unloaded() {
+    DebugTrace(QStringLiteral("Loginwindow unloaded"));
+    emit quitRequested();
+}
+
+void LoginController::showWindow() {
+    state_.visible = true;
+    changed();
+}
+
+void LoginController::hideWindow() {
+    state_.visible = false;
+    changed();
+}
+
+void LoginController::EnableControls(bool enable) {
+    state_.inputsEnabled = enable;
+    state_.cancelLoginVisible = !enable;
+    changed();
+}
+
+void LoginController::setStatus(const QString& text) {
+    state_.status = text;
+    changed();
+}
+
+void LoginController::setProgress(int value, int maximum) {
+    state_.progressMax = maximum;
+    state_.progressValue = value;
+    changed();
+}
+
+void LoginController::setProgressVisible(bool visible) {
+    state_.progressVisible = visible;
+    changed();
+}
+
+void LoginController::focusOK() { emit focusRequested(Control::OK); }
+
+void LoginController::changed() { emit stateChanged(); }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "session/windowinterfaces.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class clsQuorvix;
+
+struct ServerEntry {
+    QString caption;
+    QString host;
+    qint32 port = 0;
+};
+
+// The login window without its widgets: the server list, the stored nicknames and passwords,
+// and the control states of "ready", "logging in" and "hidden". The widget draws state() and
+// forwards the user's input here; the session router changes it through ILoginView.
+class LoginController : public QObject, public ILoginView {
+    Q_OBJECT
+public:
+    enum class Control { None, OK, CancelLogin };
+
+    struct State {
+        bool visible = false;
+        bool inputsEnabled = true;  // cboNickName, txtPassWord, cboServer, cmdOK
+        bool cancelLoginVisible = false;
+        bool progressVisible = false;
+        int progressValue = 0;
+        int progressMax = 100;
+        QString status;
+        QString nickName;
+        QString passWord;
+        int serverIndex = 0;
+    };
+
+    explicit LoginController(clsQuorvix* client, QObject* parent = nullptr);
+
+    static QList<ServerEntry> ServerList();
+    static QString RegisterAddress();
+
+    const QList<ServerEntry>& servers() const { return servers_; }
+    const QStringList& savedNickNames() const { return savedNickNames_; }
+    const State& state() const { return state_; }
+
+    // Window load: server list, saved nicknames, the last nickname and its password.
+    void Load();
+
+    // Input from the widget.
+    void nickNameEdited(const QString& text);  // typing or choosing from the list
+    void passWordEdited(const QString& text);
+    void serverChosen(int index);
+    void OKClicked();
+    void CancelLoginClicked();
+    void RegisterClicked();
+    void UpdateClicked();
+    // "&Beenden" (or Esc) and closing the window both end the program.
+    void QuitClicked();
+    void Unloaded();
+
+    // ILoginView.
+    void showWindow() override;
+    void hideWindow() override;
+    void EnableControls(bool enable) override;
+    void setStatus(const QString& text) override;
+    void setProgress(int value, int maximum) override;
+    void setProgressVisible(bool visible) override;
+    void focusOK() override;
+
+signals:
+    void stateChanged();
+    void focusRequested(LoginController::Control control);
+    void savedNickNamesChanged();
+    // The program must end now.
+    void quitRequested();
+
+private:
+    void changed();
+
+    clsQuorvix* client_;
+    QList<ServerEntry> servers_;
+    QStringList savedNickNames_;
+    State state_;
+};

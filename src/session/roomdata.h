@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/appstate.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Decoding of the list payloads that the session router keeps for the room list window and
+// the main window's friends panel.
+
+// The room list answer: the first character dropped, rooms split at character 11, fields at
+// "#". An answer without rooms gives an empty list; missing fields stay empty.
+QList<RoomListEntry> DecodeRoomList(const QString& channels);
+
+// A requested room user list; a count of 0 or less gives one empty entry, an empty piece ends
+// the list with that (empty) entry, and pieces beyond the count are ignored.
+QList<RoomUserEntry> DecodeRoomUserList(qint16 userCount, const QString& userList);
+
+// The nicknames of the online friends ("1" as the first flag) from a friends list answer.
+QStringList DecodeFriendsList(const QString& list);

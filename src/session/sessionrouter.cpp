@@ -1,0 +1,429 @@
+#include "session/sessionrouter.h"
+
+#include "app/appstate.h"
+#include "app/misc.h"
+#include "app/windowregistry.h"
+#include "platform/services.h"
+#include "protocol/clsquorvix.h"
+#include "session/roomdata.h"
+
+namespace {
+
+const QString kMask = QStringLiteral("********");
+
+}  // namespace
+
+SessionRouter::SessionRouter(clsQuorvix* client, WindowRegistry* registry,
+                             IWindowFactory* factory, ILoginView* login, QObject* parent)
+    : QObject(parent), client_(client), registry_(registry), factory_(factory), login_(login) {
+    connectRoutes();
+}
+
+// The routing table: one row per event. ChannelJoinInformation, NotInChannel, ServerTime and
+// ServerInfo have no row; they are raised and ignored.
+void SessionRouter::connectRoutes() {
+    using Q = clsQuorvix;
+    using R = SessionRouter;
+    connect(client_, &Q::LoginProgress, this, &R::onLoginProgress);
+    connect(client_, &Q::LoginError, this, &R::onLoginError);
+    connect(client_, &Q::LoggedIn, this, &R::onLoggedIn);
+    connect(client_, &Q::LoggedOut, this, &R::onLoggedOut);
+    connect(client_, &Q::ConnectionError, this, &R::onConnectionError);
+    connect(client_, &Q::SrvKicked, this, &R::onSrvKicked);
+    connect(client_, &Q::ServerLevelChanged, this, &R::onServerLevelChanged);
+    connect(client_, &Q::UserCount, this, &R::onUserCount);
+    connect(client_, &Q::EchoReceived, this, &R::onEcho);
+    connect(client_, &Q::FloodprotectionTriggered, this, &R::onFloodprotection);
+    connect(client_, &Q::ImportantMessage, this, &R::onImportantMessage);
+    connect(client_, &Q::ChannelJoined, this, &R::onChannelJoined);
+    connect(client_, &Q::ChannelLeft, this, &R::onChannelLeft);
+    connect(client_, &Q::ChannelMessage, this, &R::onChannelMessage);
+    connect(client_, &Q::ChannelJoinUserList, this, &R::onChannelJoinUserList);
+    connect(client_, &Q::ChannelUserList, this, &R::onChannelUserList);
+    connect(client_, &Q::ChannelUserLevelChanged, this, &R::onChannelUserLevelChanged);
+    connect(client_, &Q::ChannelKicked, this, &R::onChannelKicked);
+    connect(client_, &Q::ChannelMuted, this, &R::onChannelMuted);
+    connect(client_, &Q::ChannelDeMuted, this, &R::onChannelDeMuted);
+    connect(client_, &Q::ChannelBanned, this, &R::onChannelBanned);
+    connect(client_, &Q::ChannelIPDebanned, this, &R::onChannelIPDebanned);
+    connect(client_, &Q::ChannelHidden, this, &R::onChannelHidden);
+    connect(client_, &Q::ChannelJoinFailed, this, &R::onChannelJoinFailed);
+    connect(client_, &Q::BanList, this, &R::onBanList);
+    connect(client_, &Q::ChannelList, this, &R::onChannelList);
+    connect(client_, &Q::PrivateMessageReceived, this, &R::onPrivateMessageReceived);
+    connect(client_, &Q::PrivateMessageDelivered, this, &R::onPrivateMessageDelivered);
+    connect(client_, &Q::UserIsAway, this, &R::onUserIsAway);
+    connect(client_, &Q::UserIsOffline, this, &R::onUserIsOffline);
+    connect(client_, &Q::WhoIsInfo, this, &R::onWhoIsInfo);
+    connect(client_, &Q::UserIgnored, this, &R::onUserIgnored);
+    connect(client_, &Q::UserUnIgnored, this, &R::onUserUnIgnored);
+    connect(client_, &Q::FriendsList, this, &R::onFriendsList);
+    connect(client_, &Q::FriendLoggedIn, this, &R::onFriendLoggedIn);
+    connect(client_, &Q::FriendLoggedOut, this, &R::onFriendLoggedOut);
+    connect(client_, &Q::DataReceived, this, &R::onDataReceived);
+    connect(client_, &Q::DataSent, this, &R::onDataSent);
+}
+
+QString SessionRouter::LoginErrorText(qint16 code) {
+    switch (code) {
+        case 1: return QStringLiteral("Server ist nicht erreichbar!");
+        case 2: return QStringLiteral("Nickname ist zu kurz!");
+        case 3: return QStringLiteral("Nickname ist zu lang!");
+        case 4: return QStringLiteral("Verbotener Nickname!");
+        case 5: return QStringLiteral("Nickname wird bereits verwendet!");
+        case 6: return QStringLiteral("Sie sind gebannt!");
+        case 8: return QStringLiteral("Falsches Passwort!");
+        default: return QStringLiteral("Login fehlgeschlagen!");
+    }
+}
+
+QString SessionRouter::JoinFailedText(qint16 code) {
+    switch (code) {
+        case 1:
+        case 5: return QStringLiteral("Verbotener Raum");
+        case 3: return QStringLiteral("Join fehlgeschlagen");
+        case 4: return QStringLiteral("Raum ist voll");
+        default: return QString();
+    }
+}
+
+// ---- Login and connection ----
+
+void SessionRouter::onLoginProgress(qint16 progress, qint16 max) {
+    WriteDebugLog(QStringLiteral("Login %1/%2").arg(progress).arg(max));
+    if (max == 0) {
+        return;
+    }
+    login_->showWindow();
+    login_->setProgress(progress, max);
+    login_->setStatus(QString());
+}
+
+void SessionRouter::onLoginError(qint16 code) {
+    WriteDebugLog(QStringLiteral("Loginfehler: %1").arg(code));
+    login_->setStatus(LoginErrorText(code));
+    login_->showWindow();
+    login_->EnableControls(true);
+    login_->setProgressVisible(false);
+    login_->focusOK();
+}
+
+void SessionRouter::onLoggedIn() {
+    WriteDebugLog(QStringLiteral("Login erfolgreich"));
+    login_->setProgressVisible(false);
+    login_->setStatus(QStringLiteral("Login erfolgreich!"));
+    login_->hideWindow();
+    if (IMainView* main = factory_->mainWindow(true)) {
+        main->showWindow();
+    }
+    client_->RequestUserCount();
+    addLogEntry(QStringLiteral("Eingeloggt (") + client_->NickName() + QLatin1Char(')'));
+    client_->RequestServerInfo();
+}
+
+void SessionRouter::backToLogin(const QString& status) {
+    login_->showWindow();
+    login_->setStatus(status);
+    login_->EnableControls(true);
+    login_->setProgressVisible(false);
+}
+
+void SessionRouter::onLoggedOut() {
+    backToLogin(QStringLiteral("Ausgeloggt."));
+    login_->focusOK();
+}
+
+void SessionRouter::onConnectionError(qint16, const QString& description) {
+    WriteDebugLog(QStringLiteral("Verbindungsfehler: ") + description);
+    backToLogin(QStringLiteral("Verbindungsfehler!"));
+    login_->focusOK();
+}
+
+void SessionRouter::onSrvKicked(const QString& op, qint16) {
+    backToLogin(QStringLiteral("Gekickt von ") + op);
+    addLogEntry(QStringLiteral("Gekickt von ") + op);
+}
+
+void SessionRouter::onServerLevelChanged(qint16 level) {
+    IMainView* main = factory_->mainWindow(true);
+    if (level <= 0) {
+        if (main) {
+            main->setServerKickMenus(false, false);
+        }
+        return;
+    }
+    addLogEntry(QStringLiteral("Serverlevel %1").arg(level));
+    if (main) {
+        main->setServerKickMenus(true, level >= 9);
+    }
+}
+
+void SessionRouter::onUserCount(qint32 users) { App().OnlineUserCount = users; }
+
+void SessionRouter::onEcho(const QString& text) {
+    if (!text.startsWith(QLatin1Char('w'))) {
+        return;
+    }
+    if (IWordInfoWindow* popup = factory_->createWordInfoWindow()) {
+        popup->InitWithoutData(text.mid(1));
+    }
+}
+
+void SessionRouter::onFloodprotection() {
+    for (IChannelWindow* window : registry_->channelWindows()) {
+        window->AddWarningMessage(QStringLiteral("Floodschutz ausgelöst"));
+    }
+    addLogEntry(QStringLiteral("Floodschutz!"));
+}
+
+void SessionRouter::onImportantMessage(const QString& user, const QString& message) {
+    const QList<IChannelWindow*> channels = registry_->channelWindows();
+    const QList<IDialogWindow*> dialogs = registry_->dialogWindows();
+    for (IChannelWindow* window : channels) {
+        window->AddImportantMessage(user, message);
+    }
+    for (IDialogWindow* window : dialogs) {
+        window->AddImportantMessage(user, message);
+    }
+    if (channels.isEmpty() && dialogs.isEmpty()) {
+        App().Services->messageBox(user + QStringLiteral(": ") + message,
+                                   IPlatformServices::Icon::Information,
+                                   IPlatformServices::Buttons::Ok,
+                                   QStringLiteral("Wichtige Nachricht"));
+    }
+}
+
+// ---- Rooms ----
+
+void SessionRouter::onChannelJoined(const QString& channel, const QString& user) {
+    if (IChannelWindow* window = registry_->getChannelWindow(channel, true)) {
+        window->AddJoinMessage(user);
+    }
+}
+
+void SessionRouter::onChannelLeft(const QString& channel, const QString& user) {
+    if (user == client_->NickName()) {
+        return;
+    }
+    if (IChannelWindow* window = registry_->getChannelWindow(channel, true)) {
+        window->AddLeaveMessage(user);
+    }
+}
+
+void SessionRouter::onChannelMessage(const QString& channel, const QString& user,
+                                     const QString& text) {
+    if (IChannelWindow* window = registry_->getChannelWindow(channel, true)) {
+        window->AddUserMessage(user, text);
+    }
+}
+
+void SessionRouter::onChannelJoinUserList(const QString& channel, qint16 count,
+                                          const QString& list) {
+    if (IChannelWindow* window = registry_->getChannelWindow(channel, true)) {
+        window->DisplayUserList(count, list);
+    }
+}
+
+void SessionRouter::onChannelUserList(const QString& channel, qint16 count,
+                                      const QString& list) {
+    ProgramState& app = App();
+    if (app.RoomUsersRequested) {
+        app.RoomUserList = DecodeRoomUserList(count, list);
+        if (IRoomListWindow* rooms = factory_->roomListWindow(true)) {
+            rooms->showWindow();
+            rooms->DisplayChannelUsers();
+        }
+        app.RoomUsersRequested = false;
+    }
+    if (IChannelWindow* window = registry_->getChannelWindow(channel, false)) {
+        window->DisplayUserList(count, list);
+    }
+}
+
+void SessionRouter::onChannelUserLevelChanged(const QString& channel, const QString& changed,
+                                              const QString& op, qint16 level) {
+    if (IChannelWindow* window = registry_->getChannelWindow(channel, true)) {
+        window->UserLevelChanged(changed, op, level);
+    }
+}
+
+void SessionRouter::channelWarning(const QString& channel, const QString& text) {
+    if (IChannelWindow* window = registry_->getChannelWindow(channel, true)) {
+        window->AddWarningMessage(text);
+    }
+}
+
+void SessionRouter::onChannelKicked(const QString& channel, const QString& user,
+                                    const QString& op) {
+    channelWarning(channel, user + QStringLiteral(" wurde von ") + op + QStringLiteral(" gekickt"));
+}
+
+void SessionRouter::onChannelMuted(const QString& channel, const QString& user,
+                                   const QString& op) {
+    channelWarning(channel,
+                   user + QStringLiteral(" wurde von ") + op + QStringLiteral(" stummgestellt"));
+}
+
+void SessionRouter::onChannelDeMuted(const QString& channel, const QString& user,
+                                     const QString& op) {
+    channelWarning(channel,
+                   user + QStringLiteral(" wurde von ") + op + QStringLiteral(" entmuted"));
+}
+
+void SessionRouter::onChannelBanned(const QString& channel, const QString& user,
+                                    const QString& op, const QString& address) {
+    channelWarning(channel, user + QStringLiteral(" (") + address + QStringLiteral(") wurde von ") +
+                                op + QStringLiteral(" gebannt"));
+}
+
+void SessionRouter::onChannelIPDebanned(const QString& channel, const QString& ip,
+                                        const QString& op) {
+    channelWarning(channel, ip + QStringLiteral(" wurde von ") + op + QStringLiteral(" entbannt"));
+}
+
+void SessionRouter::onChannelHidden(const QString& channel, const QString& user, bool hidden) {
+    channelWarning(channel, QStringLiteral("Dieser Raum wurde durch ") + user +
+                                (hidden ? QStringLiteral(" unsichtbar gemacht")
+                                        : QStringLiteral(" sichtbar gemacht")));
+}
+
+void SessionRouter::onChannelJoinFailed(const QString&, qint16 code) {
+    const QString text = JoinFailedText(code);
+    if (!text.isEmpty()) {
+        addLogEntry(text);
+    }
+}
+
+void SessionRouter::onBanList(const QString& channel, const QString& list) {
+    if (IChannelWindow* window = registry_->getChannelWindow(channel, false)) {
+        window->ShowBanlist(list);
+    }
+}
+
+void SessionRouter::onChannelList(const QString& channels) {
+    App().RoomList = DecodeRoomList(channels);
+    if (IRoomListWindow* rooms = factory_->roomListWindow(true)) {
+        if (!rooms->isShown()) {
+            rooms->showWindow();
+        }
+        rooms->DisplayChannels();
+    }
+}
+
+// ---- Users ----
+
+void SessionRouter::onPrivateMessageReceived(const QString& user, const QString& text) {
+    if (IDialogWindow* window = registry_->getDialogWindow(user, true)) {
+        window->AddUserMessage(user, text);
+    }
+}
+
+void SessionRouter::onPrivateMessageDelivered(const QString& user, const QString& text) {
+    if (IDialogWindow* window = registry_->getDialogWindow(user, true)) {
+        window->AddUserMessage(client_->NickName(), text);
+    }
+}
+
+void SessionRouter::onUserIsAway(const QString& user, const QString&) {
+    if (IDialogWindow* window = registry_->getDialogWindow(user, true)) {
+        window->SetUserState(false, true);
+    }
+}
+
+void SessionRouter::onUserIsOffline(const QString& user, const QString& source) {
+    if (source == QLatin1String("h")) {
+        if (IDialogWindow* window = registry_->getDialogWindow(user, true)) {
+            window->SetUserState(true, false);
+        }
+    } else if (source == QLatin1String("k")) {
+        if (IWhoisWindow* window = registry_->getWhoisWindow(user, true)) {
+            window->UserIsOffline();
+        }
+    }
+}
+
+void SessionRouter::onWhoIsInfo(const QString& user, const QString& tag, const QString& address,
+                                qint32 idle, const QString& clientName, bool away,
+                                bool registered, qint16 serverLevel, bool isIgnored,
+                                bool ignoresYou, const QString& channels) {
+    if (IWhoisWindow* window = registry_->getWhoisWindow(user, true)) {
+        window->ShowData(WhoisData{user, tag, address, idle, clientName, away, registered,
+                                   serverLevel, isIgnored, ignoresYou, channels});
+    }
+}
+
+void SessionRouter::ignoreAnswer(const QString& user, const QString& tag,
+                                 const QString& logSuffix, const QString& warningSuffix) {
+    addLogEntry(user + logSuffix);
+    if (tag.startsWith(QLatin1String("chan"))) {
+        if (IChannelWindow* window = registry_->getChannelWindow(tag.mid(4), false)) {
+            window->AddWarningMessage(user + warningSuffix);
+        }
+    } else if (tag.startsWith(QLatin1String("dia"))) {
+        if (IDialogWindow* window = registry_->getDialogWindow(user, false)) {
+            window->AddWarningMessage(user + warningSuffix);
+        }
+    }
+}
+
+void SessionRouter::onUserIgnored(const QString& user, const QString& tag) {
+    ignoreAnswer(user, tag, QStringLiteral(" ignoriert"), QStringLiteral(" wird jetzt ignoriert"));
+}
+
+void SessionRouter::onUserUnIgnored(const QString& user, const QString& tag) {
+    ignoreAnswer(user, tag, QStringLiteral(" deignoriert"),
+                 QStringLiteral(" wird nicht mehr ignoriert"));
+}
+
+void SessionRouter::onFriendsList(const QString& list) {
+    if (IMainView* main = factory_->mainWindow(true)) {
+        main->setFriends(DecodeFriendsList(list));
+    }
+}
+
+void SessionRouter::onFriendLoggedIn(const QString& user) {
+    if (IMainView* main = factory_->mainWindow(true)) {
+        main->setFriends(main->friends() << user);
+    }
+    addLogEntry(QStringLiteral("Login: ") + user);
+}
+
+void SessionRouter::onFriendLoggedOut(const QString& user) {
+    if (IMainView* main = factory_->mainWindow(true)) {
+        QStringList friends = main->friends();
+        if (friends.removeOne(user)) {
+            main->setFriends(friends);
+        }
+    }
+    addLogEntry(QStringLiteral("Logout: ") + user);
+}
+
+// ---- Debug console ----
+
+void SessionRouter::debugConsole(const QString& speaker, const QString& line) {
+    if (!App().DebugConsoleEnabled) {
+        return;
+    }
+    if (IChannelWindow* window = registry_->getChannelWindow(QStringLiteral("QXDebug"), true)) {
+        window->AddUserMessage(speaker, line);
+    }
+}
+
+void SessionRouter::onDataReceived(const QString& data) {
+    // The session-ID line signs the user in to the web pages; it never reaches the screen.
+    debugConsole(QStringLiteral("REC"),
+                 data.startsWith(QLatin1Char('d')) ? QStringLiteral("d") + kMask : data);
+}
+
+void SessionRouter::onDataSent(const QString& data) {
+    debugConsole(QStringLiteral("SND"),
+                 data.startsWith(QLatin1Char(')')) ? QStringLiteral(")") + kMask : data);
+}
+
+// ---- Shared ----
+
+void SessionRouter::addLogEntry(const QString& text) {
+    if (IMainView* main = factory_->mainWindow(true)) {
+        main->AddLogEntry(text);
+    }
+}
