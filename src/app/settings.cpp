@@ -15,15 +15,19 @@ QStringList appKey(const QString& section) {
     return RegistryStore::splitPath(QLatin1String(kRegistryRoot) + QLatin1Char('\\') + section);
 }
 
-QStringList userKey(const QString& section, const QString& nickName) {
-    const QString nick = nickName.isEmpty() ? App().CurrentNickName : nickName;
+QString effectiveNick(const QString& nickName) {
+    return nickName.isEmpty() ? App().CurrentNickName : nickName;
+}
+
+QStringList userKey(const QString& section, const QString& nick) {
     return appKey(QStringLiteral("User")) << nick << RegistryStore::splitPath(section);
 }
 
 // The login password of a user ("Login" \ "Password") never reaches the store as plain text.
 bool isPasswordValue(const QString& section, const QString& name) {
     const QStringList path = RegistryStore::splitPath(section);
-    return path.size() == 1 && path.first().compare(QLatin1String("Login"), Qt::CaseInsensitive) == 0 &&
+    return path.size() == 1 &&
+           path.first().compare(QLatin1String("Login"), Qt::CaseInsensitive) == 0 &&
            name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
 }
 
@@ -59,7 +63,10 @@ void SaveAppSetting(const QString& section, const QString& name, const QString& 
 
 QString GetUserSetting(const QString& section, const QString& name, const QString& fallback,
                        const QString& nickName) {
-    const QString stored = store().readString(userKey(section, nickName), name, fallback);
+    // Without any nickname there is no user key: an empty name is no user of the saved list.
+    const QString nick = effectiveNick(nickName);
+    const QString stored =
+        nick.isEmpty() ? fallback : store().readString(userKey(section, nick), name, fallback);
     if (!isPasswordValue(section, name)) {
         return stored;
     }
@@ -68,13 +75,17 @@ QString GetUserSetting(const QString& section, const QString& name, const QStrin
 
 void SaveUserSetting(const QString& section, const QString& name, const QString& value,
                      const QString& nickName) {
+    const QString nick = effectiveNick(nickName);
+    if (nick.isEmpty()) {
+        return;
+    }
     if (!isPasswordValue(section, name)) {
-        store().writeString(userKey(section, nickName), name, value);
+        store().writeString(userKey(section, nick), name, value);
         return;
     }
     const auto sealed = ProtectedSecret(App().PasswordKeyFile).protect(value);
     if (sealed) {
-        store().writeString(userKey(section, nickName), name, *sealed);
+        store().writeString(userKey(section, nick), name, *sealed);
     }
 }
 

@@ -14,7 +14,8 @@ bool WriteIniString(const QString& file, const QString& section, const QString& 
 // section: a key path below the program's root, "\" between names.
 QString GetAppSetting(const QString& section, const QString& name, const QString& fallback);
 void SaveAppSetting(const QString& section, const QString& name, const QString& value);
-// An empty nickname means CurrentNickName. The nickname is one key name whatever it contains.
+// An empty nickname means CurrentNickName. The nickname is one key name whatever it contains;
+// when both are empty, reads give the default and writes are ignored.
 // The value "Password" of section "Login" is stored only in protected form and read back as
 // the password (a plain value of an earlier version as well); one that cannot be opened reads
 // as empty.

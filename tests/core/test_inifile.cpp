@@ -39,9 +39,9 @@ TEST_F(IniFileTest, MissingFileSectionOrKeyGivesTheDefault) {
         const char* key;
     };
     const Case cases[] = {
-        {"Login", "AskOS"},         // no such section
-        {"Debug", "Nickname"},      // no such key
-        {"Info", "AskOS"},          // the key lives in another section
+        {"Login", "AskOS"},                          // no such section
+        {"Debug", "Nickname"},                       // no such key
+        {"Info", "AskOS"},                           // the key lives in another section
         {"Debug", "asked once at the first start"},  // a comment is no key
     };
     for (const Case& c : cases) {
@@ -66,10 +66,12 @@ TEST_F(IniFileTest, SectionAndKeyNamesMatchWithoutRegardToCase) {
               QStringLiteral("keep"));
 }
 
-TEST_F(IniFileTest, BlanksAroundNamesAndValuesAreNotPartOfThem) {
-    ASSERT_TRUE(writeBytes(ini(), "[ Debug ]\r\n  AskOS =  False  \r\n"));
+TEST_F(IniFileTest, BlanksAroundNamesAndValuesAreNotPartOfThemAndTheFirstEqualsSignSplits) {
+    ASSERT_TRUE(writeBytes(ini(), "[ Debug ]\r\n  AskOS =  False  \r\nUrl = http://h/?a=b \r\n"));
     EXPECT_EQ(ReadIniString(ini(), QStringLiteral("Debug"), QStringLiteral("AskOS"), QString()),
               QStringLiteral("False"));
+    EXPECT_EQ(ReadIniString(ini(), QStringLiteral("Debug"), QStringLiteral("Url"), QString()),
+              QStringLiteral("http://h/?a=b"));
 }
 
 TEST_F(IniFileTest, ValuesAreCutAt1023Characters) {
@@ -120,16 +122,17 @@ TEST_F(IniFileTest, WriteAddsANewKeyToItsOwnSection) {
     ASSERT_TRUE(writeBytes(ini(), kSample));
     EXPECT_TRUE(WriteIniString(ini(), QStringLiteral("Info"), QStringLiteral("Version"),
                                QStringLiteral("0.5.0a")));
-    EXPECT_TRUE(WriteIniString(ini(), QStringLiteral("Neu"), QStringLiteral("Wert"),
-                               QStringLiteral("1")));
+    EXPECT_TRUE(
+        WriteIniString(ini(), QStringLiteral("Neu"), QStringLiteral("Wert"), QStringLiteral("1")));
     const QByteArray text = readBytes(ini());
     const qsizetype version = text.indexOf("Version=0.5.0a\r\n");
     ASSERT_GE(version, 0);
     EXPECT_GT(version, text.indexOf("[Info]"));
     EXPECT_LT(version, text.indexOf("[Debug]"));
     EXPECT_TRUE(text.startsWith("; VelmoraQX\r\n[Info]\r\nLastUsed=01.01.2002\r\n"));
-    EXPECT_TRUE(text.contains("[Debug]\r\n; asked once at the first start\r\nAskOS=True\r\n"
-                              "ShowOSBox=True\r\n"));
+    EXPECT_TRUE(
+        text.contains("[Debug]\r\n; asked once at the first start\r\nAskOS=True\r\n"
+                      "ShowOSBox=True\r\n"));
     EXPECT_TRUE(text.endsWith("[Neu]\r\nWert=1\r\n"));
     EXPECT_EQ(ReadIniString(ini(), QStringLiteral("Info"), QStringLiteral("Version"), QString()),
               QStringLiteral("0.5.0a"));
@@ -140,7 +143,9 @@ TEST_F(IniFileTest, WriteAddsANewKeyToItsOwnSection) {
 TEST_F(IniFileTest, TextIsWindows1252OnDisk) {
     EXPECT_TRUE(WriteIniString(ini(), QStringLiteral("Grüße"), QStringLiteral("Schlüssel"),
                                QStringLiteral("Köln § 5 €")));
-    EXPECT_EQ(readBytes(ini()), QByteArray("[Gr\xFC\xDF" "e]\r\nSchl\xFC" "ssel=K\xF6ln \xA7 5 \x80\r\n"));
+    EXPECT_EQ(readBytes(ini()), QByteArray("[Gr\xFC\xDF"
+                                           "e]\r\nSchl\xFC"
+                                           "ssel=K\xF6ln \xA7 5 \x80\r\n"));
 
     ASSERT_TRUE(writeBytes(ini(), "[Login]\r\nNickname=J\xF6rg\x80\r\n"));
     EXPECT_EQ(ReadIniString(ini(), QStringLiteral("Login"), QStringLiteral("Nickname"), QString()),
@@ -151,13 +156,13 @@ TEST_F(IniFileTest, WriteLeavesOnlyTheCompleteFile) {
     ASSERT_TRUE(writeBytes(ini(), kSample));
     const QString value(900, QLatin1Char('x'));
     for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(WriteIniString(ini(), QStringLiteral("Many"), QStringLiteral("Key%1").arg(i),
-                                   value));
+        ASSERT_TRUE(
+            WriteIniString(ini(), QStringLiteral("Many"), QStringLiteral("Key%1").arg(i), value));
     }
     for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(ReadIniString(ini(), QStringLiteral("Many"), QStringLiteral("Key%1").arg(i),
-                                QString()),
-                  value);
+        EXPECT_EQ(
+            ReadIniString(ini(), QStringLiteral("Many"), QStringLiteral("Key%1").arg(i), QString()),
+            value);
     }
     EXPECT_TRUE(readBytes(ini()).endsWith("Key19=" + value.toLatin1() + "\r\n"));
     EXPECT_EQ(folderEntries(App().ProgramFolder), QStringList{QStringLiteral("VelmoraQX.ini")})

@@ -107,8 +107,9 @@ TEST(DebugLog, LineFormat) {
     EXPECT_EQ(DebugLogLine(QDateTime(QDate(2002, 12, 13), QTime(23, 10, 11)),
                            QStringLiteral("Login gestartet")),
               QStringLiteral("[13.12.2002 23:10:11] Login gestartet\r\n"));
-    EXPECT_EQ(DebugLogLine(QDateTime(QDate(2003, 1, 5), QTime(9, 5, 7)), QStringLiteral("Login 1/5")),
-              QStringLiteral("[05.01.2003 09:05:07] Login 1/5\r\n"));
+    EXPECT_EQ(
+        DebugLogLine(QDateTime(QDate(2003, 1, 5), QTime(9, 5, 7)), QStringLiteral("Login 1/5")),
+        QStringLiteral("[05.01.2003 09:05:07] Login 1/5\r\n"));
     EXPECT_EQ(ShortDateText(QDate(2002, 11, 5)), QStringLiteral("05.11.2002"));
 }
 
@@ -129,9 +130,10 @@ TEST_F(DebugLogTest, AppendsTimestampedLinesAndKeepsTheEarlierOnes) {
     const QByteArray bytes = readBytes(logFile());
     ASSERT_TRUE(bytes.startsWith(earlier));
     const QString added = QString::fromLatin1(bytes.mid(earlier.size()));
-    static const QRegularExpression line(QStringLiteral(
-        "^\\[(\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d)\\] (Login 1/5)\r\n"
-        "\\[(\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d)\\] (Verbindungsfehler: Gerät nicht bereit)\r\n$"));
+    static const QRegularExpression line(
+        QStringLiteral("^\\[(\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d)\\] (Login 1/5)\r\n"
+                       "\\[(\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d)\\] (Verbindungsfehler: "
+                       "Gerät nicht bereit)\r\n$"));
     const QRegularExpressionMatch m = line.match(added);
     ASSERT_TRUE(m.hasMatch()) << added.toStdString();
     for (int group : {1, 3}) {

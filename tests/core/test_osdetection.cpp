@@ -83,10 +83,9 @@ TEST(OSClassification, FollowsTheTable) {
 }
 
 TEST(OSClassification, DisplayNames) {
-    const char* const names[] = {"???",           "Win32s/Windows 3.1", "Windows NT 3",
-                                 "Windows 95",    "Windows 98",         "Windows 98 SE",
-                                 "Windows ME",    "Windows NT 4",       "Windows 2000",
-                                 "Windows XP"};
+    const char* const names[] = {
+        "???",           "Win32s/Windows 3.1", "Windows NT 3", "Windows 95",   "Windows 98",
+        "Windows 98 SE", "Windows ME",         "Windows NT 4", "Windows 2000", "Windows XP"};
     for (quint8 id = 0; id < 10; ++id) {
         EXPECT_EQ(OperatingSystemDisplayName(id), QLatin1String(names[id]));
     }
@@ -113,8 +112,12 @@ TEST(KernelRelease, GivesMajorMinorAndPatchLevel) {
         quint32 major, minor, build;
     };
     const Case cases[] = {
-        {"6.1.0-18-amd64", 6, 1, 0},  {"5.10.197-1", 5, 10, 197}, {"4.19", 4, 19, 0},
-        {"6.8.0-rc3", 6, 8, 0},        {"3", 3, 0, 0},             {"", 0, 0, 0},
+        {"6.1.0-18-amd64", 6, 1, 0},
+        {"5.10.197-1", 5, 10, 197},
+        {"4.19", 4, 19, 0},
+        {"6.8.0-rc3", 6, 8, 0},
+        {"3", 3, 0, 0},
+        {"", 0, 0, 0},
         {"kernel", 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -153,9 +156,10 @@ protected:
         const RecordingServices::Box& box = services.boxes.first();
         EXPECT_EQ(box.text,
                   QStringLiteral("Ihr Betriebssystem konnte nicht ermittelt werden (Fehler: \"") +
-                      description + QStringLiteral("\", \"%1\"). Senden Sie bitte die Datei "
-                                                   "OSERROR.TXT an ")
-                                        .arg(lastError) +
+                      description +
+                      QStringLiteral("\", \"%1\"). Senden Sie bitte die Datei "
+                                     "OSERROR.TXT an ")
+                          .arg(lastError) +
                       QLatin1String(buildsettings::kSupportMail) +
                       QStringLiteral(", damit der Fehler behoben werden kann (auch wenn Sie das "
                                      "in einer alten Version schon einmal getan haben)!"));
@@ -177,8 +181,9 @@ protected:
             lines << QString::fromLatin1(line.chopped(1));
         }
         const QString date = lines.at(3);
-        EXPECT_TRUE(date == QStringLiteral("Datum: ") + before.toString(QStringLiteral("dd.MM.yyyy")) ||
-                    date == QStringLiteral("Datum: ") + after.toString(QStringLiteral("dd.MM.yyyy")))
+        EXPECT_TRUE(
+            date == QStringLiteral("Datum: ") + before.toString(QStringLiteral("dd.MM.yyyy")) ||
+            date == QStringLiteral("Datum: ") + after.toString(QStringLiteral("dd.MM.yyyy")))
             << date.toStdString();
         lines[3] = expected.at(3);
         EXPECT_EQ(lines, expected);
@@ -224,41 +229,42 @@ TEST_F(OSErrorReportTest, FailedQueryWritesTheReportAndTellsTheUser) {
     EXPECT_EQ(detection.DetectOperatingSystem(), 0);
     const QDate after = QDate::currentDate();
 
-    expectReport(reportLines(QStringLiteral("2"), QStringLiteral("5"),
-                             QStringLiteral("Zugriff verweigert"), QStringLiteral("1234"),
-                             QStringLiteral("modOSDetection"), QStringLiteral("148"),
-                             QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                             QStringLiteral("0"), QString()),
-                 before, after);
+    expectReport(
+        reportLines(QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("Zugriff verweigert"),
+                    QStringLiteral("1234"), QStringLiteral("modOSDetection"), QStringLiteral("148"),
+                    QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                    QStringLiteral("0"), QString()),
+        before, after);
     expectErrorBox(QStringLiteral("Zugriff verweigert"), 1234);
 }
 
 TEST_F(OSErrorReportTest, ReportShowsWhatTheQueryFilledInAsWindows1252) {
-    OSDetection detection(services, App().ProgramFolder, [](OSVersionInfo& info, OSQueryError& error) {
-        info.majorVersion = 4;
-        info.minorVersion = 10;
-        info.buildNumber = build9x(4, 10, 2222);
-        info.platformId = 1;
-        info.servicePack = QStringLiteral("Service") + QChar(0) + QStringLiteral("Pack 1") +
-                           QString(114, QChar(0));
-        error.number = -2147024891;
-        error.description = QStringLiteral("Gerät nicht bereit");
-        error.lastSystemError = 21;
-        error.source = QStringLiteral("GetVersionExA");
-        return false;
-    });
+    OSDetection detection(services, App().ProgramFolder,
+                          [](OSVersionInfo& info, OSQueryError& error) {
+                              info.majorVersion = 4;
+                              info.minorVersion = 10;
+                              info.buildNumber = build9x(4, 10, 2222);
+                              info.platformId = 1;
+                              info.servicePack = QStringLiteral("Service") + QChar(0) +
+                                                 QStringLiteral("Pack 1") + QString(114, QChar(0));
+                              error.number = -2147024891;
+                              error.description = QStringLiteral("Gerät nicht bereit");
+                              error.lastSystemError = 21;
+                              error.source = QStringLiteral("GetVersionExA");
+                              return false;
+                          });
     const QDate before = QDate::currentDate();
     EXPECT_EQ(detection.OperatingSystemName(), QStringLiteral("???"));
     const QDate after = QDate::currentDate();
 
     EXPECT_TRUE(readBytes(report()).contains("Err.Description: Ger\xE4t nicht bereit\r\n"));
-    expectReport(reportLines(QStringLiteral("2"), QStringLiteral("-2147024891"),
-                             QStringLiteral("Gerät nicht bereit"), QStringLiteral("21"),
-                             QStringLiteral("GetVersionExA"), QStringLiteral("148"),
-                             QStringLiteral("4"), QStringLiteral("10"),
-                             QString::number(build9x(4, 10, 2222)), QStringLiteral("1"),
-                             QStringLiteral("ServicePack 1")),
-                 before, after);
+    expectReport(
+        reportLines(QStringLiteral("2"), QStringLiteral("-2147024891"),
+                    QStringLiteral("Gerät nicht bereit"), QStringLiteral("21"),
+                    QStringLiteral("GetVersionExA"), QStringLiteral("148"), QStringLiteral("4"),
+                    QStringLiteral("10"), QString::number(build9x(4, 10, 2222)),
+                    QStringLiteral("1"), QStringLiteral("ServicePack 1")),
+        before, after);
     expectErrorBox(QStringLiteral("Gerät nicht bereit"), 21);
 }
 

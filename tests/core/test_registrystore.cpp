@@ -14,7 +14,9 @@ namespace {
 class RegistryStoreTest : public ProgramFolderTest {
 protected:
     RegistryStore store() const { return RegistryStore(RegistryStorePath()); }
-    static QStringList key(const char* path) { return RegistryStore::splitPath(QString::fromUtf8(path)); }
+    static QStringList key(const char* path) {
+        return RegistryStore::splitPath(QString::fromUtf8(path));
+    }
     const QString dflt = QStringLiteral("Vorgabe");
 };
 
@@ -22,16 +24,17 @@ TEST_F(RegistryStoreTest, KeyAndValueNamesMatchWithoutRegardToCaseAndKeepTheFirs
     const RegistryStore s = store();
     s.writeString(key("Software\\Kestrano\\VelmoraQX\\Login"), QStringLiteral("Nickname"),
                   QStringLiteral("Anna"));
-    EXPECT_EQ(s.readString(key("SOFTWARE\\kestrano\\VELMORAqx\\login"), QStringLiteral("NICKNAME"),
-                           dflt),
-              QStringLiteral("Anna"));
+    EXPECT_EQ(
+        s.readString(key("SOFTWARE\\kestrano\\VELMORAqx\\login"), QStringLiteral("NICKNAME"), dflt),
+        QStringLiteral("Anna"));
 
     s.writeString(key("software\\KESTRANO\\velmoraqx\\LOGIN"), QStringLiteral("nickname"),
                   QStringLiteral("Bert"));
-    EXPECT_EQ(s.readString(key("Software\\Kestrano\\VelmoraQX\\Login"), QStringLiteral("Nickname"),
-                           dflt),
-              QStringLiteral("Bert"));
-    EXPECT_EQ(s.listSubKeys(key("Software\\Kestrano\\VelmoraQX")), QStringList{QStringLiteral("Login")});
+    EXPECT_EQ(
+        s.readString(key("Software\\Kestrano\\VelmoraQX\\Login"), QStringLiteral("Nickname"), dflt),
+        QStringLiteral("Bert"));
+    EXPECT_EQ(s.listSubKeys(key("Software\\Kestrano\\VelmoraQX")),
+              QStringList{QStringLiteral("Login")});
     EXPECT_EQ(s.listSubKeys(key("Software")), QStringList{QStringLiteral("Kestrano")});
 
     // Letter case beyond ASCII folds as well.
@@ -46,17 +49,17 @@ TEST_F(RegistryStoreTest, KeyAndValueNamesMatchWithoutRegardToCaseAndKeepTheFirs
 
 TEST_F(RegistryStoreTest, MissingStoreKeyOrValueGivesTheDefault) {
     const RegistryStore s = store();
-    EXPECT_EQ(s.readString(key("Software\\Kestrano\\VelmoraQX\\Login"), QStringLiteral("Nickname"),
-                           dflt),
-              dflt);
+    EXPECT_EQ(
+        s.readString(key("Software\\Kestrano\\VelmoraQX\\Login"), QStringLiteral("Nickname"), dflt),
+        dflt);
     EXPECT_TRUE(s.listSubKeys(key("Software\\Kestrano\\VelmoraQX\\User")).isEmpty());
     EXPECT_FALSE(QFile::exists(s.path())) << "reading must not create the store";
 
     s.writeString(key("Software\\Kestrano\\VelmoraQX\\Login"), QStringLiteral("Nickname"),
                   QStringLiteral("Anna"));
-    EXPECT_EQ(s.readString(key("Software\\Kestrano\\VelmoraQX\\Login"), QStringLiteral("Password"),
-                           dflt),
-              dflt);
+    EXPECT_EQ(
+        s.readString(key("Software\\Kestrano\\VelmoraQX\\Login"), QStringLiteral("Password"), dflt),
+        dflt);
     EXPECT_EQ(s.readString(key("Software\\Kestrano\\VelmoraQX\\Logout"), QStringLiteral("Nickname"),
                            dflt),
               dflt);
@@ -152,8 +155,8 @@ TEST_F(RegistryStoreTest, NicknamesWithSeparatorsQuotesOrSqlAreJustNames) {
         QStringLiteral("%_*?"),
     };
     for (const QString& nick : nicknames) {
-        SaveUserSetting(QStringLiteral("Login"), QStringLiteral("Farbe"), QStringLiteral("Farbe von ") + nick,
-                        nick);
+        SaveUserSetting(QStringLiteral("Login"), QStringLiteral("Farbe"),
+                        QStringLiteral("Farbe von ") + nick, nick);
     }
     QStringList saved = GetSavedUsers();
     QStringList expected = nicknames;

@@ -52,10 +52,10 @@ TEST_F(SettingsTest, KeysLieBelowTheProgramsRoot) {
     EXPECT_EQ(store().readString(key(QStringLiteral("Software\\Kestrano\\VelmoraQX\\Login")),
                                  QStringLiteral("Nickname"), dflt),
               QStringLiteral("Anna"));
-    EXPECT_EQ(store().readString(
-                  key(QStringLiteral("Software\\Kestrano\\VelmoraQX\\User\\Anna\\Prefs")),
-                  QStringLiteral("Farbe"), dflt),
-              QStringLiteral("blau"));
+    EXPECT_EQ(
+        store().readString(key(QStringLiteral("Software\\Kestrano\\VelmoraQX\\User\\Anna\\Prefs")),
+                           QStringLiteral("Farbe"), dflt),
+        QStringLiteral("blau"));
     EXPECT_EQ(GetAppSetting(QStringLiteral("User\\Anna\\Prefs"), QStringLiteral("Farbe"), dflt),
               QStringLiteral("blau"));
 }
@@ -82,6 +82,15 @@ TEST_F(SettingsTest, EmptyNicknameMeansTheCurrentNickname) {
               QStringLiteral("rot"));
 }
 
+TEST_F(SettingsTest, WithoutAnyNicknameNothingIsStoredForAUser) {
+    ASSERT_TRUE(App().CurrentNickName.isEmpty());
+    SaveUserSetting(QStringLiteral("Prefs"), QStringLiteral("Farbe"), QStringLiteral("blau"));
+    SaveUserPassword(QString(), password);
+    EXPECT_TRUE(GetSavedUsers().isEmpty()) << GetSavedUsers().join(u',').toStdString();
+    EXPECT_EQ(GetUserSetting(QStringLiteral("Prefs"), QStringLiteral("Farbe"), dflt), dflt);
+    EXPECT_EQ(GetUserPassword(QString(), QStringLiteral("alt")), QStringLiteral("alt"));
+}
+
 TEST_F(SettingsTest, NoSavedUsersWithoutAUserKey) {
     EXPECT_TRUE(GetSavedUsers().isEmpty());
     SaveAppSetting(QStringLiteral("Login"), QStringLiteral("Nickname"), QStringLiteral("Anna"));
@@ -103,16 +112,18 @@ TEST_F(SettingsTest, PasswordIsStoredOnlyInProtectedForm) {
         EXPECT_EQ(GetUserSetting(QStringLiteral("Login"), QStringLiteral("Password"), dflt,
                                  QLatin1String(nick)),
                   password);
-        const QString stored = store().readString(
-            key(QStringLiteral("Software\\Kestrano\\VelmoraQX\\User\\%1\\Login").arg(QLatin1String(nick))),
-            QStringLiteral("Password"), dflt);
+        const QString stored =
+            store().readString(key(QStringLiteral("Software\\Kestrano\\VelmoraQX\\User\\%1\\Login")
+                                       .arg(QLatin1String(nick))),
+                               QStringLiteral("Password"), dflt);
         EXPECT_TRUE(ProtectedSecret::isProtected(stored)) << stored.toStdString();
     }
     expectNotContained(programFolderBytes(), password);
 }
 
 TEST_F(SettingsTest, KeyFileIsMadeOnFirstNeedAndOnlyItsOwnerMayReadIt) {
-    EXPECT_EQ(GetUserPassword(QStringLiteral("Anna"), QStringLiteral("alt")), QStringLiteral("alt"));
+    EXPECT_EQ(GetUserPassword(QStringLiteral("Anna"), QStringLiteral("alt")),
+              QStringLiteral("alt"));
     EXPECT_FALSE(QFile::exists(keyFile())) << "reading needs no key";
 
     SaveUserPassword(QStringLiteral("Anna"), password);
@@ -149,9 +160,9 @@ TEST_F(SettingsTest, ReplacingAPlainPasswordLeavesNoTraceOfIt) {
 
 TEST_F(SettingsTest, ProtectedPasswordWithoutItsKeyReadsAsEmpty) {
     SaveUserPassword(QStringLiteral("Anna"), password);
-    const QString stored = store().readString(
-        key(QStringLiteral("Software\\Kestrano\\VelmoraQX\\User\\Anna\\Login")),
-        QStringLiteral("Password"), dflt);
+    const QString stored =
+        store().readString(key(QStringLiteral("Software\\Kestrano\\VelmoraQX\\User\\Anna\\Login")),
+                           QStringLiteral("Password"), dflt);
     ASSERT_TRUE(ProtectedSecret::isProtected(stored));
     const QByteArray key = readBytes(keyFile());
 
@@ -196,8 +207,9 @@ TEST_F(SettingsTest, DamagedProtectedValueReadsAsEmpty) {
 TEST_F(SettingsTest, LegacySettingsAreReadFromSectionLogin) {
     const QString legacy = App().LegacySettingsFile;
     EXPECT_EQ(GetLegacySetting(QStringLiteral("Login"), QStringLiteral("Nickname"), dflt), dflt);
-    ASSERT_TRUE(writeBytes(legacy, "[Other]\r\nNickname=Falsch\r\n"
-                                   "[Login]\r\nNickname=J\xF6rg\r\nPassword=alt\r\n"));
+    ASSERT_TRUE(writeBytes(legacy,
+                           "[Other]\r\nNickname=Falsch\r\n"
+                           "[Login]\r\nNickname=J\xF6rg\r\nPassword=alt\r\n"));
     EXPECT_EQ(GetLegacySetting(QStringLiteral("Login"), QStringLiteral("Nickname"), dflt),
               QStringLiteral("Jörg"));
     EXPECT_EQ(GetLegacySetting(QStringLiteral("Login"), QStringLiteral("Password"), dflt),

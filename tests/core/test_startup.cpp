@@ -40,15 +40,18 @@ OSDetection::Query reporting(const System& s) {
 }
 
 QString osQuestion(const System& s) {
-    return QStringLiteral("Es wurde folgendes Betriebssystem erkannt:\r\n") + QLatin1String(s.name) +
-           QStringLiteral("\r\nIst das korrekt? Beachten Sie bitte, dass "
-                          "Win95/98/98SE/NT3/NT4/2000/XP unterschieden werden.");
+    return QStringLiteral("Es wurde folgendes Betriebssystem erkannt:\r\n") +
+           QLatin1String(s.name) +
+           QStringLiteral(
+               "\r\nIst das korrekt? Beachten Sie bitte, dass "
+               "Win95/98/98SE/NT3/NT4/2000/XP unterschieden werden.");
 }
 
 QString untestedWarning() {
-    return QStringLiteral("VelmoraQX wurde auf diesem Betriebssystem noch nicht getestet und "
-                          "funktioniert möglicherweise nicht fehlerfrei. Bitte senden Sie einen "
-                          "Bericht, egal ob VelmoraQX funktioniert oder nicht, an ") +
+    return QStringLiteral(
+               "VelmoraQX wurde auf diesem Betriebssystem noch nicht getestet und "
+               "funktioniert möglicherweise nicht fehlerfrei. Bitte senden Sie einen "
+               "Bericht, egal ob VelmoraQX funktioniert oder nicht, an ") +
            QLatin1String(buildsettings::kSupportMail) + QStringLiteral(". Vielen Dank!");
 }
 
@@ -116,8 +119,9 @@ TEST_F(StartupTest, RefusesToRunFromARootFolder) {
             ++queries;
             return true;
         }));
-        EXPECT_EQ(services.traces, (QStringList{QStringLiteral("VelmoraQX started."),
-                                                QStringLiteral("VelmoraQX started from root-dir.")}));
+        EXPECT_EQ(services.traces,
+                  (QStringList{QStringLiteral("VelmoraQX started."),
+                               QStringLiteral("VelmoraQX started from root-dir.")}));
         ASSERT_EQ(services.boxes.size(), 1);
         expectBox(0,
                   QStringLiteral("VelmoraQX kann nicht im Stammverzeichnis eines Laufwerks "
@@ -228,8 +232,8 @@ TEST_F(StartupTest, AsksOnlyWhenTheSettingIsExactlyTrue) {
         const char* askOS;  // nullptr: no such key
         bool asked;
     } cases[] = {
-        {nullptr, true}, {"True", true}, {"true", false}, {"TRUE", false},
-        {"False", false}, {"", false},   {"1", false},
+        {nullptr, true},  {"True", true}, {"true", false}, {"TRUE", false},
+        {"False", false}, {"", false},    {"1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.askOS ? c.askOS : "(missing)");
