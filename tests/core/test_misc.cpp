@@ -160,11 +160,11 @@ TEST_F(DebugLogTest, TraceAndDocumentsGoThroughTheServices) {
     EXPECT_EQ(services.traces, QStringList{QStringLiteral("Loading users...")});
 
     EXPECT_TRUE(OpenDocument(QStringLiteral("http://127.0.0.1/register.php"), true));
-    EXPECT_TRUE(OpenDocument(QStringLiteral("/tmp/readme.txt"), false));
+    EXPECT_TRUE(OpenDocument(QStringLiteral("Handbuch.txt"), false));
     services.openResult = false;
     EXPECT_FALSE(OpenDocument(QStringLiteral("http://127.0.0.1/"), true));
     EXPECT_EQ(services.opened, (QStringList{QStringLiteral("http://127.0.0.1/register.php|browser"),
-                                            QStringLiteral("/tmp/readme.txt|shell"),
+                                            QStringLiteral("Handbuch.txt|shell"),
                                             QStringLiteral("http://127.0.0.1/|browser")}));
     EXPECT_TRUE(services.boxes.isEmpty());
 }

@@ -88,7 +88,6 @@ protected:
         services.boxes.clear();
         services.traces.clear();
     }
-    QString currentFolder;
     QString iniValue(const char* section, const char* key) const {
         return ReadIniString(MainIniPath(), QLatin1String(section), QLatin1String(key),
                              QStringLiteral("<missing>"));
@@ -102,6 +101,8 @@ protected:
         EXPECT_EQ(box.buttons, buttons);
         EXPECT_EQ(box.title, title);
     }
+
+    QString currentFolder;
 };
 
 TEST_F(StartupTest, RefusesToRunFromARootFolder) {
