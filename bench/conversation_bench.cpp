@@ -1,0 +1,194 @@
+// Transcript appends up to 100,000 lines (the rate must stay flat as the transcript grows),
+// one RTF save of a 100,000-line transcript, and 2,000 users joining a user list.
+#include "conversation/ctluserlist.h"
+#include "conversation/transcript.h"
+#include "conversation/transcriptview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kLines = 100000;
+constexpr int kWindow = 10000;
+
+const QStringList kNicks = {"Jürgen", "anna_b", "Bob", "xXdarkXx", "Müller", "Kiki", "op_tom"};
+const QStringList kTalk = {
+    "hallo zusammen, wie geht es euch heute?",
+    "schaut mal hier http://www.example.de/forum/thread.php?id=4711, echt witzig",
+    "/me holt sich einen Kaffee",
+    "ja genau  das meine ich auch {nicht} wirklich \\o/",
+    "kennt jemand https://kestrano.example/hilfe oder ftp://files.example/x.zip ?",
+    "Grüße aus Köln an alle Äpfel und Öfen",
+    "lol",
+    "wer kommt morgen mit ins Kino? Treffpunkt 20 Uhr am Bahnhof",
+};
+
+// A realistic mix: mostly talk, some with links, actions, joins and leaves, notices, an
+// occasional important message and level change.
+void appendMixedLine(Transcript& t, int i) {
+    const QString& nick = kNicks.at(i % kNicks.size());
+    switch (i % 20) {
+        case 0:
+            t.AddJoinMessage(nick, QStringLiteral("Plauderecke"));
+            break;
+        case 1:
+            t.AddLeaveMessage(nick, QStringLiteral("Plauderecke"));
+            break;
+        case 2:
+            t.AddWarningMessage(QStringLiteral("Flood-Schutz: bitte langsamer schreiben"));
+            break;
+        case 3:
+            if (i % 200 == 3) {
+                t.AddImportantMessage(QStringLiteral("Admin"),
+                                      QStringLiteral("Wartung heute Nacht, Infos: http://x.de/w"));
+            } else {
+                t.AddLevelChangeMessage(nick, QStringLiteral("op_tom"), 0, 1 + i % 9);
+            }
+            break;
+        default:
+            t.AddUserMessage(nick, kTalk.at(i % kTalk.size()));
+    }
+}
+
+void printOnce(bool& printed, const char* format, double a, double b = 0) {
+    if (!printed) {
+        std::printf(format, a, b);
+        std::fflush(stdout);
+        printed = true;
+    }
+}
+
+void BM_TranscriptAppend(benchmark::State& state) {
+    static bool printed = false;
+    double firstRate = 0;
+    double lastRate = 0;
+    for (auto _ : state) {
+        Transcript t;
+        QElapsedTimer timer;
+        timer.start();
+        qint64 lastStart = 0;
+        for (int i = 0; i < kLines; ++i) {
+            if (i == kWindow) {
+                firstRate = kWindow / (timer.nsecsElapsed() / 1e9);
+            }
+            if (i == kLines - kWindow) {
+                lastStart = timer.nsecsElapsed();
+            }
+            appendMixedLine(t, i);
+        }
+        lastRate = kWindow / ((timer.nsecsElapsed() - lastStart) / 1e9);
+        benchmark::DoNotOptimize(t.document());
+    }
+    state.counters["first_10k_lines_per_s"] = firstRate;
+    state.counters["last_10k_lines_per_s"] = lastRate;
+    printOnce(printed, "transcript appends: first 10,000 lines %.0f lines/s, last 10,000 %.0f lines/s\n",
+              firstRate, lastRate);
+}
+BENCHMARK(BM_TranscriptAppend)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same with the transcript shown in its view, which lays out every new line and follows it.
+void BM_TranscriptAppendShown(benchmark::State& state) {
+    static bool printed = false;
+    constexpr int kShownLines = 20000;
+    constexpr int kShownWindow = 2000;
+    double firstRate = 0;
+    double lastRate = 0;
+    for (auto _ : state) {
+        Transcript t;
+        TranscriptView view(&t);
+        view.resize(600, 400);
+        view.show();
+        QElapsedTimer timer;
+        timer.start();
+        qint64 lastStart = 0;
+        for (int i = 0; i < kShownLines; ++i) {
+            if (i == kShownWindow) {
+                firstRate = kShownWindow / (timer.nsecsElapsed() / 1e9);
+            }
+            if (i == kShownLines - kShownWindow) {
+                lastStart = timer.nsecsElapsed();
+            }
+            appendMixedLine(t, i);
+            if (i % 50 == 0) {
+                QCoreApplication::processEvents();
+            }
+        }
+        lastRate = kShownWindow / ((timer.nsecsElapsed() - lastStart) / 1e9);
+    }
+    state.counters["first_2k_lines_per_s"] = firstRate;
+    state.counters["last_2k_lines_per_s"] = lastRate;
+    printOnce(printed, "shown transcript (20,000 lines): first 2,000 %.0f lines/s, last 2,000 %.0f lines/s\n",
+              firstRate, lastRate);
+}
+BENCHMARK(BM_TranscriptAppendShown)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RtfSave100k(benchmark::State& state) {
+    static bool printed = false;
+    Transcript t;
+    for (int i = 0; i < kLines; ++i) {
+        appendMixedLine(t, i);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("1.1.2024-0.0.0.rtf"));
+    double seconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!t.saveLog(path)) {
+            state.SkipWithError("save failed");
+        }
+        seconds = timer.nsecsElapsed() / 1e9;
+    }
+    const double bytes = static_cast<double>(QFileInfo(path).size());
+    state.counters["seconds_per_save"] = seconds;
+    printOnce(printed, "RTF save of 100,000 lines: %.3f s (%.1f MB)\n", seconds, bytes / 1e6);
+}
+BENCHMARK(BM_RtfSave100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+QStringList joiningUsers() {
+    QStringList users;
+    for (int i = 0; i < 2000; ++i) {
+        // Random-looking order and mixed case, as a room's user list arrives.
+        users.append(QStringLiteral("%1user%2").arg(i % 2 ? "X" : "a").arg((i * 7919) % 2000));
+    }
+    return users;
+}
+
+void BM_AddUser2000(benchmark::State& state) {
+    static bool printed = false;
+    const QStringList users = joiningUsers();
+    double seconds = 0;
+    for (auto _ : state) {
+        ctlUserList list;
+        list.resize(150, 400);
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString& u : users) {
+            list.AddUser(u, 0);
+        }
+        seconds = timer.nsecsElapsed() / 1e9;
+        benchmark::DoNotOptimize(list.model().count());
+    }
+    state.counters["seconds_for_2000"] = seconds;
+    printOnce(printed, "2,000 AddUser calls on the user list: %.4f s\n", seconds);
+}
+BENCHMARK(BM_AddUser2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+class QTextDocument;
+
+// The transcript of one conversation window: a rich-text document that is only ever appended
+// to at its end. Every piece is Tahoma 9 with its own bold, italic, underline and colour; the
+// document is the only store of the conversation. Needs no display: the view (TranscriptView)
+// shows the same document.
+class Transcript : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Transcript(QObject* parent = nullptr);
+
+    QTextDocument* document() const { return document_; }
+    QString plainText() const;
+
+    // A talk line; "/me " at the start makes it an action line.
+    void AddUserMessage(const QString& user, const QString& text);
+    // A server-wide important message: bold throughout, its body red and italic.
+    void AddImportantMessage(const QString& user, const QString& message);
+    void AddWarningMessage(const QString& text);
+    void AddJoinMessage(const QString& user, const QString& channel);
+    void AddLeaveMessage(const QString& user, const QString& channel);
+    void AddKickMessage(const QString& user, const QString& op);
+    // oldLevel is the user's level in the window's user list, -1 when not listed (then
+    // nothing is appended). Returns whether a line was appended.
+    bool AddLevelChangeMessage(const QString& user, const QString& op, int oldLevel,
+                               int newLevel);
+    void ShowBanlist(const QString& list);
+
+    // The word around a caret offset of plainText(), bounded by blanks and line breaks.
+    QString wordAtCaret(int caret) const;
+    // Whether the character just before the caret is underlined, i.e. the caret is in a link.
+    bool isLinkAtCaret(int caret) const;
+    // The link word at the caret, or an empty string when the caret is not inside a link.
+    QString linkAtCaret(int caret) const;
+
+    QByteArray toRtf() const;
+    // Writes the whole transcript as RTF, replacing the previous save atomically. Failures
+    // leave the previous file in place and return false; the next save tries again.
+    bool saveLog(const QString& path) const;
+
+signals:
+    // After every line kind's last piece; the view follows the newest line on it.
+    void lineAppended();
+
+private:
+    struct Style {
+        bool bold = true;
+        bool italic = false;
+        bool underline = false;
+        QColor colour;
+    };
+
+    static QTextCharFormat formatFor(const Style& style);
+    void beginLine(const Style& style);
+    void insert(const QString& text, const Style& style);
+    void appendLine(const QString& text, const QColor& colour);
+    void appendTalk(const QString& user, const QString& text, bool important);
+    void appendWords(const QString& body, const Style& bodyStyle);
+
+    QTextDocument* document_;
+    QTextCursor cursor_;
+};

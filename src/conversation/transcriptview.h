@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QTextEdit>
+
+class Transcript;
+
+// Shows a Transcript's document, follows the newest line and reports clicks. The user can
+// select and copy but not edit: the windows only ever append.
+class TranscriptView : public QTextEdit {
+    Q_OBJECT
+
+public:
+    explicit TranscriptView(Transcript* transcript, QWidget* parent = nullptr);
+
+    Transcript* transcript() const { return transcript_; }
+    int caretPosition() const;
+    // The word at the caret (blanks and line breaks bound it).
+    QString wordAtCaret() const;
+
+signals:
+    // A left-button release with the caret inside a link word, with the whole word.
+    void linkClicked(const QString& word);
+    // Any button released over the transcript, after the caret has moved.
+    void mouseReleased(Qt::MouseButton button, const QPoint& globalPos);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void followNewestLine();
+
+    Transcript* transcript_;
+};
