@@ -3,6 +3,7 @@
 #include "conversation/transcript.h"
 
 #include <QMouseEvent>
+#include <QScrollBar>
 
 TranscriptView::TranscriptView(Transcript* transcript, QWidget* parent)
     : QTextEdit(parent), transcript_(transcript) {
@@ -25,6 +26,7 @@ void TranscriptView::followNewestLine() {
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
     ensureCursorVisible();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void TranscriptView::mouseReleaseEvent(QMouseEvent* event) {

@@ -206,11 +206,12 @@ TEST_F(UserListWidget, DrawsLevelColoursAndInvertsTheSelection) {
 }
 
 TEST_F(UserListWidget, UpdateDisplayFalseKeepsTheOldLayoutForHitTests) {
+    const int firstRowY = driver.at(1).y();
     list.AddUser(QStringLiteral("aaron"), 0, false);
-    list.SelectItem(10, driver.at(1).y());
+    list.SelectItem(10, firstRowY);
     EXPECT_EQ(list.SelectedUser(), QStringLiteral("alice"));
     list.Redraw();
-    list.SelectItem(10, driver.at(1).y());
+    list.SelectItem(10, firstRowY);
     EXPECT_EQ(list.SelectedUser(), QStringLiteral("aaron"));
 }
 

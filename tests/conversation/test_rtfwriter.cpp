@@ -50,7 +50,7 @@ TEST(RtfWriter, OutputIsSevenBitAndEscapesData) {
     EXPECT_TRUE(rtf.contains("\\u-10179?"));      // first half of the emoji's surrogate pair
     EXPECT_TRUE(rtf.contains("\\}\\{\\\\rtf1"));  // the injected group is plain text
     EXPECT_TRUE(rtf.contains("C:\\\\Temp\\\\"));
-    EXPECT_FALSE(rtf.contains("\\fs99"));
+    EXPECT_TRUE(rtf.contains("\\\\rtf1\\\\b\\\\fs99 boom"));
 }
 
 TEST(RtfWriter, HeaderHasFontAndColourTables) {
