@@ -15,7 +15,7 @@ packages=(
   libsodium-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick xdotool
   fontconfig fonts-dejavu-core fonts-liberation
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
 )

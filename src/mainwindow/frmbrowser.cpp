@@ -24,7 +24,7 @@ frmBrowser::frmBrowser(IWebView* view, const QString& favouritesPath, QWidget* p
     : MdiChild(parent), webBrowser_(view), favouritesPath_(favouritesPath) {
     setWindowTitle(QStringLiteral("Browser"));
     setAccessibleName(QStringLiteral("Browser"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(UiFont(8.25));
     resize(562, 329);
     webBrowser_->setParent(this);
 

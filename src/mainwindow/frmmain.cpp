@@ -53,10 +53,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        QFont font(QStringLiteral("Tahoma"));
-        font.setPointSizeF(8.25);
-        font.setBold(true);
-        p.setFont(font);
+        p.setFont(UiFont(8.25, true));
         p.setPen(QColor(36, 94, 220));
         p.drawText(QPoint(2, 3 + p.fontMetrics().ascent()), text_);
     }
@@ -77,13 +74,6 @@ constexpr int kTopHeight = 81;      // 1215 twips
 constexpr int kBottomHeight = 26;   // 390 twips
 constexpr int kAniSize = 81;        // 1215 twips
 constexpr int kAniRightGap = 9;     // 135 twips
-
-QFont tahoma(qreal points, bool bold = false) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 }  // namespace
 
@@ -342,11 +332,11 @@ void frmMain::buildNewsPanel() {
             QString::fromLatin1(buildsettings::kSupportMail) + QLatin1Char('.'),
         picBox_);
     text->setWordWrap(true);
-    text->setFont(tahoma(8));
+    text->setFont(UiFont(8));
     text->setGeometry(44, 4, 422, 54);
     text->setAccessibleName(QStringLiteral("Hinweis"));
     auto* release = new QLabel(QStringLiteral("Alpha-Release 0.3.0"), picBox_);
-    release->setFont(tahoma(8, true));
+    release->setFont(UiFont(8, true));
     release->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     release->setGeometry(200, 60, 266, 16);
 }
@@ -400,11 +390,11 @@ void frmMain::buildPanel() {
     picPanel_ = new QWidget(this);
     picPanel_->setAccessibleName(QStringLiteral("Seitenleiste"));
     lblFriends_ = new QLabel(QStringLiteral("Freunde"), picPanel_);
-    lblFriends_->setFont(tahoma(9, true));
+    lblFriends_->setFont(UiFont(9, true));
     lblFriends_->setAlignment(Qt::AlignCenter);
     lblFriends_->setGeometry(0, 16, kPanelWidth, 16);
     lstFriends_ = new QListWidget(picPanel_);
-    lstFriends_->setFont(tahoma(9));
+    lstFriends_->setFont(UiFont(9));
     lstFriends_->setAccessibleName(QStringLiteral("Freunde"));
     lstFriends_->setGeometry(8, 32, 132, 144);
     txtFriend_ = new QLineEdit(picPanel_);
@@ -417,17 +407,15 @@ void frmMain::buildPanel() {
     cmdRemoveFriend_->setAccessibleName(QStringLiteral("Freund entfernen"));
     cmdRemoveFriend_->setGeometry(120, 176, 17, 17);
     lblLog_ = new QLabel(QStringLiteral("Log"), picPanel_);
-    lblLog_->setFont(tahoma(9, true));
+    lblLog_->setFont(UiFont(9, true));
     lblLog_->setAlignment(Qt::AlignCenter);
     lblLog_->setGeometry(0, 200, kPanelWidth, 16);
     lstLog_ = new QListWidget(picPanel_);
-    lstLog_->setFont(tahoma(9));
+    lstLog_->setFont(UiFont(9));
     lstLog_->setAccessibleName(QStringLiteral("Log"));
     lstLog_->setGeometry(8, 216, 132, 144);
     cmdResize_ = new QPushButton(QStringLiteral(">>"), picPanel_);
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(8.25);
-    cmdResize_->setFont(arial);
+    cmdResize_->setFont(UiFont(8.25, false, QStringLiteral("Arial")));
     cmdResize_->setAccessibleName(QStringLiteral("Seitenleiste ein- oder ausklappen"));
     cmdResize_->resize(25, 13);
 
@@ -567,7 +555,8 @@ frmBrowser* frmMain::NewBrowserWindow() {
         return nullptr;
     }
     auto* browser = new frmBrowser(webViews_(nullptr, QUrl(WebHostAddress() + QLatin1Char('/'))),
-                                   FavouritesPagePath());
+                                   favouritesPath_.isEmpty() ? FavouritesPagePath()
+                                                             : favouritesPath_);
     addChildWindow(browser);
     return browser;
 }

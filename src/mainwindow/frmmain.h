@@ -52,6 +52,8 @@ public:
     // Child windows.
     void addChildWindow(MdiChild* child);
     frmBrowser* NewBrowserWindow();
+    // Where browser windows write their favourites page (the user's runtime folder by default).
+    void setFavouritesPath(const QString& path) { favouritesPath_ = path; }
     bool isUnloaded() const { return unloaded_; }
 
     // The pop-up menus that the channel window opens over its users and its transcript.
@@ -101,6 +103,7 @@ private:
     TaskbarModel* taskbar_;
     WebViewFactory webViews_;
     bool unloaded_ = false;
+    QString favouritesPath_;
 
     QWidget* picTop_ = nullptr;
     QToolBar* tbaMain_ = nullptr;

@@ -165,6 +165,15 @@ QPixmap glyph(const QString& key, int size) {
 
 }  // namespace
 
+QFont UiFont(qreal points, bool bold, const QString& family) {
+    QFont font;
+    font.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
 QIcon VqxIcon(const QString& key) {
     static QHash<QString, QIcon> cache;
     auto it = cache.find(key);
@@ -203,9 +212,12 @@ QPixmap LoginBanner(const QSize& size) {
     bubble(p, QRectF(10, 11, 20, 13), QColor(235, 240, 255), false);
     p.restore();
 
-    QFont name(QStringLiteral("Tahoma"));
+    QFont name = UiFont(10, true);
     name.setPixelSize(44);
-    name.setBold(true);
+    while (name.pixelSize() > 12 &&
+           QFontMetrics(name).horizontalAdvance(QStringLiteral("VelmoraQX")) > size.width() - 124) {
+        name.setPixelSize(name.pixelSize() - 2);
+    }
     p.setFont(name);
     p.setPen(QColor(0, 0, 0, 90));
     p.drawText(QRect(112, 32, size.width() - 112, 60), Qt::AlignLeft | Qt::AlignVCenter,
@@ -213,7 +225,7 @@ QPixmap LoginBanner(const QSize& size) {
     p.setPen(Qt::white);
     p.drawText(QRect(110, 30, size.width() - 110, 60), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("VelmoraQX"));
-    QFont tag(QStringLiteral("Tahoma"));
+    QFont tag = UiFont(10);
     tag.setPixelSize(13);
     p.setFont(tag);
     p.setPen(QColor(200, 215, 255));

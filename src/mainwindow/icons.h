@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -8,3 +9,7 @@
 // tool-bar and task-bar icons by key, the login banner and the news-panel sign.
 QIcon VqxIcon(const QString& key);
 QPixmap LoginBanner(const QSize& size);
+
+// "Tahoma" as designed; where the desktop lacks it, a sans face of similar width rather than
+// the wider default that fontconfig would pick.
+QFont UiFont(qreal points, bool bold = false, const QString& family = QStringLiteral("Tahoma"));

@@ -21,13 +21,6 @@ QRect twips(int left, int top, int width, int height) {
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
-QFont tahoma(qreal points, bool bold = false) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel* label(const QString& text, const QRect& place, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(place);
@@ -44,17 +37,18 @@ frmLogin::frmLogin(LoginController* controller, QWidget* parent)
     setWindowTitle(QStringLiteral("VelmoraQX - Login"));
     setAccessibleName(QStringLiteral("VelmoraQX - Login"));
     setWindowIcon(VqxIcon(QStringLiteral("channel-off")));
-    setFont(tahoma(9));
+    setFont(UiFont(9));
     // The frame ends 6495 twips down; the window keeps a margin below it.
     setFixedSize(367, 441);
     buildBanner();
     buildFrame();
 
     connect(controller_, &LoginController::stateChanged, this, &frmLogin::render);
-    connect(controller_, &LoginController::savedNickNamesChanged, this, &frmLogin::fillLists);
+    connect(controller_, &LoginController::listsChanged, this, &frmLogin::fillLists);
     connect(controller_, &LoginController::focusRequested, this, &frmLogin::onFocusRequested);
     fillLists();
     render();
+    cboNickName_->setFocus();
 }
 
 void frmLogin::buildBanner() {
@@ -64,7 +58,7 @@ void frmLogin::buildBanner() {
     image1->setAccessibleName(QStringLiteral("VelmoraQX"));
     auto* label4 = label(QStringLiteral("Alpha-Version 0.5.0 (Ambrel II)"),
                          twips(240, 2280, 5055, 375), this);
-    label4->setFont(tahoma(14.25));
+    label4->setFont(UiFont(14.25));
     label4->setAlignment(Qt::AlignCenter);
     label4->setStyleSheet(QStringLiteral("color: #ffff00; background: transparent;"));
 }
@@ -84,10 +78,10 @@ QLabel* frmLogin::linkLabel(const QString& text, const QRect& place) {
 void frmLogin::buildFrame() {
     fraLogin_ = new QGroupBox(QStringLiteral("Quorvix-Login"), this);
     fraLogin_->setGeometry(twips(120, 2880, 5295, 3615));
-    fraLogin_->setFont(tahoma(9, true));
+    fraLogin_->setFont(UiFont(9, true));
     fraLogin_->setAccessibleName(QStringLiteral("Quorvix-Login"));
     // The frame's bold caption font must not reach its controls.
-    const QFont plain = tahoma(9);
+    const QFont plain = UiFont(9);
 
     label(QStringLiteral("Nickname:"), twips(240, 360, 1695, 255), fraLogin_)->setFont(plain);
     cboNickName_ = new QComboBox(fraLogin_);

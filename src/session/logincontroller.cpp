@@ -35,19 +35,31 @@ void LoginController::Load() {
 
     DebugTrace(QStringLiteral("Loading users..."));
     savedNickNames_ = GetSavedUsers();
-    emit savedNickNamesChanged();
+    emit listsChanged();
 
     DebugTrace(QStringLiteral("Loading user preferences..."));
     state_.nickName = GetLegacySetting(kLogin, QStringLiteral("Nickname"), QString());
     state_.passWord = GetLegacySetting(kLogin, QStringLiteral("Password"), QString());
     state_.nickName = GetAppSetting(kLogin, QStringLiteral("Nickname"), state_.nickName);
-    state_.passWord = GetUserPassword(state_.nickName, state_.passWord);
+    if (!state_.nickName.isEmpty()) {
+        state_.passWord = GetUserPassword(state_.nickName, state_.passWord);
+    }
     changed();
 }
 
+void LoginController::setServers(const QList<ServerEntry>& servers) {
+    servers_ = servers;
+    state_.serverIndex = 0;
+    emit listsChanged();
+    changed();
+}
+
+// An empty nickname names nobody; the store would take it for the current user.
 void LoginController::nickNameEdited(const QString& text) {
     state_.nickName = text;
-    state_.passWord = GetUserPassword(text, state_.passWord);
+    if (!text.isEmpty()) {
+        state_.passWord = GetUserPassword(text, state_.passWord);
+    }
     changed();
 }
 
@@ -63,7 +75,9 @@ void LoginController::OKClicked() {
     WriteDebugLog(QStringLiteral("Login gestartet"));
     EnableControls(false);
     SaveAppSetting(kLogin, QStringLiteral("Nickname"), state_.nickName);
-    SaveUserPassword(state_.nickName, state_.passWord);
+    if (!state_.nickName.isEmpty()) {
+        SaveUserPassword(state_.nickName, state_.passWord);
+    }
     state_.progressValue = 0;
     state_.progressVisible = true;
     changed();

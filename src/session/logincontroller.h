@@ -42,6 +42,8 @@ public:
     static QString RegisterAddress();
 
     const QList<ServerEntry>& servers() const { return servers_; }
+    // Replaces the loaded server list (a test points the window at its own peer).
+    void setServers(const QList<ServerEntry>& servers);
     const QStringList& savedNickNames() const { return savedNickNames_; }
     const State& state() const { return state_; }
 
@@ -72,7 +74,7 @@ public:
 signals:
     void stateChanged();
     void focusRequested(LoginController::Control control);
-    void savedNickNamesChanged();
+    void listsChanged();
     // The program must end now.
     void quitRequested();
 

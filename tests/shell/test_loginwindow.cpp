@@ -1,0 +1,257 @@
+#include "app/settings.h"
+#include "fakewebview.h"
+#include "mainwindow/desktopwindows.h"
+#include "platform/cp1252.h"
+#include "protocol/clsquorvix.h"
+#include "session/frmlogin.h"
+#include "session/frmruvadov.h"
+#include "support/programfolder.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+// A chat server on a free loopback port that plays the login handshake from a script: hello,
+// the password request when a password comes, a challenge, then `verdict` (an acceptance or a
+// refusal line). Every line the client sends is kept.
+class ScriptedPeer : public QObject {
+public:
+    explicit ScriptedPeer(QString verdict, bool sendHello = true)
+        : verdict_(std::move(verdict)), sendHello_(sendHello) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            peer_ = server_.nextPendingConnection();
+            connect(peer_, &QTcpSocket::readyRead, this, &ScriptedPeer::onRead);
+            if (sendHello_) send("&");
+        });
+    }
+    quint16 port() const { return server_.serverPort(); }
+    void closePeer() {
+        if (peer_) peer_->close();
+    }
+    bool connected() const { return peer_ != nullptr; }
+
+    QStringList received;
+
+private:
+    void send(const QString& line) { peer_->write(cp1252::encode(line + QLatin1Char('\n'))); }
+    void onRead() {
+        buffer_ += peer_->readAll();
+        int nl;
+        while ((nl = buffer_.indexOf('\n')) >= 0) {
+            const QString line = cp1252::decode(buffer_.left(nl));
+            buffer_.remove(0, nl + 1);
+            received << line;
+            react(line);
+        }
+    }
+    void react(const QString& line) {
+        if (done_) return;
+        if (line.startsWith(QLatin1Char(']'))) {
+            send(passwordWanted_ ? QStringLiteral("c") : QStringLiteral("@4242"));
+        } else if (line.startsWith(QLatin1Char(')'))) {
+            send(QStringLiteral("@4242"));
+        } else if (!line.startsWith(QLatin1Char('A')) && !line.startsWith(QLatin1Char('B'))) {
+            done_ = true;
+            send(verdict_);
+        }
+    }
+
+    QTcpServer server_;
+    QTcpSocket* peer_ = nullptr;
+    QByteArray buffer_;
+    QString verdict_;
+    bool sendHello_;
+    bool done_ = false;
+
+public:
+    bool passwordWanted_ = true;
+};
+
+bool waitFor(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 10000) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// The desktop program's session with a real TCP socket; page views are fakes.
+class LoginWindowTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        ruvadov = std::make_unique<frmRuvadov>();
+        App().QuorvixClient = ruvadov->Quorvix();
+        windows = std::make_unique<DesktopWindows>(
+            &ruvadov->taskbar(),
+            [](QWidget* parent, const QUrl&) -> IWebView* { return new FakeWebView(parent); });
+        controller = std::make_unique<LoginController>(ruvadov->Quorvix());
+        ruvadov->attachWindows(windows.get(), controller.get());
+        window = std::make_unique<frmLogin>(controller.get());
+        controller->Load();
+        controller->showWindow();
+    }
+    void TearDown() override {
+        window.reset();
+        controller.reset();
+        windows.reset();
+        ruvadov.reset();
+        ProgramFolderTest::TearDown();
+    }
+
+    void pointAt(quint16 port) {
+        controller->setServers({{QStringLiteral("Testserver"), QStringLiteral("127.0.0.1"), port}});
+    }
+    void typeAndLogin(const QString& nick, const QString& password) {
+        window->nickNameBox()->setEditText(nick);
+        QTest::keyClicks(window->passWordBox(), password);
+        QTest::mouseClick(window->okButton(), Qt::LeftButton);
+    }
+    bool inputsEnabled() const {
+        return window->nickNameBox()->isEnabled() && window->passWordBox()->isEnabled() &&
+               window->serverBox()->isEnabled() && window->okButton()->isEnabled();
+    }
+
+    std::unique_ptr<frmRuvadov> ruvadov;
+    std::unique_ptr<DesktopWindows> windows;
+    std::unique_ptr<LoginController> controller;
+    std::unique_ptr<frmLogin> window;
+};
+
+TEST_F(LoginWindowTest, ShowsTheDesignedControls) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("VelmoraQX - Login"));
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(window->serverBox()->count(), 3);
+    EXPECT_EQ(window->serverBox()->itemText(0), QStringLiteral("Quorvix"));
+    EXPECT_EQ(window->serverBox()->itemText(2), QStringLiteral("Lokaler Server (quorvixd)"));
+    EXPECT_EQ(window->passWordBox()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(window->okButton()->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(window->quitButton()->text(), QStringLiteral("&Beenden"));
+    EXPECT_FALSE(window->cancelLoginButton()->isVisible());
+    EXPECT_FALSE(window->progressBar()->isVisible());
+    EXPECT_EQ(window->cancelLoginButton()->geometry(), window->okButton()->geometry());
+    EXPECT_EQ(window->progressBar()->geometry(), window->statusLabel()->geometry());
+    EXPECT_EQ(window->registerLink()->text(),
+              QStringLiteral("Wenn Sie sich registrieren möchten, klicken Sie hier."));
+}
+
+TEST_F(LoginWindowTest, RealLoginShowsProgressThenTheMainWindowAndComesBackWhenThePeerCloses) {
+    ScriptedPeer peer(QStringLiteral("]Lumen#x#7"));
+    pointAt(peer.port());
+    QList<int> values;
+    QObject::connect(window->progressBar(), &QProgressBar::valueChanged,
+                     [&values](int v) { values << v; });
+    typeAndLogin(QStringLiteral("Lumen"), QStringLiteral("geheim"));
+    EXPECT_FALSE(inputsEnabled());
+    EXPECT_TRUE(window->cancelLoginButton()->isVisible());
+    EXPECT_TRUE(window->progressBar()->isVisible());
+
+    ASSERT_TRUE(waitFor([&] { return windows->main() && windows->main()->isVisible(); }));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->statusLabel()->text(), QStringLiteral("Login erfolgreich!"));
+    EXPECT_EQ(window->progressBar()->maximum(), 5);
+    EXPECT_EQ(values, (QList<int>{1, 2, 3, 4, 5}));  // 0 was the start value already
+    ASSERT_GE(peer.received.size(), 5);
+    EXPECT_EQ(peer.received.mid(0, 4),
+              (QStringList{"AVelmora 0.5.0a", "BVelmoraQX (Win32)", "]Lumen", ")geheim"}));
+    EXPECT_EQ(windows->main()->logList()->item(0)->text(), QStringLiteral("Eingeloggt (Lumen)"));
+
+    peer.closePeer();
+    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+    EXPECT_EQ(window->statusLabel()->text(), QStringLiteral("Verbindungsfehler!"));
+    EXPECT_TRUE(inputsEnabled());
+    EXPECT_FALSE(window->cancelLoginButton()->isVisible());
+    EXPECT_FALSE(window->progressBar()->isVisible());
+    // The frame stays open; only the login window comes back.
+    EXPECT_TRUE(windows->main()->isVisible());
+}
+
+TEST_F(LoginWindowTest, RefusalsShowTheirTextsAndLeaveTheWindowReady) {
+    const std::pair<const char*, const char*> rows[] = {
+        {")0", "Nickname ist zu kurz!"},   {")1", "Nickname ist zu lang!"},
+        {")2", "Verbotener Nickname!"},    {")U", "Nickname wird bereits verwendet!"},
+        {")D", "Sie sind gebannt!"},       {")x", "Login fehlgeschlagen!"},
+        {")c", "Falsches Passwort!"},
+    };
+    for (const auto& [line, text] : rows) {
+        ScriptedPeer peer(QString::fromLatin1(line));
+        peer.passwordWanted_ = false;
+        pointAt(peer.port());
+        typeAndLogin(QStringLiteral("Lumen"), QString());
+        ASSERT_TRUE(waitFor([&] { return inputsEnabled(); })) << line;
+        EXPECT_EQ(window->statusLabel()->text(), QString::fromUtf8(text)) << line;
+        EXPECT_FALSE(window->progressBar()->isVisible());
+        EXPECT_FALSE(window->cancelLoginButton()->isVisible());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(windows->main(), nullptr);
+    }
+}
+
+TEST_F(LoginWindowTest, UnreachableServerIsReported) {
+    quint16 port = 0;
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+        port = closed.serverPort();
+    }
+    pointAt(port);
+    typeAndLogin(QStringLiteral("Lumen"), QString());
+    ASSERT_TRUE(waitFor([&] { return inputsEnabled(); }));
+    EXPECT_EQ(window->statusLabel()->text(), QStringLiteral("Server ist nicht erreichbar!"));
+}
+
+TEST_F(LoginWindowTest, AbbrechenDuringTheLoginEndsLoggedOut) {
+    ScriptedPeer peer(QString(), /*sendHello=*/false);
+    pointAt(peer.port());
+    typeAndLogin(QStringLiteral("Lumen"), QString());
+    ASSERT_TRUE(waitFor([&] { return peer.connected(); }));
+    ASSERT_TRUE(window->cancelLoginButton()->isVisible());
+    QTest::mouseClick(window->cancelLoginButton(), Qt::LeftButton);
+    EXPECT_EQ(window->statusLabel()->text(), QStringLiteral("Ausgeloggt."));
+    EXPECT_TRUE(inputsEnabled());
+    EXPECT_FALSE(window->cancelLoginButton()->isVisible());
+    EXPECT_FALSE(window->progressBar()->isVisible());
+}
+
+TEST_F(LoginWindowTest, ChoosingASavedNicknameFillsItsPassword) {
+    controller->nickNameEdited(QStringLiteral("Anna"));
+    controller->passWordEdited(QStringLiteral("rot"));
+    SaveUserPassword(QStringLiteral("Anna"), QStringLiteral("rot"));
+    SaveUserPassword(QStringLiteral("Bert"), QStringLiteral("blau"));
+    controller->Load();
+    ASSERT_EQ(window->nickNameBox()->count(), 2);
+    window->passWordBox()->clear();
+    QTest::keyClicks(window->passWordBox(), QStringLiteral("getippt"));
+    window->nickNameBox()->setCurrentIndex(1);
+    emit window->nickNameBox()->textActivated(window->nickNameBox()->itemText(1));
+    EXPECT_EQ(window->passWordBox()->text(), QStringLiteral("blau"));
+    window->nickNameBox()->setEditText(QStringLiteral("Bertolt"));
+    EXPECT_EQ(window->passWordBox()->text(), QStringLiteral("blau"));
+}
+
+TEST_F(LoginWindowTest, QuitAndCloseEndTheProgram) {
+    QSignalSpy quit(controller.get(), &LoginController::quitRequested);
+    QTest::mouseClick(window->quitButton(), Qt::LeftButton);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    window->close();
+    EXPECT_EQ(quit.count(), 3);
+    EXPECT_TRUE(services.traces.contains(QStringLiteral("Login.Cancel clicked")));
+    EXPECT_TRUE(services.traces.contains(QStringLiteral("Loginwindow unloaded")));
+}
+
+}  // namespace
