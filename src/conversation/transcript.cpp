@@ -10,6 +10,22 @@
 
 using namespace transcript;
 
+namespace {
+
+// One line is one edit: a shown document lays the line out once instead of once per piece.
+class LineEdit {
+public:
+    explicit LineEdit(QTextCursor& cursor) : cursor_(cursor) { cursor_.beginEditBlock(); }
+    ~LineEdit() { cursor_.endEditBlock(); }
+    LineEdit(const LineEdit&) = delete;
+    LineEdit& operator=(const LineEdit&) = delete;
+
+private:
+    QTextCursor& cursor_;
+};
+
+}  // namespace
+
 Transcript::Transcript(QObject* parent) : QObject(parent), document_(new QTextDocument(this)) {
     // The transcript only grows; an undo history would keep a second copy of it.
     document_->setUndoRedoEnabled(false);
@@ -46,9 +62,12 @@ void Transcript::insert(const QString& text, const Style& style) {
 }
 
 void Transcript::appendLine(const QString& text, const QColor& colour) {
-    const Style style{true, false, false, colour};
-    beginLine(style);
-    insert(text, style);
+    {
+        LineEdit edit(cursor_);
+        const Style style{true, false, false, colour};
+        beginLine(style);
+        insert(text, style);
+    }
     emit lineAppended();
 }
 
@@ -61,6 +80,12 @@ void Transcript::AddImportantMessage(const QString& user, const QString& message
 }
 
 void Transcript::appendTalk(const QString& user, const QString& text, bool important) {
+    appendTalkPieces(user, text, important);
+    emit lineAppended();
+}
+
+void Transcript::appendTalkPieces(const QString& user, const QString& text, bool important) {
+    LineEdit edit(cursor_);
     const Style nameStyle{true, false, false, important ? kImportantName : kTalkName};
     beginLine(nameStyle);
     insert(user, nameStyle);
@@ -75,7 +100,6 @@ void Transcript::appendTalk(const QString& user, const QString& text, bool impor
     insert(action ? QStringLiteral(" ") : QStringLiteral(": "), bodyStyle);
     bodyStyle.italic = important;
     appendWords(action ? text.mid(4) : text, bodyStyle);
-    emit lineAppended();
 }
 
 // Words are the parts between single blanks, so runs of blanks survive. Consecutive plain words

@@ -65,6 +65,7 @@ private:
     void insert(const QString& text, const Style& style);
     void appendLine(const QString& text, const QColor& colour);
     void appendTalk(const QString& user, const QString& text, bool important);
+    void appendTalkPieces(const QString& user, const QString& text, bool important);
     void appendWords(const QString& body, const Style& bodyStyle);
 
     QTextDocument* document_;

@@ -4,14 +4,17 @@
 
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QPlainTextDocumentLayout>
 
 TranscriptView::TranscriptView(Transcript* transcript, QWidget* parent)
-    : QTextEdit(parent), transcript_(transcript) {
-    setDocument(transcript->document());
+    : QPlainTextEdit(parent), transcript_(transcript) {
+    QTextDocument* document = transcript->document();
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    setDocument(document);
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setUndoRedoEnabled(false);
-    connect(transcript, &Transcript::lineAppended, this, &TranscriptView::followNewestLine);
+    connect(transcript, &Transcript::lineAppended, this, &TranscriptView::scheduleFollow);
 }
 
 int TranscriptView::caretPosition() const { return textCursor().position(); }
@@ -20,7 +23,17 @@ QString TranscriptView::wordAtCaret() const {
     return transcript_->wordAtCaret(caretPosition());
 }
 
+// Lines often arrive in bursts (a user list, a ban list, a busy room); scrolling once when the
+// burst is done looks the same on screen and avoids moving the picture for every line.
+void TranscriptView::scheduleFollow() {
+    if (!followPending_) {
+        followPending_ = true;
+        QMetaObject::invokeMethod(this, &TranscriptView::followNewestLine, Qt::QueuedConnection);
+    }
+}
+
 void TranscriptView::followNewestLine() {
+    followPending_ = false;
     // The caret goes to the end even when the user had scrolled back, so the view follows.
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);
@@ -30,7 +43,7 @@ void TranscriptView::followNewestLine() {
 }
 
 void TranscriptView::mouseReleaseEvent(QMouseEvent* event) {
-    QTextEdit::mouseReleaseEvent(event);
+    QPlainTextEdit::mouseReleaseEvent(event);
     const Qt::MouseButton button = event->button();
     if (button == Qt::LeftButton) {
         const QString link = transcript_->linkAtCaret(caretPosition());

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 class Transcript;
 
 // Shows a Transcript's document, follows the newest line and reports clicks. The user can
-// select and copy but not edit: the windows only ever append.
-class TranscriptView : public QTextEdit {
+// select and copy but not edit: the windows only ever append. A plain-text edit lays out only
+// what it shows, so long transcripts stay cheap; it still draws every piece's own format.
+class TranscriptView : public QPlainTextEdit {
     Q_OBJECT
 
 public:
@@ -26,8 +27,13 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+    // Moves the caret to the end and scrolls there now; appends schedule this themselves.
     void followNewestLine();
+
+private:
+    void scheduleFollow();
+
+    bool followPending_ = false;
 
     Transcript* transcript_;
 };

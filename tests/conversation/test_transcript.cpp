@@ -241,6 +241,7 @@ TEST_F(TranscriptViewTest, FollowsTheNewestLineAfterScrollingBack) {
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(0);
     transcript.AddWarningMessage(QStringLiteral("neu"));
+    QCoreApplication::processEvents();  // the view follows once the burst of lines is done
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(view.caretPosition(), transcript.document()->characterCount() - 1);
 }
