@@ -183,7 +183,9 @@ void ChatServer::serverKick(Peer* peer, const QString& nick, bool harsh) {
     }
     if (harsh) {
         // The harsh kick keeps the user out for a while, by name and (off loopback) by address.
-        const QDateTime until = QDateTime::currentDateTime().addSecs(config_.harshKickBanSeconds);
+        const QDateTime now = QDateTime::currentDateTime();
+        serverBans_.removeIf([&now](const auto& ban) { return ban.value() <= now; });
+        const QDateTime until = now.addSecs(config_.harshKickBanSeconds);
         serverBans_.insert(names::key(target->nick), until);
         const QHostAddress address = target->conn->peerAddress();
         if (!address.isLoopback()) {

@@ -10,7 +10,14 @@
 RawClient::RawClient(quint16 port) {
     QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { readAvailable(); });
     socket_.connectToHost(QHostAddress::LocalHost, port);
-    pumpUntil([this] { return isConnected(); }, kWaitMs);
+    // A refused client may be closed again before this returns; either way the attempt is over.
+    pumpUntil(
+        [this] {
+            const auto state = socket_.state();
+            return state != QAbstractSocket::HostLookupState &&
+                   state != QAbstractSocket::ConnectingState;
+        },
+        kWaitMs);
 }
 
 void RawClient::send(const QString& line) {
