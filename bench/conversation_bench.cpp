@@ -66,29 +66,35 @@ void printOnce(bool& printed, const char* format, double a, double b = 0) {
 
 void BM_TranscriptAppend(benchmark::State& state) {
     static bool printed = false;
-    double firstRate = 0;
-    double lastRate = 0;
+    QList<double> rates;  // lines per second in each window of 10,000 lines
     for (auto _ : state) {
+        rates.clear();
         Transcript t;
         QElapsedTimer timer;
         timer.start();
-        qint64 lastStart = 0;
+        qint64 windowStart = 0;
         for (int i = 0; i < kLines; ++i) {
-            if (i == kWindow) {
-                firstRate = kWindow / (timer.nsecsElapsed() / 1e9);
-            }
-            if (i == kLines - kWindow) {
-                lastStart = timer.nsecsElapsed();
-            }
             appendMixedLine(t, i);
+            if ((i + 1) % kWindow == 0) {
+                const qint64 now = timer.nsecsElapsed();
+                rates.append(kWindow / ((now - windowStart) / 1e9));
+                windowStart = now;
+            }
         }
-        lastRate = kWindow / ((timer.nsecsElapsed() - lastStart) / 1e9);
         benchmark::DoNotOptimize(t.document());
     }
-    state.counters["first_10k_lines_per_s"] = firstRate;
-    state.counters["last_10k_lines_per_s"] = lastRate;
-    printOnce(printed, "transcript appends: first 10,000 lines %.0f lines/s, last 10,000 %.0f lines/s\n",
-              firstRate, lastRate);
+    state.counters["first_10k_lines_per_s"] = rates.first();
+    state.counters["last_10k_lines_per_s"] = rates.last();
+    if (!printed) {
+        std::printf("transcript appends: first 10,000 lines %.0f lines/s, last 10,000 %.0f lines/s\n",
+                    rates.first(), rates.last());
+        std::printf("  every 10,000 lines:");
+        for (const double r : rates) {
+            std::printf(" %.0f", r);
+        }
+        std::printf("\n");
+        printed = true;
+    }
 }
 BENCHMARK(BM_TranscriptAppend)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -123,8 +129,10 @@ void BM_TranscriptAppendShown(benchmark::State& state) {
     }
     state.counters["first_2k_lines_per_s"] = firstRate;
     state.counters["last_2k_lines_per_s"] = lastRate;
-    printOnce(printed, "shown transcript (20,000 lines): first 2,000 %.0f lines/s, last 2,000 %.0f lines/s\n",
-              firstRate, lastRate);
+    printOnce(
+        printed,
+        "shown transcript (20,000 lines): first 2,000 %.0f lines/s, last 2,000 %.0f lines/s\n",
+        firstRate, lastRate);
 }
 BENCHMARK(BM_TranscriptAppendShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 

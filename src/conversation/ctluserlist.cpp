@@ -115,7 +115,9 @@ QRect ctlUserList::rowRect(int index) const {
                  QPoint(row.right - 1, row.bottom - 1 - scrollOffset()));
 }
 
-int ctlUserList::scrollOffset() const { return scrollBar_->isHidden() ? 0 : scrollBar_->value(); }
+int ctlUserList::scrollOffset() const {
+    return scrollBar_->isHidden() ? 0 : scrollBar_->value();
+}
 
 void ctlUserList::updateScrollBar() {
     const int overflow = model_.ContentHeight() - height();
@@ -185,7 +187,9 @@ void ctlUserList::drawSunkenEdge(QPainter& painter) const {
     painter.drawLine(r - 1, 1, r - 1, b - 1);
 }
 
-void ctlUserList::resizeEvent(QResizeEvent*) { Redraw(); }
+void ctlUserList::resizeEvent(QResizeEvent*) {
+    Redraw();
+}
 
 void ctlUserList::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
@@ -198,7 +202,9 @@ void ctlUserList::selectAtPointer(const QPointF& pos) {
     SelectItem(static_cast<int>(std::lround(pos.x())), static_cast<int>(std::lround(pos.y())));
 }
 
-void ctlUserList::mousePressEvent(QMouseEvent* event) { selectAtPointer(event->position()); }
+void ctlUserList::mousePressEvent(QMouseEvent* event) {
+    selectAtPointer(event->position());
+}
 
 void ctlUserList::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton) {

@@ -50,8 +50,7 @@ public:
 
 signals:
     // button: 1 left, 2 right, 4 middle; shift: 1 Shift, 2 Ctrl, 4 Alt.
-    void Click(int x, int y, int button, int shift, const QString& selectedNick,
-               int selectedLevel);
+    void Click(int x, int y, int button, int shift, const QString& selectedNick, int selectedLevel);
     void DblClick(const QString& selectedNick, int selectedLevel);
     void SelectionChanged(const QString& selectedNick, int selectedLevel);
 

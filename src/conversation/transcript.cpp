@@ -35,17 +35,25 @@ Transcript::Transcript(QObject* parent) : QObject(parent), document_(new QTextDo
     cursor_ = QTextCursor(document_);
 }
 
-QString Transcript::plainText() const { return document_->toPlainText(); }
+QString Transcript::plainText() const {
+    return document_->toPlainText();
+}
 
-QTextCharFormat Transcript::formatFor(const Style& style) {
-    QTextCharFormat format;
-    format.setFontFamilies(QStringList{kFontFamily});
-    format.setFontPointSize(kFontPointSize);
-    format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(style.italic);
-    format.setFontUnderline(style.underline);
-    format.setForeground(style.colour);
-    return format;
+const QTextCharFormat& Transcript::formatFor(const Style& style) {
+    const quint32 key = (style.colour.rgb() & 0xFFFFFFu) | (style.bold ? 1u << 24 : 0u) |
+                        (style.italic ? 1u << 25 : 0u) | (style.underline ? 1u << 26 : 0u);
+    auto it = formats_.find(key);
+    if (it == formats_.end()) {
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList{kFontFamily});
+        format.setFontPointSize(kFontPointSize);
+        format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
+        format.setFontItalic(style.italic);
+        format.setFontUnderline(style.underline);
+        format.setForeground(style.colour);
+        it = formats_.insert(key, format);
+    }
+    return it.value();
 }
 
 void Transcript::beginLine(const Style& style) {
@@ -134,7 +142,9 @@ void Transcript::appendWords(const QString& body, const Style& bodyStyle) {
     insert(run, bodyStyle);
 }
 
-void Transcript::AddWarningMessage(const QString& text) { appendLine(WarningText(text), kWarning); }
+void Transcript::AddWarningMessage(const QString& text) {
+    appendLine(WarningText(text), kWarning);
+}
 
 void Transcript::AddJoinMessage(const QString& user, const QString& channel) {
     appendLine(JoinText(user, channel), kJoin);
@@ -164,7 +174,9 @@ void Transcript::ShowBanlist(const QString& list) {
     }
 }
 
-QString Transcript::wordAtCaret(int caret) const { return GetWordAtCaret(plainText(), caret); }
+QString Transcript::wordAtCaret(int caret) const {
+    return GetWordAtCaret(plainText(), caret);
+}
 
 bool Transcript::isLinkAtCaret(int caret) const {
     if (caret <= 0 || caret >= document_->characterCount()) {
@@ -188,7 +200,9 @@ QString Transcript::linkAtCaret(int caret) const {
     return isLinkAtCaret(caret) ? wordAtCaret(caret) : QString();
 }
 
-QByteArray Transcript::toRtf() const { return rtf::WriteDocument(*document_); }
+QByteArray Transcript::toRtf() const {
+    return rtf::WriteDocument(*document_);
+}
 
 bool Transcript::saveLog(const QString& path) const {
     QSaveFile file(path);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTextCharFormat>
@@ -32,8 +33,7 @@ public:
     void AddKickMessage(const QString& user, const QString& op);
     // oldLevel is the user's level in the window's user list, -1 when not listed (then
     // nothing is appended). Returns whether a line was appended.
-    bool AddLevelChangeMessage(const QString& user, const QString& op, int oldLevel,
-                               int newLevel);
+    bool AddLevelChangeMessage(const QString& user, const QString& op, int oldLevel, int newLevel);
     void ShowBanlist(const QString& list);
 
     // The word around a caret offset of plainText(), bounded by blanks and line breaks.
@@ -60,7 +60,7 @@ private:
         QColor colour;
     };
 
-    static QTextCharFormat formatFor(const Style& style);
+    const QTextCharFormat& formatFor(const Style& style);
     void beginLine(const Style& style);
     void insert(const QString& text, const Style& style);
     void appendLine(const QString& text, const QColor& colour);
@@ -70,4 +70,6 @@ private:
 
     QTextDocument* document_;
     QTextCursor cursor_;
+    // Formats by style: a line kind uses a handful, built once.
+    QHash<quint32, QTextCharFormat> formats_;
 };

@@ -8,8 +8,8 @@ namespace transcript {
 namespace {
 
 const std::array<QLatin1String, 7> kLinkSchemes = {
-    QLatin1String("ed2k://"),  QLatin1String("telnet://"), QLatin1String("https://"),
-    QLatin1String("kestrano://"), QLatin1String("file://"), QLatin1String("ftp://"),
+    QLatin1String("ed2k://"),     QLatin1String("telnet://"), QLatin1String("https://"),
+    QLatin1String("kestrano://"), QLatin1String("file://"),   QLatin1String("ftp://"),
     QLatin1String("http://"),
 };
 
@@ -35,9 +35,13 @@ bool IsLinkWord(const QString& word) {
     return false;
 }
 
-bool IsActionText(const QString& text) { return text.startsWith(QLatin1String("/me ")); }
+bool IsActionText(const QString& text) {
+    return text.startsWith(QLatin1String("/me "));
+}
 
-QString WarningText(const QString& text) { return bracketed(text); }
+QString WarningText(const QString& text) {
+    return bracketed(text);
+}
 
 QString JoinText(const QString& user, const QString& channel) {
     return bracketed(user + QStringLiteral(" betritt ") + channel);

@@ -3,8 +3,8 @@
 #include "conversation/transcript.h"
 
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QPlainTextDocumentLayout>
+#include <QScrollBar>
 
 TranscriptView::TranscriptView(Transcript* transcript, QWidget* parent)
     : QPlainTextEdit(parent), transcript_(transcript) {
@@ -17,7 +17,9 @@ TranscriptView::TranscriptView(Transcript* transcript, QWidget* parent)
     connect(transcript, &Transcript::lineAppended, this, &TranscriptView::scheduleFollow);
 }
 
-int TranscriptView::caretPosition() const { return textCursor().position(); }
+int TranscriptView::caretPosition() const {
+    return textCursor().position();
+}
 
 QString TranscriptView::wordAtCaret() const {
     return transcript_->wordAtCaret(caretPosition());

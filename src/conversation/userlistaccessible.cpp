@@ -18,9 +18,7 @@ public:
 
     bool isValid() const override { return list_ && entry_ <= list_->model().count(); }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        return list_ ? list_->window()->windowHandle() : nullptr;
-    }
+    QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override {
         return list_ ? QAccessible::queryAccessibleInterface(list_.data()) : nullptr;
     }
@@ -144,7 +142,8 @@ void InstallUserListAccessibility() {
 }
 
 void UserListRowsChanged(ctlUserList* list) {
-    if (auto* iface = dynamic_cast<UserListAccessible*>(QAccessible::queryAccessibleInterface(list))) {
+    if (auto* iface =
+            dynamic_cast<UserListAccessible*>(QAccessible::queryAccessibleInterface(list))) {
         iface->clearRows();
     }
     QAccessibleEvent event(list, QAccessible::ObjectReorder);

@@ -5,7 +5,9 @@
 
 namespace {
 
-qint16 storedLevel(qint16 level) { return level < 0 ? qint16(0) : level; }
+qint16 storedLevel(qint16 level) {
+    return level < 0 ? qint16(0) : level;
+}
 
 }  // namespace
 
@@ -19,8 +21,9 @@ void UserListModel::AddUser(const QString& nickName, qint16 level) {
     entry.name = nickName;
     entry.key = nickName.toLower();
     entry.level = storedLevel(level);
-    const auto it = std::upper_bound(entries_.begin() + 1, entries_.end(), entry.key,
-                                     [](const QString& key, const Entry& e) { return key < e.key; });
+    const auto it =
+        std::upper_bound(entries_.begin() + 1, entries_.end(), entry.key,
+                         [](const QString& key, const Entry& e) { return key < e.key; });
     const int index = static_cast<int>(it - entries_.begin());
     entries_.insert(index, entry);
     if (selected_ >= index) {
@@ -207,9 +210,9 @@ qint16 UserListModel::getUserLevel(const QString& nickName) const {
 
 QColor UserListModel::LevelColor(int level) {
     static const std::array<QColor, 10> kColours = {
-        QColor(0, 0, 0),      QColor(27, 206, 17),  QColor(27, 27, 233), QColor(27, 27, 233),
-        QColor(27, 27, 233),  QColor(27, 27, 233),  QColor(27, 27, 233), QColor(27, 27, 233),
-        QColor(24, 24, 160),  QColor(198, 15, 15),
+        QColor(0, 0, 0),     QColor(27, 206, 17), QColor(27, 27, 233), QColor(27, 27, 233),
+        QColor(27, 27, 233), QColor(27, 27, 233), QColor(27, 27, 233), QColor(27, 27, 233),
+        QColor(24, 24, 160), QColor(198, 15, 15),
     };
     return kColours[static_cast<size_t>(std::clamp(level, 0, 9))];
 }

@@ -265,4 +265,6 @@ private:
 
 }  // namespace
 
-RtfReadResult ReadRtf(const QByteArray& data) { return Reader(data).run(); }
+RtfReadResult ReadRtf(const QByteArray& data) {
+    return Reader(data).run();
+}

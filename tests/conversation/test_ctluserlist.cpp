@@ -27,7 +27,12 @@ public:
         QObject::connect(&list, &ctlUserList::Click,
                          [this](int x, int y, int b, int s, const QString& n, int l) {
                              events.append(QStringLiteral("Click(%1,%2,%3,%4,%5,%6)")
-                                               .arg(x).arg(y).arg(b).arg(s).arg(n).arg(l));
+                                               .arg(x)
+                                               .arg(y)
+                                               .arg(b)
+                                               .arg(s)
+                                               .arg(n)
+                                               .arg(l));
                          });
     }
 
@@ -58,7 +63,12 @@ public:
     QString clickAt(int entry, int button, int shift, const char* nick, int level) const {
         const QPoint p = at(entry);
         return QStringLiteral("Click(%1,%2,%3,%4,%5,%6)")
-            .arg(p.x()).arg(p.y()).arg(button).arg(shift).arg(QString::fromUtf8(nick)).arg(level);
+            .arg(p.x())
+            .arg(p.y())
+            .arg(button)
+            .arg(shift)
+            .arg(QString::fromUtf8(nick))
+            .arg(level);
     }
 
     QStringList events;
@@ -96,6 +106,10 @@ struct EventCase {
     std::function<QStringList(const ListDriver&)> expected;
 };
 
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UserListEvents : public UserListWidget, public ::testing::WithParamInterface<EventCase> {};
 
 TEST_P(UserListEvents, RaisedInOrder) {
@@ -108,8 +122,7 @@ TEST_P(UserListEvents, RaisedInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Table, UserListEvents,
     ::testing::Values(
-        EventCase{"LeftClickOnRow", 0,
-                  [](ListDriver& d) { d.press(2), d.release(2); },
+        EventCase{"LeftClickOnRow", 0, [](ListDriver& d) { d.press(2), d.release(2); },
                   [](const ListDriver& d) {
                       return QStringList{"SelectionChanged(Bob,2)", d.clickAt(2, 1, 0, "Bob", 2)};
                   }},
@@ -128,13 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
                       d.press(1, Qt::MiddleButton, mods), d.release(1, Qt::MiddleButton, mods);
                   },
                   [](const ListDriver& d) { return QStringList{d.clickAt(1, 4, 3, "alice", 0)}; }},
-        EventCase{"DoubleClick", 0,
-                  [](ListDriver& d) { d.press(1), d.release(1), d.doubleClick(1), d.release(1); },
-                  [](const ListDriver& d) {
-                      const QString click = d.clickAt(1, 1, 0, "alice", 0);
-                      return QStringList{"SelectionChanged(alice,0)", click, "DblClick(alice,0)",
-                                         click};
-                  }},
+        EventCase{
+            "DoubleClick", 0,
+            [](ListDriver& d) { d.press(1), d.release(1), d.doubleClick(1), d.release(1); },
+            [](const ListDriver& d) {
+                const QString click = d.clickAt(1, 1, 0, "alice", 0);
+                return QStringList{"SelectionChanged(alice,0)", click, "DblClick(alice,0)", click};
+            }},
         EventCase{"DragWithLeftButton", 0,
                   [](ListDriver& d) { d.press(1), d.move(2), d.move(3), d.release(3); },
                   [](const ListDriver& d) {
@@ -153,15 +166,17 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const ListDriver&) { return QStringList{"SelectionChanged(carl,9)"}; }},
         EventCase{"DownOnLastSelectsFirst", 3, [](ListDriver& d) { d.key(Qt::Key_Down); },
                   [](const ListDriver&) { return QStringList{"SelectionChanged(alice,0)"}; }},
-        EventCase{"LeftAndRightMoveToo", 2,
-                  [](ListDriver& d) { d.key(Qt::Key_Left), d.key(Qt::Key_Right), d.key(Qt::Key_Right); },
-                  [](const ListDriver&) {
-                      return QStringList{"SelectionChanged(alice,0)", "SelectionChanged(Bob,2)",
-                                         "SelectionChanged(carl,9)"};
-                  }},
-        EventCase{"OtherKeysDoNothing", 2,
-                  [](ListDriver& d) { d.key(Qt::Key_A), d.key(Qt::Key_Return), d.key(Qt::Key_PageDown); },
-                  [](const ListDriver&) { return QStringList{}; }}),
+        EventCase{
+            "LeftAndRightMoveToo", 2,
+            [](ListDriver& d) { d.key(Qt::Key_Left), d.key(Qt::Key_Right), d.key(Qt::Key_Right); },
+            [](const ListDriver&) {
+                return QStringList{"SelectionChanged(alice,0)", "SelectionChanged(Bob,2)",
+                                   "SelectionChanged(carl,9)"};
+            }},
+        EventCase{
+            "OtherKeysDoNothing", 2,
+            [](ListDriver& d) { d.key(Qt::Key_A), d.key(Qt::Key_Return), d.key(Qt::Key_PageDown); },
+            [](const ListDriver&) { return QStringList{}; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserListWidget, ArrowKeysOnAnEmptyListDoNothing) {

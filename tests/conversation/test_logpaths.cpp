@@ -27,12 +27,13 @@ TEST(LogFileName, NumbersWithoutLeadingZeros) {
 
 TEST(LogFilePath, OrdinaryNamesKeepTheirPlace) {
     const QString stamp = QStringLiteral("5.3.2002-9.7.3");
-    EXPECT_EQ(LogFilePath(QStringLiteral("/prog"), LogKind::Channel, QStringLiteral("Lobby"), stamp),
-              QStringLiteral("/prog/logs/channels/Lobby/5.3.2002-9.7.3.rtf"));
+    EXPECT_EQ(
+        LogFilePath(QStringLiteral("/prog"), LogKind::Channel, QStringLiteral("Lobby"), stamp),
+        QStringLiteral("/prog/logs/channels/Lobby/5.3.2002-9.7.3.rtf"));
     EXPECT_EQ(LogFilePath(QStringLiteral("/prog/"), LogKind::Dialog, QStringLiteral("bob"), stamp),
               QStringLiteral("/prog/logs/dias/bob/5.3.2002-9.7.3.rtf"));
-    const char* ordinary[] = {"Plauderecke", "Grüße & Küsse", "a b", "#x!", "..a", ".hidden",
-                              "a..b", "Müller-Lüdenscheidt", "C:", "-rf", "~bob"};
+    const char* ordinary[] = {"Plauderecke", "Grüße & Küsse",       "a b", "#x!", "..a", ".hidden",
+                              "a..b",        "Müller-Lüdenscheidt", "C:",  "-rf", "~bob"};
     for (const char* name : ordinary) {
         EXPECT_EQ(SafeFolderName(QString::fromUtf8(name)), QString::fromUtf8(name)) << name;
     }
@@ -106,7 +107,8 @@ TEST(SafeFolderName, SavesNeverLeaveTheLogFolder) {
     for (const LogKind kind : {LogKind::Channel, LogKind::Dialog}) {
         for (const QString& name : names) {
             ASSERT_TRUE(CreateLogFolder(program, kind, name)) << name.toStdString();
-            ASSERT_TRUE(t.saveLog(LogFilePath(program, kind, name, QStringLiteral("1.1.2024-0.0.0"))))
+            ASSERT_TRUE(
+                t.saveLog(LogFilePath(program, kind, name, QStringLiteral("1.1.2024-0.0.0"))))
                 << name.toStdString();
         }
     }

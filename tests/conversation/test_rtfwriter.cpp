@@ -44,8 +44,10 @@ TEST(RtfWriter, OutputIsSevenBitAndEscapesData) {
     for (const char c : rtf) {
         ASSERT_LT(static_cast<unsigned char>(c), 0x80u);
     }
-    EXPECT_TRUE(rtf.contains("J\\'fcrgen"));      // ü in Windows-1252
-    EXPECT_TRUE(rtf.contains("\\'80" "5"));       // €
+    EXPECT_TRUE(rtf.contains("J\\'fcrgen"));  // ü in Windows-1252
+    EXPECT_TRUE(
+        rtf.contains("\\'80"
+                     "5"));                       // €
     EXPECT_TRUE(rtf.contains("\\u937?"));         // Ω is not in Windows-1252
     EXPECT_TRUE(rtf.contains("\\u-10179?"));      // first half of the emoji's surrogate pair
     EXPECT_TRUE(rtf.contains("\\}\\{\\\\rtf1"));  // the injected group is plain text

@@ -45,6 +45,10 @@ struct LineCase {
     QList<Line> lines;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LineKinds : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LineKinds, TextAndStylesOfEveryPiece) {

@@ -40,6 +40,10 @@ struct SortCase {
     QStringList shown;
 };
 
+void PrintTo(const SortCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UserListSort : public ::testing::TestWithParam<SortCase> {};
 
 TEST_P(UserListSort, OrderIgnoresCaseAndKeepsPriorOrderOfCaseVariants) {
@@ -53,10 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"Abc2", {"carl", "bob", "Alice"}, {"Alice", "bob", "carl"}},
         SortCase{"Abc3", {"Alice", "carl", "bob"}, {"Alice", "bob", "carl"}},
         SortCase{"UnderscoreFirst", {"bob", "_x", "Zed", "a"}, {"_x", "a", "bob", "Zed"}},
-        SortCase{"UmlautAfterZ", {"Ärger", "zora", "Zed", "anna"}, {"anna", "Zed", "zora", "Ärger"}},
+        SortCase{
+            "UmlautAfterZ", {"Ärger", "zora", "Zed", "anna"}, {"anna", "Zed", "zora", "Ärger"}},
         SortCase{"Duplicates", {"bob", "bob", "al"}, {"al", "bob", "bob"}},
         SortCase{"CaseVariantsInAddOrder1", {"BOB", "bob", "Bob"}, {"BOB", "bob", "Bob"}},
-        SortCase{"CaseVariantsInAddOrder2", {"bob", "alice", "BOB", "Alice"},
+        SortCase{"CaseVariantsInAddOrder2",
+                 {"bob", "alice", "BOB", "Alice"},
                  {"alice", "Alice", "bob", "BOB"}},
         SortCase{"DigitsAndBrackets", {"[x]", "9", "a", "Z"}, {"9", "[x]", "a", "Z"}},
         SortCase{"EmptyNameIsDropped", {"bob", "", "al"}, {"al", "bob"}}),
@@ -66,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
 // the whole list with QSort and the first-unplaced-entry rule gives.
 TEST(UserListSortDifferential, InsertionMatchesFullQuickSort) {
     QRandomGenerator rng(4711);
-    const QStringList pool = {"anna", "Anna", "ANNA", "bob", "Bob", "_x", "zed", "Ärger",
-                              "ärger", "carl", "c", "C", "9lives", "[op]", "Øre", "anna_"};
+    const QStringList pool = {"anna",  "Anna", "ANNA", "bob", "Bob",    "_x",   "zed", "Ärger",
+                              "ärger", "carl", "c",    "C",   "9lives", "[op]", "Øre", "anna_"};
     UserListModel m;
     for (int step = 0; step < 400; ++step) {
         const QString name = pool.at(rng.bounded(static_cast<int>(pool.size())));
@@ -192,10 +198,9 @@ TEST(UserListLevels, NegativeStoredAsZeroHighShownAsNine) {
     const struct {
         int level;
         QColor colour;
-    } colours[] = {{0, QColor(0, 0, 0)},        {1, QColor(27, 206, 17)},
-                   {2, QColor(27, 27, 233)},    {7, QColor(27, 27, 233)},
-                   {8, QColor(24, 24, 160)},    {9, QColor(198, 15, 15)},
-                   {12, QColor(198, 15, 15)},   {-2, QColor(0, 0, 0)}};
+    } colours[] = {{0, QColor(0, 0, 0)},      {1, QColor(27, 206, 17)}, {2, QColor(27, 27, 233)},
+                   {7, QColor(27, 27, 233)},  {8, QColor(24, 24, 160)}, {9, QColor(198, 15, 15)},
+                   {12, QColor(198, 15, 15)}, {-2, QColor(0, 0, 0)}};
     for (const auto& c : colours) {
         EXPECT_EQ(UserListModel::LevelColor(c.level), c.colour) << c.level;
     }
@@ -213,7 +218,7 @@ TEST(UserListHitTest, PointsSelectTheRowUnderThem) {
         int x;
         int y;
         int selected;
-    } cases[] = {{5, 2, 1},  {5, 17, 1},  {0, 18, 2}, {99, 49, 3}, {5, 1, 0},
+    } cases[] = {{5, 2, 1},   {5, 17, 1}, {0, 18, 2}, {99, 49, 3}, {5, 1, 0},
                  {100, 5, 0}, {5, 50, 0}, {-1, 5, 0}, {50, 400, 0}};
     for (const auto& c : cases) {
         m.SelectIndex(0);
@@ -254,6 +259,10 @@ struct MoveCase {
     int selectedAfter;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UserListKeys : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(UserListKeys, MoveWrapsAround) {
@@ -268,16 +277,17 @@ TEST_P(UserListKeys, MoveWrapsAround) {
 }
 
 using Step = UserListModel::Step;
-INSTANTIATE_TEST_SUITE_P(Table, UserListKeys,
-                         ::testing::Values(MoveCase{"EmptyPrevious", 0, 0, Step::Previous, false, 0},
-                                           MoveCase{"EmptyNext", 0, 0, Step::Next, false, 0},
-                                           MoveCase{"NonePrevious", 3, 0, Step::Previous, true, 3},
-                                           MoveCase{"NoneNext", 3, 0, Step::Next, true, 1},
-                                           MoveCase{"FirstPrevious", 3, 1, Step::Previous, true, 3},
-                                           MoveCase{"LastNext", 3, 3, Step::Next, true, 1},
-                                           MoveCase{"MiddleNext", 3, 2, Step::Next, true, 3},
-                                           MoveCase{"MiddlePrevious", 3, 2, Step::Previous, true, 1},
-                                           MoveCase{"SingleNext", 1, 1, Step::Next, true, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, UserListKeys,
+    ::testing::Values(MoveCase{"EmptyPrevious", 0, 0, Step::Previous, false, 0},
+                      MoveCase{"EmptyNext", 0, 0, Step::Next, false, 0},
+                      MoveCase{"NonePrevious", 3, 0, Step::Previous, true, 3},
+                      MoveCase{"NoneNext", 3, 0, Step::Next, true, 1},
+                      MoveCase{"FirstPrevious", 3, 1, Step::Previous, true, 3},
+                      MoveCase{"LastNext", 3, 3, Step::Next, true, 1},
+                      MoveCase{"MiddleNext", 3, 2, Step::Next, true, 3},
+                      MoveCase{"MiddlePrevious", 3, 2, Step::Previous, true, 1},
+                      MoveCase{"SingleNext", 1, 1, Step::Next, true, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
