@@ -14,6 +14,8 @@ TranscriptView::TranscriptView(Transcript* transcript, QWidget* parent)
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setUndoRedoEnabled(false);
+    // The right button belongs to the windows (the channel menu; nothing in a dialog).
+    setContextMenuPolicy(Qt::NoContextMenu);
     connect(transcript, &Transcript::lineAppended, this, &TranscriptView::scheduleFollow);
 }
 
