@@ -58,32 +58,44 @@ XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work
   "$work/prog/velmoraqx" >"$work/client.log" 2>&1 &
 pids+=($!)
 
-# The start routine asks about the operating system once: every box before the login window
-# is answered with Enter.
+# The start routine asks about the operating system once. Each box is answered with Enter
+# (with the pointer on it: without a window manager the keyboard follows the pointer), and only
+# once it is gone is the next window looked at.
 login=""
 for _ in $(seq 150); do
   login=$(xdotool search --onlyvisible --name '^VelmoraQX - Login$' 2>/dev/null | head -1 || true)
   [ -n "$login" ] && break
   for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
     name=$(xdotool getwindowname "$w" 2>/dev/null || true)
-    if [ -n "$name" ] && [ "$name" != "VelmoraQX - Login" ]; then
-      xdotool windowfocus --sync "$w" 2>/dev/null || true
-      xdotool key --window "$w" Return 2>/dev/null || true
-    fi
+    case "$name" in
+      Betriebssystemerkennung|"Ungetestetes Betriebssystem"|"VelmoraQX - Info")
+        xdotool mousemove --window "$w" 10 10
+        xdotool key Return
+        for _ in $(seq 50); do
+          xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1 || break
+          sleep 0.1
+        done
+        ;;
+    esac
   done
-  sleep 0.3
+  sleep 0.2
 done
 [ -n "$login" ] || { echo "The login window did not appear." >&2; cat "$work/client.log" >&2; exit 1; }
 sleep 1
-xdotool windowfocus --sync "$login"
+# Without a window manager the keyboard follows the pointer: point, click, type.
+xdotool mousemove --window "$login" 240 226 click 1
+sleep 0.2
 xdotool type --delay 40 "Lumen"
 sleep 0.3
 import -window "$login" "$out/login.png"
 echo "login window: $out/login.png"
 
 # Third server entry (the development server), then OK.
-xdotool key Tab Tab End
-sleep 0.2
+xdotool mousemove --window "$login" 244 290 click 1
+sleep 0.4
+xdotool key End Return
+sleep 0.3
+import -window "$login" "$out/login-filled.png"
 xdotool mousemove --window "$login" 296 412 click 1
 main=""
 for _ in $(seq 100); do
@@ -96,8 +108,16 @@ if [ -z "$main" ]; then
   echo "No main window (no development server?); see $out/login-failed.png" >&2
   exit 1
 fi
-xdotool windowsize "$main" 1280 840
+xdotool windowsize "$main" 1280 860
 xdotool windowmove "$main" 0 0
 sleep 3
 import -window root "$out/main.png"
 echo "main frame: $out/main.png"
+
+# The side panel opened, and one browser window with the favourites page.
+xdotool mousemove --window "$main" 1266 106 click 1
+sleep 0.5
+xdotool mousemove --window "$main" 262 45 click 1
+sleep 4
+import -window root "$out/main-browser.png"
+echo "frame with panel and browser: $out/main-browser.png"

@@ -24,6 +24,7 @@ frmBrowser::frmBrowser(IWebView* view, const QString& favouritesPath, QWidget* p
     : MdiChild(parent), webBrowser_(view), favouritesPath_(favouritesPath) {
     setWindowTitle(QStringLiteral("Browser"));
     setAccessibleName(QStringLiteral("Browser"));
+    setWindowIcon(VqxIcon(QStringLiteral("browser")));
     setFont(UiFont(8.25));
     resize(562, 329);
     webBrowser_->setParent(this);
@@ -84,17 +85,17 @@ void frmBrowser::buildToolBar() {
         action->setObjectName(key);
         connect(action, &QAction::triggered, this, slot);
     };
-    add(QStringLiteral("Zurück"), QStringLiteral("back"), QStringLiteral("channel-off"),
+    add(QStringLiteral("Zurück"), QStringLiteral("back"), QStringLiteral("back"),
         [this] { webBrowser_->goBack(); });
-    add(QStringLiteral("Vorwärts"), QStringLiteral("forward"), QStringLiteral("channel-off"),
+    add(QStringLiteral("Vorwärts"), QStringLiteral("forward"), QStringLiteral("forward"),
         [this] { webBrowser_->goForward(); });
-    add(QStringLiteral("Aktualisieren"), QStringLiteral("refresh"), QStringLiteral("html"),
+    add(QStringLiteral("Aktualisieren"), QStringLiteral("refresh"), QStringLiteral("refresh"),
         [this] { webBrowser_->reload(); });
-    add(QStringLiteral("Startseite"), QStringLiteral("home"), QStringLiteral("logo"),
+    add(QStringLiteral("Startseite"), QStringLiteral("home"), QStringLiteral("home"),
         [this] { webBrowser_->goHome(); });
-    add(QStringLiteral("Favoriten"), QStringLiteral("favos"), QStringLiteral("foren"),
+    add(QStringLiteral("Favoriten"), QStringLiteral("favos"), QStringLiteral("favos"),
         [this] { GoFavos(); });
-    add(QStringLiteral("Suche"), QStringLiteral("search"), QStringLiteral("explorer"),
+    add(QStringLiteral("Suche"), QStringLiteral("search"), QStringLiteral("search"),
         [this] { webBrowser_->navigate(QUrl(SearchStartAddress())); });
 }
 

@@ -255,7 +255,7 @@ void frmMain::buildToolBar() {
     tbaMain_->setAccessibleName(QStringLiteral("Werkzeugleiste"));
     tbaMain_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tbaMain_->setIconSize(QSize(24, 24));
-    tbaMain_->setGeometry(0, 0, 460, 54);
+    tbaMain_->setFont(UiFont(8.25));
     struct Button {
         const char* caption;
         const char* key;
@@ -282,6 +282,7 @@ void frmMain::buildToolBar() {
         connect(action, &QAction::triggered, this,
                 [this, key](bool checked) { onToolAction(key, checked); });
     }
+    tbaMain_->setGeometry(0, 0, tbaMain_->sizeHint().width(), 54);
 }
 
 QAction* frmMain::toolAction(const QString& key) const {
@@ -370,7 +371,9 @@ void frmMain::loadAds() {
 void frmMain::layoutTop() {
     const int width = picTop_->width();
     picAni_->move(width - kAniSize - kAniRightGap, 0);
-    const int adsLeft = 432;
+    // Designed right of a 425-pixel tool bar; a wider font pushes it along.
+    const int adsLeft = qMax(432, tbaMain_->width() + 6);
+    picMyAds_->resize(adsLeft, picMyAds_->height());
     const int adsWidth = qBound(0, width - kAniSize - kAniRightGap - 4 - adsLeft, 472);
     picBox_->setGeometry(adsLeft, 0, adsWidth, 79);
     if (webAds_) {
@@ -546,7 +549,7 @@ void frmMain::buildTaskBar() {
 void frmMain::addChildWindow(MdiChild* child) {
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(windowIcon());
+    sub->setWindowIcon(child->windowIcon());
     sub->show();
 }
 

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <cmath>
+
 namespace {
 
 const QColor kBlue(36, 94, 220);
@@ -112,8 +114,68 @@ void power(QPainter& p) {
     p.drawLine(QPointF(16, 3), QPointF(16, 15));
 }
 
+void arrow(QPainter& p, bool left) {
+    QPolygonF shape({QPointF(4, 16), QPointF(15, 5), QPointF(15, 11), QPointF(28, 11),
+                     QPointF(28, 21), QPointF(15, 21), QPointF(15, 27)});
+    if (!left) {
+        for (QPointF& pt : shape) pt.setX(32 - pt.x());
+    }
+    p.setPen(QPen(kGreen.darker(150), 1.2));
+    p.setBrush(kGreen);
+    p.drawPolygon(shape);
+}
+
+void refresh(QPainter& p) {
+    p.setPen(QPen(kBlue, 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(6, 6, 20, 20), 60 * 16, 280 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawPolygon(QPolygonF({QPointF(19, 2), QPointF(27, 8), QPointF(18, 12)}));
+}
+
+void house(QPainter& p) {
+    p.setPen(QPen(QColor(120, 60, 30), 1.2));
+    p.setBrush(kRed);
+    p.drawPolygon(QPolygonF({QPointF(2, 16), QPointF(16, 3), QPointF(30, 16)}));
+    p.setBrush(QColor(250, 235, 200));
+    p.drawRect(QRectF(7, 16, 18, 13));
+    p.setBrush(QColor(120, 60, 30));
+    p.drawRect(QRectF(14, 20, 5, 9));
+}
+
+void magnifier(QPainter& p) {
+    p.setPen(QPen(QColor(60, 60, 60), 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(20, 20), QPointF(28, 28));
+    p.setPen(QPen(QColor(60, 60, 60), 2.5));
+    p.setBrush(QColor(190, 225, 255));
+    p.drawEllipse(QRectF(3, 3, 19, 19));
+}
+
+void star(QPainter& p) {
+    QPolygonF shape;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? 6 : 14;
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        shape << QPointF(16 + r * std::cos(a), 17 + r * std::sin(a));
+    }
+    p.setPen(QPen(kGold.darker(150), 1.2));
+    p.setBrush(kGold);
+    p.drawPolygon(shape);
+}
+
 void drawGlyph(QPainter& p, const QString& key) {
-    if (key.startsWith(QLatin1String("channel"))) {
+    if (key == QLatin1String("back") || key == QLatin1String("forward")) {
+        arrow(p, key == QLatin1String("back"));
+    } else if (key == QLatin1String("refresh")) {
+        refresh(p);
+    } else if (key == QLatin1String("home")) {
+        house(p);
+    } else if (key == QLatin1String("search")) {
+        magnifier(p);
+    } else if (key == QLatin1String("favos")) {
+        star(p);
+    } else if (key.startsWith(QLatin1String("channel"))) {
         bubble(p, QRectF(2, 3, 22, 15), key.endsWith(QLatin1String("on")) ? kGold : kBlue, true);
         bubble(p, QRectF(10, 11, 20, 13), QColor(230, 235, 245), false);
     } else if (key.startsWith(QLatin1String("dia"))) {
