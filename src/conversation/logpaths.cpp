@@ -18,12 +18,25 @@ QString percentByte(char16_t u) {
     return QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
 }
 
+bool unpairedSurrogate(const QString& name, qsizetype i) {
+    const QChar c = name.at(i);
+    if (c.isHighSurrogate()) {
+        return i + 1 >= name.size() || !name.at(i + 1).isLowSurrogate();
+    }
+    return c.isLowSurrogate() && (i == 0 || !name.at(i - 1).isHighSurrogate());
+}
+
+// A lone surrogate has no file-name encoding; "%u" + four hex digits keeps it distinct.
 QString escapeCharacters(const QString& name) {
     QString out;
     out.reserve(name.size());
-    for (const QChar c : name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
         if (needsEscape(c)) {
             out += percentByte(c.unicode());
+        } else if (unpairedSurrogate(name, i)) {
+            out += QStringLiteral("%u") +
+                   QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
         } else {
             out += c;
         }

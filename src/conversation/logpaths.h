@@ -14,8 +14,9 @@ QString LogFileName(const QDateTime& when);
 
 // A room or nickname as one folder name that stays inside its log folder. Ordinary names are
 // kept as they are; "%", "/", "\", control characters (NUL included) are percent-encoded,
-// "." and ".." have their dots encoded, an empty name becomes "%", and a name too long for
-// one folder name is cut and given a hash suffix so that two long names do not collide.
+// "." and ".." have their dots encoded, an empty name becomes "%", a lone UTF-16 surrogate
+// becomes "%uXXXX", and a name too long for one folder name (over 200 UTF-8 bytes) is cut and
+// given "~" and a hash of the whole name, so that two long names do not collide.
 QString SafeFolderName(const QString& name);
 
 // "<programFolder>/logs/channels/<safe name>" or "<programFolder>/logs/dias/<safe name>".

@@ -32,8 +32,9 @@ TEST(LogFilePath, OrdinaryNamesKeepTheirPlace) {
         QStringLiteral("/prog/logs/channels/Lobby/5.3.2002-9.7.3.rtf"));
     EXPECT_EQ(LogFilePath(QStringLiteral("/prog/"), LogKind::Dialog, QStringLiteral("bob"), stamp),
               QStringLiteral("/prog/logs/dias/bob/5.3.2002-9.7.3.rtf"));
-    const char* ordinary[] = {"Plauderecke", "Grüße & Küsse",       "a b", "#x!", "..a", ".hidden",
-                              "a..b",        "Müller-Lüdenscheidt", "C:",  "-rf", "~bob"};
+    const char* ordinary[] = {"Plauderecke", "Grüße & Küsse", "a b",  "#x!",
+                              "..a",         ".hidden",       "a..b", "Müller-Lüdenscheidt",
+                              "C:",          "-rf",           "~bob", "emoji \xF0\x9F\x98\x80"};
     for (const char* name : ordinary) {
         EXPECT_EQ(SafeFolderName(QString::fromUtf8(name)), QString::fromUtf8(name)) << name;
     }
@@ -59,6 +60,8 @@ const QList<HostileCase>& hostileCases() {
         {QStringLiteral("100%"), QStringLiteral("100%25")},
         {QStringLiteral("%2F"), QStringLiteral("%252F")},
         {QStringLiteral("%"), QStringLiteral("%25")},
+        {QStringLiteral("a") + QChar(0xD800), QStringLiteral("a%uD800")},
+        {QString(QChar(0xDC00)) + QStringLiteral("b"), QStringLiteral("%uDC00b")},
     };
     return cases;
 }
