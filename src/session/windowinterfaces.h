@@ -38,6 +38,9 @@ private:
     quint64 windowId_;
 };
 
+// A channel window's unload must call removeChannelWindow (MyChannel) and
+// RemoveTaskbarTab, and clear PopupChannel when it points here; the dialog and whois windows
+// remove themselves from the registry the same way.
 class IChannelWindow : public IChildWindow {
 public:
     virtual QString MyChannel() const = 0;
