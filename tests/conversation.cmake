@@ -16,6 +16,9 @@ if(TARGET vqx_conversation)
     conversation/test_rtfwriter.cpp
     conversation/test_logpaths.cpp
   )
+  vqx_add_gui_test(test_talk
+    conversation/test_talkinterpreter.cpp
+  )
   vqx_add_gui_test(test_userlist
     conversation/test_userlistmodel.cpp
     conversation/test_ctluserlist.cpp

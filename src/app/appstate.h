@@ -41,6 +41,8 @@ struct ProgramState {
     bool DebugConsoleEnabled = false;
     qint32 OnlineUserCount = 0;
     qint16 SharedPlacementMode = 0;
+    // Title of the song the MP3 player plays; empty while it is stopped.
+    QString CurrentSongTitle;
 
     // Room-list data, filled by the session router, read by the room list window.
     QList<RoomListEntry> RoomList;

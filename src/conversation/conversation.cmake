@@ -11,5 +11,7 @@ add_library(vqx_conversation STATIC
   conversation/userlistmodel.cpp
   conversation/ctluserlist.cpp
   conversation/userlistaccessible.cpp
+  conversation/talkinterpreter.cpp
+  conversation/talkline.cpp
 )
 target_link_libraries(vqx_conversation PUBLIC vqx_core Qt6::Gui Qt6::Widgets)
