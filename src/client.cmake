@@ -23,9 +23,12 @@ add_library(vqx_desktop STATIC
   mainwindow/frmbrowser.cpp
   mainwindow/frmmain.cpp
   mainwindow/desktopwindows.cpp
+  conversation/frmchannel.cpp
+  conversation/frmdialog.cpp
   session/frmlogin.cpp
 )
-target_link_libraries(vqx_desktop PUBLIC vqx_session Qt6::Gui Qt6::Widgets Qt6::WebEngineWidgets)
+target_link_libraries(vqx_desktop PUBLIC vqx_session vqx_conversation Qt6::Gui Qt6::Widgets
+                      Qt6::WebEngineWidgets)
 
 add_executable(velmoraqx app/main.cpp)
 target_link_libraries(velmoraqx PRIVATE vqx_desktop)

@@ -24,3 +24,19 @@ if(TARGET vqx_conversation)
     conversation/test_ctluserlist.cpp
   )
 endif()
+
+# The channel and dialog windows in the real frame, fed through the real protocol client and
+# session router from a fake socket. WebEngine is linked (never started here) and refuses its
+# sandbox as root.
+if(TARGET vqx_desktop)
+  add_executable(test_conversation_windows shell/guitestmain.cpp
+    conversation/test_conversationrules.cpp
+    conversation/windowsfixture.h
+    conversation/test_channelwindow.cpp
+    conversation/test_dialogwindow.cpp
+  )
+  target_include_directories(test_conversation_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell)
+  target_link_libraries(test_conversation_windows PRIVATE vqx_desktop vqx_testsupport GTest::gtest)
+  gtest_discover_tests(test_conversation_windows DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
+endif()

@@ -1,5 +1,6 @@
-# Conversation parts: the transcript with its RTF writer and the user list control. The
-# transcript model and the user list model need no display; the two widgets are thin.
+# Conversation parts: the transcript with its RTF writer, the user list control, the talk line
+# and the window rules that need no display. The channel and dialog windows themselves are
+# children of the frame (MdiChild) and build with the desktop library.
 find_package(Qt6 REQUIRED COMPONENTS Gui Widgets)
 
 add_library(vqx_conversation STATIC
@@ -13,5 +14,6 @@ add_library(vqx_conversation STATIC
   conversation/userlistaccessible.cpp
   conversation/talkinterpreter.cpp
   conversation/talkline.cpp
+  conversation/conversationrules.cpp
 )
 target_link_libraries(vqx_conversation PUBLIC vqx_core Qt6::Gui Qt6::Widgets)

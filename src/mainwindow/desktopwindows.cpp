@@ -1,6 +1,13 @@
 #include "mainwindow/desktopwindows.h"
 
+#include "app/appstate.h"
+#include "conversation/frmchannel.h"
+#include "conversation/frmdialog.h"
+#include "mainwindow/frmbrowser.h"
 #include "platform/webengineview.h"
+
+#include <QAction>
+#include <QMenu>
 
 DesktopWindows::DesktopWindows(TaskbarModel* taskbar, WebViewFactory webViews)
     : taskbar_(taskbar), webViews_(std::move(webViews)) {}
@@ -13,8 +20,30 @@ WebViewFactory DesktopWindows::DesktopWebViews() {
     };
 }
 
-IChannelWindow* DesktopWindows::createChannelWindow(const QString&) { return nullptr; }
-IDialogWindow* DesktopWindows::createDialogWindow(const QString&) { return nullptr; }
+// Conversation windows live in the main window's child area; events that arrive before the
+// main window is shown (the debug console during login) load it hidden.
+IChannelWindow* DesktopWindows::createChannelWindow(const QString& room) {
+    clsQuorvix* client = App().QuorvixClient;
+    if (!client) {
+        return nullptr;
+    }
+    auto* window = new frmChannel(*client, this);
+    loadMain()->addChildWindow(window);
+    window->Init(room);
+    return window;
+}
+
+IDialogWindow* DesktopWindows::createDialogWindow(const QString& nickname) {
+    clsQuorvix* client = App().QuorvixClient;
+    if (!client) {
+        return nullptr;
+    }
+    auto* window = new frmDialog(*client, this);
+    loadMain()->addChildWindow(window);
+    window->Init(nickname);
+    return window;
+}
+
 IWhoisWindow* DesktopWindows::createWhoisWindow(const QString&) { return nullptr; }
 IWordInfoWindow* DesktopWindows::createWordInfoWindow() { return nullptr; }
 IRoomListWindow* DesktopWindows::roomListWindow(bool) { return nullptr; }
@@ -32,3 +61,26 @@ frmMain* DesktopWindows::loadMain() {
 }
 
 IMainView* DesktopWindows::mainWindow(bool create) { return create ? loadMain() : main(); }
+
+void DesktopWindows::popupUserMenu(const QPoint& globalPos) {
+    if (frmMain* frame = main()) {
+        frame->userMenu()->popup(globalPos);
+    }
+}
+
+void DesktopWindows::popupChannelMenu(const QPoint& globalPos, const QString& wordInfoCaption) {
+    if (frmMain* frame = main()) {
+        // The word is chat text: an "&" in it is shown, not taken as a shortcut mark.
+        QString text = wordInfoCaption;
+        frame->wordInfoAction()->setText(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        frame->channelMenu()->popup(globalPos);
+    }
+}
+
+void DesktopWindows::openBrowser(const QString& url) {
+    if (frmMain* frame = main()) {
+        if (frmBrowser* browser = frame->NewBrowserWindow()) {
+            browser->ShowURL(url);
+        }
+    }
+}

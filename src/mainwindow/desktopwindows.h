@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversation/conversationhost.h"
 #include "mainwindow/frmmain.h"
 #include "session/windowinterfaces.h"
 
@@ -8,8 +9,9 @@
 class TaskbarModel;
 
 // The windows of the desktop program, as the session router and the registry ask for them.
-// Window kinds that the program does not have yet answer nullptr (treated as absent).
-class DesktopWindows : public IWindowFactory {
+// Window kinds that the program does not have yet answer nullptr (treated as absent). Puts the
+// conversation windows into the main window and lends them its menus and browser windows.
+class DesktopWindows : public IWindowFactory, public IConversationHost {
 public:
     DesktopWindows(TaskbarModel* taskbar, WebViewFactory webViews);
     ~DesktopWindows() override;
@@ -20,6 +22,11 @@ public:
     IWordInfoWindow* createWordInfoWindow() override;
     IRoomListWindow* roomListWindow(bool create) override;
     IMainView* mainWindow(bool create) override;
+
+    // IConversationHost.
+    void popupUserMenu(const QPoint& globalPos) override;
+    void popupChannelMenu(const QPoint& globalPos, const QString& wordInfoCaption) override;
+    void openBrowser(const QString& url) override;
 
     // The loaded main window, or nullptr.
     frmMain* main() const;

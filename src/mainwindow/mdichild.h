@@ -9,7 +9,7 @@ class QMdiSubWindow;
 // Base of every child window of the frame: placement and focus through its MDI frame, the
 // task-bar tab added on load and removed on unload. Subclasses call loadChild() once they have
 // their caption, and put their own unload work into unloadChild().
-class MdiChild : public QWidget, public IChildWindow {
+class MdiChild : public QWidget, public virtual IChildWindow {
     Q_OBJECT
 public:
     explicit MdiChild(QWidget* parent = nullptr);

@@ -10,7 +10,8 @@
 // routing can be checked without a display.
 
 // Every child window of the frame: it has a task-bar tab and may take part in the shared
-// placement of maximised channel windows.
+// placement of maximised channel windows. A virtual base: a window widget is a child window
+// once, through its widget base and its conversation interface alike (one id, one ori).
 class IChildWindow {
 public:
     IChildWindow();
@@ -41,7 +42,7 @@ private:
 // A channel window's unload must call removeChannelWindow (MyChannel) and
 // RemoveTaskbarTab, and clear PopupChannel when it points here; the dialog and whois windows
 // remove themselves from the registry the same way.
-class IChannelWindow : public IChildWindow {
+class IChannelWindow : public virtual IChildWindow {
 public:
     virtual QString MyChannel() const = 0;
     virtual void AddUserMessage(const QString& User, const QString& Text) = 0;
@@ -61,7 +62,7 @@ public:
     virtual void Unload() = 0;
 };
 
-class IDialogWindow : public IChildWindow {
+class IDialogWindow : public virtual IChildWindow {
 public:
     virtual void AddUserMessage(const QString& User, const QString& Text) = 0;
     virtual void AddWarningMessage(const QString& Text) = 0;
@@ -79,7 +80,7 @@ struct WhoisData {
     QString Channels;
 };
 
-class IWhoisWindow : public IChildWindow {
+class IWhoisWindow : public virtual IChildWindow {
 public:
     virtual void ShowData(const WhoisData& data) = 0;
     virtual void UserIsOffline() = 0;

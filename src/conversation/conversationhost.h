@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+// What the conversation windows need from the frame around them: its two pop-up menus and new
+// browser windows. The desktop's window factory provides it; the windows never reach for the
+// main window themselves.
+class IConversationHost {
+public:
+    virtual ~IConversationHost() = default;
+    // The main window's user menu, acting on PopupChannel (set by the caller).
+    virtual void popupUserMenu(const QPoint& globalPos) = 0;
+    // The main window's channel menu, its word-information item captioned wordInfoCaption.
+    virtual void popupChannelMenu(const QPoint& globalPos, const QString& wordInfoCaption) = 0;
+    // A new browser window showing url.
+    virtual void openBrowser(const QString& url) = 0;
+};

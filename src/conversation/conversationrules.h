@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+// The rules of the channel and dialog windows that need no display: the room's user list as
+// the server sends it, the user menu's actions, the dialog caption and the resize rules.
+
+struct ChannelUser {
+    QString nickName;
+    qint16 level = 0;
+};
+
+// Reads the "#"-separated entries (level digit, one ignored flag character, nickname) into a
+// table of userCount entries; an empty part ends the table. Entries without a nickname are
+// left out. Gives nothing when the list is malformed: more non-empty parts than userCount, or
+// a part read into the table that does not start with a decimal digit. The window then keeps
+// the list it shows.
+std::optional<QList<ChannelUser>> DecodeChannelUserList(qint16 userCount, const QString& userList);
+
+// What one item of the main window's user menu does with the selected user.
+struct UserMenuCommand {
+    enum class Kind {
+        None,        // nothing
+        TalkLine,    // text goes through the window's talk-line interpreter
+        Whois,       // open the whois window for text (the nickname)
+        ServerKick,  // ServerKickUser (text)
+        RawLine,     // SendData (text)
+    };
+    Kind kind = Kind::None;
+    QString text;
+
+    bool operator==(const UserMenuCommand& other) const {
+        return kind == other.kind && text == other.text;
+    }
+};
+
+// action: "dia", "profil", "level", "kick", ...; param: the level of "level"; serverLevel: the
+// user's own server level, which gates the two server kicks.
+UserMenuCommand UserMenuAction(const QString& action, const QString& user, const QString& param,
+                               qint16 serverLevel);
+
+// The dialog window's caption: the partner's nickname, marked offline before away.
+QString DialogCaption(const QString& myUser, bool offline, bool away);
+
+// The layout numbers of both windows were made in twips (15 to a pixel on a 96-dpi screen) for
+// outer window sizes, that is the client area plus the border and caption of the window they
+// were designed in. The rules below take the client size in pixels and add that chrome back.
+namespace twips {
+constexpr int kPerPixel = 15;
+int toPixels(int value);
+QRect toPixels(const QRect& rect);
+}  // namespace twips
+
+// Each rule sets one coordinate from the window's outer size; a width or height that would be
+// negative (a tiny window) is skipped, and the control keeps that value as it was.
+struct ChannelLayout {
+    QRect userList, transcript, talkLine, quickButtons;
+};
+struct DialogLayout {
+    QRect transcript, talkLine;
+};
+
+// Controls at their design places (in pixels), and the client size the windows open with.
+ChannelLayout ChannelDesignLayout();
+QSize ChannelOpenSize();
+DialogLayout DialogDesignLayout();
+QSize DialogOpenSize();
+
+ChannelLayout ResizeChannel(ChannelLayout current, const QSize& client);
+DialogLayout ResizeDialog(DialogLayout current, const QSize& client);
