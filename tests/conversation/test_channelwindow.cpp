@@ -78,9 +78,19 @@ TEST_F(ChannelWindowTest, TypedLineGoesOutThroughTheInterpreter) {
     EXPECT_EQ(socket->takeSentLines(), (QStringList{"*Raum#G#Hallo", "+Andere#a"}));
     EXPECT_EQ(window->talkLine()->history().entries(), QStringList{"Hallo"})
         << "quick buttons do not enter the history";
+    // The server's answer to the join opens the room's window.
+    server(QStringLiteral("1Andere#x#1#0xme"));
+    ASSERT_NE(channel(QStringLiteral("Andere")), nullptr);
+    EXPECT_EQ(channel(QStringLiteral("Andere"))->userList()->model().count(), 1);
 }
 
 enum class CloseBy { SubWindow, ChannelMenu, Unload, FrameExit, FrameDeleted };
+
+void PrintTo(CloseBy way, std::ostream* os) {
+    static const char* const names[] = {"SubWindow", "ChannelMenu", "Unload", "FrameExit",
+                                        "FrameDeleted"};
+    *os << names[static_cast<int>(way)];
+}
 
 class ChannelCloseTest : public ChannelWindowTest,
                          public ::testing::WithParamInterface<CloseBy> {};
@@ -113,7 +123,8 @@ TEST_P(ChannelCloseTest, SendsOneLeaveAndUnregisters) {
 INSTANTIATE_TEST_SUITE_P(Ways, ChannelCloseTest,
                          ::testing::Values(CloseBy::SubWindow, CloseBy::ChannelMenu,
                                            CloseBy::Unload, CloseBy::FrameExit,
-                                           CloseBy::FrameDeleted));
+                                           CloseBy::FrameDeleted),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST_F(ChannelWindowTest, LaterEventOpensAFreshWindow) {
     frmChannel* first = joinRoom(QStringLiteral("Raum"), QStringLiteral("0xme#0xalice"));
@@ -134,6 +145,9 @@ struct UserListCase {
     QList<QPair<QString, int>> rows;  // empty and keep = the previous list stays
     bool keep;
 };
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const UserListCase& c, std::ostream* os) { *os << c.name; }
 
 class DisplayUserListTest : public ChannelWindowTest,
                             public ::testing::WithParamInterface<UserListCase> {};
@@ -185,6 +199,8 @@ struct LevelCase {
     QList<QPair<QString, int>> rows;
     bool lineAppended;
 };
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelChangeTest : public ChannelWindowTest,
                         public ::testing::WithParamInterface<LevelCase> {};
@@ -243,6 +259,8 @@ struct ServerKickCase {
     QStringList srvKick;
     QStringList brutal;
 };
+
+void PrintTo(const ServerKickCase& c, std::ostream* os) { *os << c.name; }
 
 class ServerKickTest : public ChannelWindowTest,
                        public ::testing::WithParamInterface<ServerKickCase> {};

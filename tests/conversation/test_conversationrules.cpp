@@ -14,6 +14,9 @@ struct DecodeCase {
     QList<QPair<QString, int>> users;
 };
 
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 class DecodeUserList : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeUserList, ReadsEntriesOrRefusesTheList) {
@@ -59,6 +62,8 @@ struct MenuCase {
     UserMenuCommand::Kind kind;
     QString text;
 };
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
 
 class UserMenu : public ::testing::TestWithParam<MenuCase> {};
 

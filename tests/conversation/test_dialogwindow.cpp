@@ -41,6 +41,9 @@ struct PresenceCase {
     QList<QPair<QString, QString>> steps;
 };
 
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const PresenceCase& c, std::ostream* os) { *os << c.name; }
+
 class PresenceTest : public DialogWindowTest,
                      public ::testing::WithParamInterface<PresenceCase> {};
 
