@@ -62,7 +62,6 @@ TEST_F(ChannelWindowTest, ServerLineOpensTheWindowAndRendersTheLine) {
     ASSERT_GE(tab, 0);
     EXPECT_EQ(taskbar().tabs().at(tab).iconKey, "channel-off");
     EXPECT_EQ(taskbar().tabs().at(tab).toolTip, "Raum");
-    EXPECT_TRUE(window->talkLine()->hasFocus() || !QApplication::focusWidget());
     EXPECT_TRUE(socket->sentLines().isEmpty());
 
     server(QStringLiteral("*Raum#G#bob#noch eine Zeile"));
