@@ -34,12 +34,8 @@ const QStringList kTalk = {
 void appendMixedLine(Transcript& t, int i) {
     const QString& nick = kNicks.at(i % kNicks.size());
     switch (i % 20) {
-        case 0:
-            t.AddJoinMessage(nick, QStringLiteral("Plauderecke"));
-            break;
-        case 1:
-            t.AddLeaveMessage(nick, QStringLiteral("Plauderecke"));
-            break;
+        case 0: t.AddJoinMessage(nick, QStringLiteral("Plauderecke")); break;
+        case 1: t.AddLeaveMessage(nick, QStringLiteral("Plauderecke")); break;
         case 2:
             t.AddWarningMessage(QStringLiteral("Flood-Schutz: bitte langsamer schreiben"));
             break;
@@ -51,8 +47,7 @@ void appendMixedLine(Transcript& t, int i) {
                 t.AddLevelChangeMessage(nick, QStringLiteral("op_tom"), 0, 1 + i % 9);
             }
             break;
-        default:
-            t.AddUserMessage(nick, kTalk.at(i % kTalk.size()));
+        default: t.AddUserMessage(nick, kTalk.at(i % kTalk.size()));
     }
 }
 
@@ -86,8 +81,9 @@ void BM_TranscriptAppend(benchmark::State& state) {
     state.counters["first_10k_lines_per_s"] = rates.first();
     state.counters["last_10k_lines_per_s"] = rates.last();
     if (!printed) {
-        std::printf("transcript appends: first 10,000 lines %.0f lines/s, last 10,000 %.0f lines/s\n",
-                    rates.first(), rates.last());
+        std::printf(
+            "transcript appends: first 10,000 lines %.0f lines/s, last 10,000 %.0f lines/s\n",
+            rates.first(), rates.last());
         std::printf("  every 10,000 lines:");
         for (const double r : rates) {
             std::printf(" %.0f", r);

@@ -34,7 +34,8 @@ void connectNoOps(clsQuorvix* c) {
 QByteArray mixedTraffic(int lines) {
     static const char* const kinds[] = {
         "*Lobby#G#anna#Hallo zusammen, wie geht's? Schaut mal auf http://example.org/x\n",
-        "*Lobby#G#J\xf6rg#Gr\xfc\xdf" "e aus K\xf6ln #1 und noch ein bisschen mehr Text\n",
+        "*Lobby#G#J\xf6rg#Gr\xfc\xdf"
+        "e aus K\xf6ln #1 und noch ein bisschen mehr Text\n",
         "*Technik#G#bob#Hat jemand Erfahrung mit Qt 6 und WebEngine?\n",
         "+Lobby#a#newcomer\n",
         "+Lobby#A#leaver\n",
@@ -72,9 +73,8 @@ void BM_ReceivePath(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * kLines);
-    state.counters["lines_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kLines),
-                           benchmark::Counter::kIsRate);
+    state.counters["lines_per_second"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * kLines), benchmark::Counter::kIsRate);
     benchmark::DoNotOptimize(g_events);
 }
 BENCHMARK(BM_ReceivePath)->Unit(benchmark::kMillisecond)->MinTime(2.0);

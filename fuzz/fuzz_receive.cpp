@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t chunk = 1 + (control >> 3) * 3;
     for (size_t pos = 0; pos < size; pos += chunk) {
         const size_t n = size - pos < chunk ? size - pos : chunk;
-        socket.serverSend(QByteArray(reinterpret_cast<const char*>(data + pos),
-                                     static_cast<qsizetype>(n)));
+        socket.serverSend(
+            QByteArray(reinterpret_cast<const char*>(data + pos), static_cast<qsizetype>(n)));
     }
     return 0;
 }

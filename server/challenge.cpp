@@ -8,8 +8,8 @@ QString expectedAnswer(qint32 number, qsizetype nickLength, int multiplier, int 
     if (nickLength <= 0 || multiplier <= 0) {
         return QString();
     }
-    const double quotient = std::fabs(static_cast<double>(number)) /
-                            (static_cast<double>(nickLength) * multiplier);
+    const double quotient =
+        std::fabs(static_cast<double>(number)) / (static_cast<double>(nickLength) * multiplier);
     const auto integerPart = static_cast<qint64>(std::floor(quotient));
     const qint64 value = integerPart ^ static_cast<qint64>(mask);
     return QLatin1Char('>') + QString::number(multiplier) + QLatin1Char('#') +

@@ -21,26 +21,25 @@ const QString kWrongPassword = QStringLiteral("c");
 
 void ChatServer::handleHandshake(Peer* peer, QChar code, const QString& rest) {
     switch (code.unicode()) {
-    case 'A': peer->clientVersion = rest.left(64); return;
-    case 'B': peer->clientName = rest.left(64); return;
-    case ']':
-        if (peer->stage == Peer::Stage::Greeted) {
-            onNicknameGiven(peer, rest);
-        }
-        return;
-    case ')':
-        if (peer->stage == Peer::Stage::AwaitingPassword) {
-            onPasswordGiven(peer, rest);
-        }
-        return;
-    case '>':
-        if (peer->stage == Peer::Stage::AwaitingAnswer) {
-            onChallengeAnswer(peer, QLatin1Char('>') + rest);
-        }
-        return;
-    case 'e': peer->conn->close(); return;
-    default:
-        return;  // nothing but the handshake counts before the login
+        case 'A': peer->clientVersion = rest.left(64); return;
+        case 'B': peer->clientName = rest.left(64); return;
+        case ']':
+            if (peer->stage == Peer::Stage::Greeted) {
+                onNicknameGiven(peer, rest);
+            }
+            return;
+        case ')':
+            if (peer->stage == Peer::Stage::AwaitingPassword) {
+                onPasswordGiven(peer, rest);
+            }
+            return;
+        case '>':
+            if (peer->stage == Peer::Stage::AwaitingAnswer) {
+                onChallengeAnswer(peer, QLatin1Char('>') + rest);
+            }
+            return;
+        case 'e': peer->conn->close(); return;
+        default: return;  // nothing but the handshake counts before the login
     }
 }
 
@@ -60,10 +59,10 @@ bool ChatServer::isServerBanned(const QString& nick, const QHostAddress& address
 
 void ChatServer::onNicknameGiven(Peer* peer, const QString& nick) {
     switch (names::checkNickname(nick)) {
-    case names::NickVerdict::TooShort: refuse(peer, kTooShort); return;
-    case names::NickVerdict::TooLong: refuse(peer, kTooLong); return;
-    case names::NickVerdict::Forbidden: refuse(peer, kForbidden); return;
-    case names::NickVerdict::Ok: break;
+        case names::NickVerdict::TooShort: refuse(peer, kTooShort); return;
+        case names::NickVerdict::TooLong: refuse(peer, kTooLong); return;
+        case names::NickVerdict::Forbidden: refuse(peer, kForbidden); return;
+        case names::NickVerdict::Ok: break;
     }
     const std::optional<Account> account = store_->findAccount(nick);
     if (isServerBanned(nick, peer->conn->peerAddress()) || (account && account->banned)) {
@@ -105,8 +104,9 @@ void ChatServer::onPasswordGiven(Peer* peer, const QString& password) {
             onPasswordChecked(it->second.get(), watcher->result());
         }
     });
-    watcher->setFuture(QtConcurrent::run(
-        [hash = account->passwordHash, password] { return credentials::verifyPassword(hash, password); }));
+    watcher->setFuture(QtConcurrent::run([hash = account->passwordHash, password] {
+        return credentials::verifyPassword(hash, password);
+    }));
 }
 
 void ChatServer::onPasswordChecked(Peer* peer, bool valid) {

@@ -14,8 +14,8 @@ struct ChatServer::Peer {
 
     Connection* conn = nullptr;
     Stage stage = Stage::Greeted;
-    QString nick;        // the accepted spelling
-    QString sentNick;    // as the client wrote it; the challenge is computed from this
+    QString nick;      // the accepted spelling
+    QString sentNick;  // as the client wrote it; the challenge is computed from this
     QString clientName;
     QString clientVersion;
     qint64 accountId = 0;
@@ -26,7 +26,7 @@ struct ChatServer::Peer {
     bool away = false;
     QSet<QString> ignored;  // names::key of ignored nicknames
     QStringList friends;
-    QStringList rooms;      // names::key of joined rooms, in joining order
+    QStringList rooms;  // names::key of joined rooms, in joining order
     QElapsedTimer idle;
 
     bool loggedIn() const { return stage == Stage::LoggedIn; }

@@ -192,14 +192,16 @@ void ChatServer::setHidden(Peer* peer, Room& room, const QString& flag) {
     }
     room.hidden = flag == QLatin1String("1");
     broadcastToRoom(room, QLatin1Char('+') + room.name + QStringLiteral("#c#") + peer->nick +
-                              QLatin1Char('#') + (room.hidden ? QLatin1Char('1') : QLatin1Char('0')));
+                              QLatin1Char('#') +
+                              (room.hidden ? QLatin1Char('1') : QLatin1Char('0')));
 }
 
 void ChatServer::sendRoomList(Peer* peer) {
     QStringList entries;
     for (const RoomSummary& room : visibleRooms()) {
         const QString highlight = room.users > 0 ? QStringLiteral("1") : QStringLiteral("0");
-        entries << QStringList{room.name, QString::number(room.users), highlight, room.owner,
+        entries << QStringList{room.name,  QString::number(room.users),
+                               highlight,  room.owner,
                                room.topic, room.homePage}
                        .join(wire::kSeparator);
     }
@@ -235,10 +237,10 @@ void ChatServer::talk(Peer* peer, Room& room, const QString& text) {
         return;
     }
     peer->idle.restart();
-    broadcastToRoom(room,
-                    QLatin1Char('*') + room.name + QStringLiteral("#G#") + peer->nick +
-                        QLatin1Char('#') + text,
-                    peer);
+    broadcastToRoom(
+        room,
+        QLatin1Char('*') + room.name + QStringLiteral("#G#") + peer->nick + QLatin1Char('#') + text,
+        peer);
 }
 
 void ChatServer::changeLevel(Peer* peer, Room& room, const QStringList& f) {
@@ -284,9 +286,9 @@ void ChatServer::moderate(Peer* peer, Room& room, QChar action, const QString& t
     }
     if (action == QLatin1Char('D')) {
         const QString address = targetPeer->conn->peerAddress().toString();
-        room.bans.append(BanEntry{targetPeer->nick, peer->nick,
-                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")),
-                                  address});
+        room.bans.append(BanEntry{
+            targetPeer->nick, peer->nick,
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")), address});
         broadcastToRoom(room, head + QLatin1Char('#') + address);
         return;
     }

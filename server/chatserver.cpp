@@ -189,33 +189,32 @@ void ChatServer::applyServerLevel(const QString& nick, int level) {
 
 void ChatServer::dispatch(Peer* peer, QChar code, const QString& rest) {
     switch (code.unicode()) {
-    case '+': handleRoomLine(peer, rest); return;
-    case '*': handleRoomAction(peer, rest); return;
-    case '-': handleUserLine(peer, rest); return;
-    case ':': handleFriendLine(peer, rest); return;
-    case 'J': peer->conn->sendLine(QLatin1Char('J') + rest); return;
-    case 'p': peer->conn->sendLine(QLatin1Char('p') + serverInfoText()); return;
-    case 't':
-        peer->conn->sendLine(QLatin1Char('t') +
-                             QString::number(QDateTime::currentSecsSinceEpoch()));
-        return;
-    case 's': peer->conn->sendLine(QLatin1Char('s') + QString::number(onlineCount())); return;
-    case 'l': sendRoomList(peer); return;
-    case 'u': peer->away = true; return;
-    case 'U': peer->away = false; return;
-    case 'e': peer->conn->close(); return;
-    case '{': importantMessage(peer, rest); return;
-    case '$':
-        if (rest.startsWith(QLatin1Char('a'))) {
-            serverKick(peer, rest.mid(1), false);
-        }
-        return;
-    case '~':
-        if (rest.startsWith(QLatin1Char('h'))) {
-            serverKick(peer, rest.mid(1), true);
-        }
-        return;
-    default:
-        return;  // unknown codes get no answer
+        case '+': handleRoomLine(peer, rest); return;
+        case '*': handleRoomAction(peer, rest); return;
+        case '-': handleUserLine(peer, rest); return;
+        case ':': handleFriendLine(peer, rest); return;
+        case 'J': peer->conn->sendLine(QLatin1Char('J') + rest); return;
+        case 'p': peer->conn->sendLine(QLatin1Char('p') + serverInfoText()); return;
+        case 't':
+            peer->conn->sendLine(QLatin1Char('t') +
+                                 QString::number(QDateTime::currentSecsSinceEpoch()));
+            return;
+        case 's': peer->conn->sendLine(QLatin1Char('s') + QString::number(onlineCount())); return;
+        case 'l': sendRoomList(peer); return;
+        case 'u': peer->away = true; return;
+        case 'U': peer->away = false; return;
+        case 'e': peer->conn->close(); return;
+        case '{': importantMessage(peer, rest); return;
+        case '$':
+            if (rest.startsWith(QLatin1Char('a'))) {
+                serverKick(peer, rest.mid(1), false);
+            }
+            return;
+        case '~':
+            if (rest.startsWith(QLatin1Char('h'))) {
+                serverKick(peer, rest.mid(1), true);
+            }
+            return;
+        default: return;  // unknown codes get no answer
     }
 }

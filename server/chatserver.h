@@ -124,9 +124,9 @@ private:
     Store* store_;
     QList<QTcpServer*> listeners_;
     std::unordered_map<const Connection*, std::unique_ptr<Peer>> peers_;
-    QHash<QString, Peer*> byNick_;       // names::key(nick) of logged-in users
+    QHash<QString, Peer*> byNick_;  // names::key(nick) of logged-in users
     QHash<QString, Peer*> bySession_;
-    QHash<QString, Room> rooms_;         // names::key(room name)
+    QHash<QString, Room> rooms_;            // names::key(room name)
     QHash<QString, QDateTime> serverBans_;  // nick key or address text -> end of the ban
     int nextGuestId_ = 1000000;
     QDateTime startedAt_;

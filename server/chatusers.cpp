@@ -83,8 +83,8 @@ void ChatServer::whois(Peer* peer, const QString& nick, const QString& tag) {
             rooms << it->name;
         }
     }
-    const QString client = target->clientName.isEmpty() ? QStringLiteral("unbekannt")
-                                                        : target->clientName;
+    const QString client =
+        target->clientName.isEmpty() ? QStringLiteral("unbekannt") : target->clientName;
     const QStringList fieldsOut = {target->nick,
                                    QStringLiteral("k"),
                                    tag,
@@ -109,8 +109,8 @@ void ChatServer::setIgnored(Peer* peer, const QString& nick, const QString& tag,
     } else {
         peer->ignored.remove(names::key(nick));
     }
-    peer->conn->sendLine(QLatin1Char('-') + nick + (ignore ? QStringLiteral("#W#")
-                                                           : QStringLiteral("#O#")) + tag);
+    peer->conn->sendLine(QLatin1Char('-') + nick +
+                         (ignore ? QStringLiteral("#W#") : QStringLiteral("#O#")) + tag);
 }
 
 void ChatServer::handleFriendLine(Peer* peer, const QString& rest) {
@@ -205,8 +205,9 @@ void ChatServer::importantMessage(Peer* peer, const QString& text) {
 }
 
 QString ChatServer::serverInfoText() const {
-    return QStringLiteral("quorvixd Entwicklungsserver - %1 Benutzer online, %2 R\u00e4ume, "
-                          "gestartet am %3")
+    return QStringLiteral(
+               "quorvixd Entwicklungsserver - %1 Benutzer online, %2 R\u00e4ume, "
+               "gestartet am %3")
         .arg(onlineCount())
         .arg(rooms_.size())
         .arg(startedAt_.toString(QStringLiteral("dd.MM.yyyy HH:mm")));

@@ -13,7 +13,7 @@ struct OnlineUser {
     qint64 accountId = 0;  // 0 for a guest without a registered nickname
     int serverLevel = 0;
     bool away = false;
-    QStringList rooms;     // visible rooms only
+    QStringList rooms;  // visible rooms only
 };
 
 struct RoomSummary {

@@ -13,16 +13,15 @@ QString escape(const QString& text) {
 }
 
 QByteArray page(const QString& title, const QString& body) {
-    const QString text =
-        QStringLiteral(
-            "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
-            "<title>%1</title>"
-            "<style>body{font-family:Tahoma,sans-serif;font-size:10pt;margin:1em}"
-            "h1{font-size:14pt;color:#245edc}table{border-collapse:collapse}"
-            "td,th{border:1px solid #ccc;padding:2px 6px;text-align:left}"
-            ".hinweis{color:#a00}</style></head>\n<body><h1>%1</h1>\n%2\n"
-            "<hr><small>Quorvix-Entwicklungsserver</small></body></html>\n")
-            .arg(escape(title), body);
+    const QString text = QStringLiteral(
+                             "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
+                             "<title>%1</title>"
+                             "<style>body{font-family:Tahoma,sans-serif;font-size:10pt;margin:1em}"
+                             "h1{font-size:14pt;color:#245edc}table{border-collapse:collapse}"
+                             "td,th{border:1px solid #ccc;padding:2px 6px;text-align:left}"
+                             ".hinweis{color:#a00}</style></head>\n<body><h1>%1</h1>\n%2\n"
+                             "<hr><small>Quorvix-Entwicklungsserver</small></body></html>\n")
+                             .arg(escape(title), body);
     return text.toUtf8();
 }
 

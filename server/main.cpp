@@ -88,11 +88,13 @@ int main(int argc, char* argv[]) {
 
     ChatServer chat(config, &store);
     ChatListener chatListener{chat};
-    if (openPort(chatListener, config.bindAddress, config.chatPort, QStringLiteral("Chat"), true) == 0) {
+    if (openPort(chatListener, config.bindAddress, config.chatPort, QStringLiteral("Chat"), true) ==
+        0) {
         return 1;
     }
     if (config.extraChatPort != 0) {
-        openPort(chatListener, config.bindAddress, config.extraChatPort, QStringLiteral("Chat"), false);
+        openPort(chatListener, config.bindAddress, config.extraChatPort, QStringLiteral("Chat"),
+                 false);
     }
     WebServer web(config, &store, &chat);
     if (config.httpPort != 0) {

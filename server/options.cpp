@@ -28,7 +28,8 @@ bool readCount(const QString& text, int* value, int minimum) {
 }
 
 QString defaultDataDir() {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvixd-data");
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/quorvixd-data");
     if (QDir().mkpath(beside)) {
         return beside;
     }
@@ -56,40 +57,46 @@ std::optional<LaunchOptions> parseLaunchOptions(const QCoreApplication& app) {
     const QCommandLineOption bind({QStringLiteral("b"), QStringLiteral("bind")},
                                   QStringLiteral("Address to listen on (default 127.0.0.1)."),
                                   QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption chatPort(QStringLiteral("chat-port"),
-                                      QStringLiteral("Chat port (default 43985, 0 = any free port)."),
-                                      QStringLiteral("port"), QStringLiteral("43985"));
+    const QCommandLineOption chatPort(
+        QStringLiteral("chat-port"),
+        QStringLiteral("Chat port (default 43985, 0 = any free port)."), QStringLiteral("port"),
+        QStringLiteral("43985"));
     const QCommandLineOption extraPort(QStringLiteral("extra-chat-port"),
                                        QStringLiteral("Second chat port (default 666, 0 = off)."),
                                        QStringLiteral("port"), QStringLiteral("666"));
     const QCommandLineOption httpPort(QStringLiteral("http-port"),
                                       QStringLiteral("Web port (default 80, 0 = off)."),
                                       QStringLiteral("port"), QStringLiteral("80"));
-    const QCommandLineOption httpAltPort(QStringLiteral("http-alt-port"),
-                                         QStringLiteral("Second web port (default 8080, 0 = any free port)."),
-                                         QStringLiteral("port"), QStringLiteral("8080"));
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
-                                     QStringLiteral("Folder of the database (default: quorvixd-data beside the program)."),
-                                     QStringLiteral("folder"));
-    const QCommandLineOption admin(QStringLiteral("admin"),
-                                   QStringLiteral("Create or update the administrator account NICK:PASSWORD "
-                                                  "(or set QUORVIXD_ADMIN)."),
-                                   QStringLiteral("nick:password"));
-    const QCommandLineOption flood(QStringLiteral("flood-lines"),
-                                   QStringLiteral("Lines per second a client may send (default 10)."),
-                                   QStringLiteral("n"), QStringLiteral("10"));
+    const QCommandLineOption httpAltPort(
+        QStringLiteral("http-alt-port"),
+        QStringLiteral("Second web port (default 8080, 0 = any free port)."),
+        QStringLiteral("port"), QStringLiteral("8080"));
+    const QCommandLineOption dataDir(
+        QStringLiteral("data-dir"),
+        QStringLiteral("Folder of the database (default: quorvixd-data beside the program)."),
+        QStringLiteral("folder"));
+    const QCommandLineOption admin(
+        QStringLiteral("admin"),
+        QStringLiteral("Create or update the administrator account NICK:PASSWORD "
+                       "(or set QUORVIXD_ADMIN)."),
+        QStringLiteral("nick:password"));
+    const QCommandLineOption flood(
+        QStringLiteral("flood-lines"),
+        QStringLiteral("Lines per second a client may send (default 10)."), QStringLiteral("n"),
+        QStringLiteral("10"));
     const QCommandLineOption capacity(QStringLiteral("room-capacity"),
                                       QStringLiteral("Users per room (default 500)."),
                                       QStringLiteral("n"), QStringLiteral("500"));
     const QCommandLineOption maxClients(QStringLiteral("max-clients"),
                                         QStringLiteral("Connections at once (default 5000)."),
                                         QStringLiteral("n"), QStringLiteral("5000"));
-    const QCommandLineOption update(QStringLiteral("update-version"),
-                                    QStringLiteral("Version number offered by the update service (default 0 = none)."),
-                                    QStringLiteral("n"), QStringLiteral("0"));
-    const QCommandLineOption updateText(QStringLiteral("update-version-text"),
-                                        QStringLiteral("Version text shown for the offered update."),
-                                        QStringLiteral("text"));
+    const QCommandLineOption update(
+        QStringLiteral("update-version"),
+        QStringLiteral("Version number offered by the update service (default 0 = none)."),
+        QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption updateText(
+        QStringLiteral("update-version-text"),
+        QStringLiteral("Version text shown for the offered update."), QStringLiteral("text"));
     parser.addOptions({bind, chatPort, extraPort, httpPort, httpAltPort, dataDir, admin, flood,
                        capacity, maxClients, update, updateText});
     parser.process(app);
@@ -118,8 +125,8 @@ std::optional<LaunchOptions> parseLaunchOptions(const QCoreApplication& app) {
     }
     c.updateVersionText = parser.value(updateText);
     c.dataDir = parser.isSet(dataDir) ? parser.value(dataDir) : defaultDataDir();
-    const QString adminText = parser.isSet(admin) ? parser.value(admin)
-                                                  : qEnvironmentVariable("QUORVIXD_ADMIN");
+    const QString adminText =
+        parser.isSet(admin) ? parser.value(admin) : qEnvironmentVariable("QUORVIXD_ADMIN");
     if (!adminText.isEmpty() && !splitAdmin(adminText, &options)) {
         return fail(QStringLiteral("--admin expects NICK:PASSWORD"));
     }

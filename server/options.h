@@ -11,7 +11,7 @@ class QCoreApplication;
 
 struct LaunchOptions {
     ServerConfig config;
-    QString adminNick;      // empty: no administrator account is touched
+    QString adminNick;  // empty: no administrator account is touched
     QString adminPassword;
 };
 

@@ -26,9 +26,15 @@ void QxwiTable::beginRecord() {
 void QxwiTable::addNumber(qint64 value) {
     const Type type = fields_.at(column_++).type;
     switch (type) {
-    case Type::Byte: appendLittleEndian(records_, quint32(std::clamp<qint64>(value, 0, 255)), 1); break;
-    case Type::Short: appendLittleEndian(records_, quint32(std::clamp<qint64>(value, 0, 32767)), 2); break;
-    default: appendLittleEndian(records_, quint32(std::clamp<qint64>(value, 0, 2147483647)), 4); break;
+        case Type::Byte:
+            appendLittleEndian(records_, quint32(std::clamp<qint64>(value, 0, 255)), 1);
+            break;
+        case Type::Short:
+            appendLittleEndian(records_, quint32(std::clamp<qint64>(value, 0, 32767)), 2);
+            break;
+        default:
+            appendLittleEndian(records_, quint32(std::clamp<qint64>(value, 0, 2147483647)), 4);
+            break;
     }
 }
 

@@ -27,7 +27,8 @@ const QList<Article>& articles() {
          QStringLiteral("Quorvix bietet R\u00e4ume, Dialoge, Freundeslisten und Postf\u00e4cher.")},
         {QStringLiteral("velmoraqx"), QStringLiteral("VelmoraQX - der Chat-Client"),
          QStringLiteral("VelmoraQX ist ein komfortabler Client f\u00fcr den Quorvix-Chat.")},
-        {QStringLiteral("netiquette"), QStringLiteral("Netiquette: Regeln f\u00fcr den Umgang im Chat"),
+        {QStringLiteral("netiquette"),
+         QStringLiteral("Netiquette: Regeln f\u00fcr den Umgang im Chat"),
          QStringLiteral("H\u00f6flichkeit, keine Werbung, kein Fluten des Raums.")},
         {QStringLiteral("smileys"), QStringLiteral("Smileys & Emoticons <:-)>"),
          QStringLiteral("Kleine Zeichenbilder wie :-) zeigen Gef\u00fchle im Chat.")},
@@ -42,13 +43,16 @@ const QList<Article>& articles() {
 const QList<ShopItem>& shopItems() {
     static const QList<ShopItem> list = {
         {QStringLiteral("3898640001"), QStringLiteral("Chatten f\u00fcr Einsteiger"),
-         QStringLiteral("Ein Buch \u00fcber Chat, R\u00e4ume und Netiquette."), QStringLiteral("9,95 EUR")},
+         QStringLiteral("Ein Buch \u00fcber Chat, R\u00e4ume und Netiquette."),
+         QStringLiteral("9,95 EUR")},
         {QStringLiteral("3898640002"), QStringLiteral("Das gro\u00dfe Smiley-Lexikon"),
          QStringLiteral("Alle Smileys & Emoticons von A bis Z."), QStringLiteral("7,50 EUR")},
-        {QStringLiteral("B00MP30003"), QStringLiteral("Kopfh\u00f6rer \"Studio\" f\u00fcr MP3-Spieler"),
+        {QStringLiteral("B00MP30003"),
+         QStringLiteral("Kopfh\u00f6rer \"Studio\" f\u00fcr MP3-Spieler"),
          QStringLiteral("Guter Klang f\u00fcr Musik im Chat."), QStringLiteral("29,90 EUR")},
         {QStringLiteral("3898640004"), QStringLiteral("Moderation im Netz"),
-         QStringLiteral("Handbuch f\u00fcr Operatoren und Raumadmins im Chat."), QStringLiteral("14,00 EUR")},
+         QStringLiteral("Handbuch f\u00fcr Operatoren und Raumadmins im Chat."),
+         QStringLiteral("14,00 EUR")},
     };
     return list;
 }

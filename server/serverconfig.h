@@ -10,8 +10,8 @@
 struct ServerConfig {
     QHostAddress bindAddress = QHostAddress::LocalHost;
     quint16 chatPort = 43985;
-    quint16 extraChatPort = 666;   // 0: not opened
-    quint16 httpPort = 80;         // 0: not opened
+    quint16 extraChatPort = 666;  // 0: not opened
+    quint16 httpPort = 80;        // 0: not opened
     quint16 httpAltPort = 8080;
     QString dataDir;
 
@@ -27,9 +27,9 @@ struct ServerConfig {
     qint64 maxPendingOutput = 512 * 1024;  // bytes a client may leave unread before it is dropped
     int loginTimeoutMs = 30000;
     int harshKickBanSeconds = 600;
-    bool fastPasswordHashing = false;      // cheap hashes, for tests only
+    bool fastPasswordHashing = false;  // cheap hashes, for tests only
 
-    int updateVersionNumber = 0;           // an update is offered to clients below this number
+    int updateVersionNumber = 0;  // an update is offered to clients below this number
     QString updateVersionText;
     bool updateServiceActive = true;
 

@@ -306,8 +306,8 @@ bool Store::changeMail(const char* sql, qint64 accountId, qint64 mailId) {
 }
 
 bool Store::markRead(qint64 accountId, qint64 mailId) {
-    return changeMail("UPDATE mails SET is_read = 1 WHERE recipient_id = ?1 AND id = ?2",
-                      accountId, mailId);
+    return changeMail("UPDATE mails SET is_read = 1 WHERE recipient_id = ?1 AND id = ?2", accountId,
+                      mailId);
 }
 
 bool Store::markAnswered(qint64 accountId, qint64 mailId) {
@@ -340,7 +340,11 @@ void Store::purgeDeletedMails() {
 bool Store::addForumPost(const ForumPost& post) {
     Statement st(db_,
                  "INSERT INTO forum_posts (author, subject, text, stamp) VALUES (?1, ?2, ?3, ?4)");
-    return st.bind(1, post.author).bind(2, post.subject).bind(3, post.text).bind(4, post.stamp).run();
+    return st.bind(1, post.author)
+        .bind(2, post.subject)
+        .bind(3, post.text)
+        .bind(4, post.stamp)
+        .run();
 }
 
 QList<ForumPost> Store::latestForumPosts(int limit) const {

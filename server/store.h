@@ -21,9 +21,9 @@ struct MailHeader {
     qint64 id = 0;
     QString otherParty;  // sender in the inbox, recipient in the outbox
     QString subject;
-    QString stamp;       // 14 digits, YYYYMMDDhhmmss
+    QString stamp;  // 14 digits, YYYYMMDDhhmmss
     bool read = false;
-    bool flag = false;   // inbox: answered; outbox: deleted by the recipient
+    bool flag = false;  // inbox: answered; outbox: deleted by the recipient
 };
 
 struct Mail {

@@ -20,8 +20,8 @@ QString shownStamp(const QString& stamp) {
     if (stamp.size() < 14) {
         return QString();
     }
-    return stamp.mid(6, 2) + QLatin1Char('.') + stamp.mid(4, 2) + QLatin1Char('.') +
-           stamp.left(4) + QLatin1Char(' ') + stamp.mid(8, 2) + QLatin1Char(':') + stamp.mid(10, 2);
+    return stamp.mid(6, 2) + QLatin1Char('.') + stamp.mid(4, 2) + QLatin1Char('.') + stamp.left(4) +
+           QLatin1Char(' ') + stamp.mid(8, 2) + QLatin1Char(':') + stamp.mid(10, 2);
 }
 
 WebReply qxwiReply(const QxwiTable& table) {
@@ -105,8 +105,8 @@ WebReply WebServer::wiInbox(const WebRequest& request) {
     if (!user) {
         return refusal;
     }
-    return qxwiReply(listTable(user->accountId != 0 ? store_->inbox(user->accountId)
-                                                    : QList<MailHeader>()));
+    return qxwiReply(
+        listTable(user->accountId != 0 ? store_->inbox(user->accountId) : QList<MailHeader>()));
 }
 
 WebReply WebServer::wiOutbox(const WebRequest& request) {
@@ -115,8 +115,8 @@ WebReply WebServer::wiOutbox(const WebRequest& request) {
     if (!user) {
         return refusal;
     }
-    return qxwiReply(listTable(user->accountId != 0 ? store_->outbox(user->accountId)
-                                                    : QList<MailHeader>()));
+    return qxwiReply(
+        listTable(user->accountId != 0 ? store_->outbox(user->accountId) : QList<MailHeader>()));
 }
 
 WebReply WebServer::wiViewIn(const WebRequest& request) {
@@ -184,8 +184,10 @@ WebReply WebServer::mailPage(const WebRequest& request) {
     const auto rows = [&request](const QList<MailHeader>& mails, const QString& box) {
         QString out;
         for (const MailHeader& m : mails) {
-            out += QStringLiteral("<tr><td>%1</td><td><a href=\"/mail/read.php?box=%2&amp;id=%3&amp;SessionID=%4\">%5</a>"
-                                  "</td><td>%6</td></tr>")
+            out += QStringLiteral(
+                       "<tr><td>%1</td><td><a "
+                       "href=\"/mail/read.php?box=%2&amp;id=%3&amp;SessionID=%4\">%5</a>"
+                       "</td><td>%6</td></tr>")
                        .arg(html::escape(m.otherParty), box, QString::number(m.id), sid(request),
                             html::escape(m.subject), shownStamp(m.stamp));
         }
@@ -194,12 +196,15 @@ WebReply WebServer::mailPage(const WebRequest& request) {
     const QString replyTo = html::escape(request.param(QStringLiteral("an")));
     return htmlPage(
         QStringLiteral("Mail"),
-        QStringLiteral("<h2>Posteingang</h2><table><tr><th>Von</th><th>Betreff</th><th>Datum</th></tr>%1</table>"
-                       "<h2>Postausgang</h2><table><tr><th>An</th><th>Betreff</th><th>Datum</th></tr>%2</table>"
+        QStringLiteral("<h2>Posteingang</h2><table><tr><th>Von</th><th>Betreff</th><th>Datum</th></"
+                       "tr>%1</table>"
+                       "<h2>Postausgang</h2><table><tr><th>An</th><th>Betreff</th><th>Datum</th></"
+                       "tr>%2</table>"
                        "<h2>Neue Mail</h2><form method=\"post\" action=\"/mail/send.php\">"
                        "<input type=\"hidden\" name=\"SessionID\" value=\"%3\">"
                        "<input type=\"hidden\" name=\"antwort\" value=\"%4\">"
-                       "An: <input name=\"an\" value=\"%5\"><br>Betreff: <input name=\"betreff\" maxlength=\"200\" value=\"%6\"><br>"
+                       "An: <input name=\"an\" value=\"%5\"><br>Betreff: <input name=\"betreff\" "
+                       "maxlength=\"200\" value=\"%6\"><br>"
                        "<textarea name=\"text\" rows=\"8\" cols=\"60\"></textarea><br>"
                        "<input type=\"submit\" value=\"Senden\"></form>")
             .arg(rows(store_->inbox(user->accountId), QStringLiteral("in")),
@@ -214,8 +219,10 @@ WebReply WebServer::mailSend(const WebRequest& request) {
     if (!user) {
         return refusal;
     }
-    const std::optional<Account> recipient = store_->findAccount(request.form.value(QStringLiteral("an")));
-    const QString subject = request.form.value(QStringLiteral("betreff")).trimmed().left(kMaxSubjectLength);
+    const std::optional<Account> recipient =
+        store_->findAccount(request.form.value(QStringLiteral("an")));
+    const QString subject =
+        request.form.value(QStringLiteral("betreff")).trimmed().left(kMaxSubjectLength);
     const QString body = request.form.value(QStringLiteral("text")).left(kMaxBodyLength);
     QString problem;
     if (!request.isPost() || user->accountId == 0) {
@@ -226,7 +233,9 @@ WebReply WebServer::mailSend(const WebRequest& request) {
         problem = QStringLiteral("Bitte einen Betreff angeben.");
     }
     if (!problem.isEmpty()) {
-        return htmlPage(QStringLiteral("Mail"), QStringLiteral("<p class=\"hinweis\">%1</p>").arg(html::escape(problem)), 400);
+        return htmlPage(QStringLiteral("Mail"),
+                        QStringLiteral("<p class=\"hinweis\">%1</p>").arg(html::escape(problem)),
+                        400);
     }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     store_->sendMail(user->accountId, recipient->id, subject, body, stamp);
@@ -236,7 +245,8 @@ WebReply WebServer::mailSend(const WebRequest& request) {
         store_->markAnswered(user->accountId, original);
     }
     return htmlPage(QStringLiteral("Mail"),
-                    QStringLiteral("<p>Die Mail an %1 wurde gesendet. <a href=\"/mail/?SessionID=%2\">Zum Postfach</a></p>")
+                    QStringLiteral("<p>Die Mail an %1 wurde gesendet. <a "
+                                   "href=\"/mail/?SessionID=%2\">Zum Postfach</a></p>")
                         .arg(html::escape(recipient->nick), sid(request)));
 }
 
@@ -250,17 +260,22 @@ WebReply WebServer::mailRead(const WebRequest& request) {
     const std::optional<Mail> mail = inbox ? store_->receivedMail(user->accountId, mailId(request))
                                            : store_->sentMail(user->accountId, mailId(request));
     if (!mail) {
-        return htmlPage(QStringLiteral("Mail"), QStringLiteral("<p>Diese Mail gibt es nicht.</p>"), 404);
+        return htmlPage(QStringLiteral("Mail"), QStringLiteral("<p>Diese Mail gibt es nicht.</p>"),
+                        404);
     }
     if (inbox) {
         store_->markRead(user->accountId, mail->id);
     }
     const QString answer =
-        inbox ? QStringLiteral("<p><a href=\"/mail/?SessionID=%1&amp;an=%2&amp;antwort=%3&amp;betreff=%4\">Antworten</a></p>")
-                    .arg(sid(request), html::escape(html::encodeComponent(mail->sender)),
-                         QString::number(mail->id),
-                         html::escape(html::encodeComponent(QStringLiteral("Re: ") + mail->subject)))
-              : QString();
+        inbox
+            ? QStringLiteral(
+                  "<p><a "
+                  "href=\"/mail/?SessionID=%1&amp;an=%2&amp;antwort=%3&amp;betreff=%4\">Antworten</"
+                  "a></p>")
+                  .arg(sid(request), html::escape(html::encodeComponent(mail->sender)),
+                       QString::number(mail->id),
+                       html::escape(html::encodeComponent(QStringLiteral("Re: ") + mail->subject)))
+            : QString();
     return htmlPage(mail->subject,
                     QStringLiteral("<p>Von: %1<br>An: %2<br>Datum: %3</p><pre>%4</pre>%5")
                         .arg(html::escape(mail->sender), html::escape(mail->recipient),

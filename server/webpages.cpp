@@ -20,7 +20,8 @@ QString sid(const WebRequest& request) {
 }
 
 QString hiddenSession(const WebRequest& request) {
-    return QStringLiteral("<input type=\"hidden\" name=\"SessionID\" value=\"%1\">").arg(sid(request));
+    return QStringLiteral("<input type=\"hidden\" name=\"SessionID\" value=\"%1\">")
+        .arg(sid(request));
 }
 
 QString serverLevelName(int level) {
@@ -35,7 +36,8 @@ QString registrationForm() {
         "<form method=\"post\" action=\"/login/register.php\"><table>"
         "<tr><td>Nickname:</td><td><input name=\"nick\" maxlength=\"20\"></td></tr>"
         "<tr><td>Passwort:</td><td><input type=\"password\" name=\"passwort\"></td></tr>"
-        "<tr><td>Passwort wiederholen:</td><td><input type=\"password\" name=\"passwort2\"></td></tr>"
+        "<tr><td>Passwort wiederholen:</td><td><input type=\"password\" "
+        "name=\"passwort2\"></td></tr>"
         "</table><input type=\"submit\" value=\"Registrieren\"></form>");
 }
 
@@ -51,24 +53,25 @@ QString passwordProblem(const QString& password, const QString& repeated) {
 
 QString nickProblem(const QString& nick) {
     switch (names::checkNickname(nick)) {
-    case names::NickVerdict::TooShort: return QStringLiteral("Der Nickname ist zu kurz.");
-    case names::NickVerdict::TooLong: return QStringLiteral("Der Nickname ist zu lang.");
-    case names::NickVerdict::Forbidden: return QStringLiteral("Dieser Nickname ist nicht erlaubt.");
-    case names::NickVerdict::Ok: break;
+        case names::NickVerdict::TooShort: return QStringLiteral("Der Nickname ist zu kurz.");
+        case names::NickVerdict::TooLong: return QStringLiteral("Der Nickname ist zu lang.");
+        case names::NickVerdict::Forbidden:
+            return QStringLiteral("Dieser Nickname ist nicht erlaubt.");
+        case names::NickVerdict::Ok: break;
     }
     return QString();
 }
 }  // namespace
 
 WebReply WebServer::startPage(const WebRequest&) {
-    return htmlPage(QStringLiteral("Quorvix"),
-                    QStringLiteral("<p>Willkommen beim Quorvix-Entwicklungsserver. Melden Sie sich "
-                                   "mit VelmoraQX an, um zu chatten.</p>"
-                                   "<h2>Nickname registrieren</h2>"
-                                   "<p>Ein registrierter Nickname ist mit einem Passwort gesch\u00fctzt "
-                                   "und erh\u00e4lt ein Postfach.</p>") +
-                        registrationForm() +
-                        QStringLiteral("<p><a href=\"/hilfe/\">Hilfe</a></p>"));
+    return htmlPage(
+        QStringLiteral("Quorvix"),
+        QStringLiteral("<p>Willkommen beim Quorvix-Entwicklungsserver. Melden Sie sich "
+                       "mit VelmoraQX an, um zu chatten.</p>"
+                       "<h2>Nickname registrieren</h2>"
+                       "<p>Ein registrierter Nickname ist mit einem Passwort gesch\u00fctzt "
+                       "und erh\u00e4lt ein Postfach.</p>") +
+            registrationForm() + QStringLiteral("<p><a href=\"/hilfe/\">Hilfe</a></p>"));
 }
 
 WebReply WebServer::registerAccount(const WebRequest& request) {
@@ -117,13 +120,14 @@ WebReply WebServer::optionsPage(const WebRequest& request) {
                                        "Nicknames. <a href=\"/\">Jetzt registrieren</a></p>"));
     }
     QString notice;
-    if (request.isPost() && request.form.value(QStringLiteral("action")) == QLatin1String("password")) {
+    if (request.isPost() &&
+        request.form.value(QStringLiteral("action")) == QLatin1String("password")) {
         const std::optional<Account> account = store_->accountById(user->accountId);
         notice = passwordProblem(request.form.value(QStringLiteral("neu")),
                                  request.form.value(QStringLiteral("neu2")));
-        if (notice.isEmpty() && (!account || !credentials::verifyPassword(
-                                                 account->passwordHash,
-                                                 request.form.value(QStringLiteral("alt"))))) {
+        if (notice.isEmpty() &&
+            (!account || !credentials::verifyPassword(account->passwordHash,
+                                                      request.form.value(QStringLiteral("alt"))))) {
             notice = QStringLiteral("Das bisherige Passwort ist falsch.");
         }
         if (notice.isEmpty()) {
@@ -138,13 +142,17 @@ WebReply WebServer::optionsPage(const WebRequest& request) {
     }
     return htmlPage(
         QStringLiteral("Einstellungen"),
-        (notice.isEmpty() ? QString() : QStringLiteral("<p class=\"hinweis\">%1</p>").arg(html::escape(notice))) +
-            QStringLiteral("<h2>Passwort \u00e4ndern</h2><form method=\"post\" action=\"/login/index.php\">"
-                           "%1<input type=\"hidden\" name=\"action\" value=\"password\"><table>"
-                           "<tr><td>Bisheriges Passwort:</td><td><input type=\"password\" name=\"alt\"></td></tr>"
-                           "<tr><td>Neues Passwort:</td><td><input type=\"password\" name=\"neu\"></td></tr>"
-                           "<tr><td>Wiederholen:</td><td><input type=\"password\" name=\"neu2\"></td></tr>"
-                           "</table><input type=\"submit\" value=\"\u00c4ndern\"></form>")
+        (notice.isEmpty()
+             ? QString()
+             : QStringLiteral("<p class=\"hinweis\">%1</p>").arg(html::escape(notice))) +
+            QStringLiteral(
+                "<h2>Passwort \u00e4ndern</h2><form method=\"post\" action=\"/login/index.php\">"
+                "%1<input type=\"hidden\" name=\"action\" value=\"password\"><table>"
+                "<tr><td>Bisheriges Passwort:</td><td><input type=\"password\" "
+                "name=\"alt\"></td></tr>"
+                "<tr><td>Neues Passwort:</td><td><input type=\"password\" name=\"neu\"></td></tr>"
+                "<tr><td>Wiederholen:</td><td><input type=\"password\" name=\"neu2\"></td></tr>"
+                "</table><input type=\"submit\" value=\"\u00c4ndern\"></form>")
                 .arg(hiddenSession(request)));
 }
 
@@ -167,16 +175,19 @@ WebReply WebServer::infoPage(const WebRequest& request) {
 WebReply WebServer::userListPage(const OnlineUser&, const WebRequest& request) {
     QString rows;
     for (const OnlineUser& user : chat_->onlineUsers()) {
-        rows += QStringLiteral("<tr><td><a href=\"/info/index.php?show=whois&amp;user=%1&amp;SessionID=%2\">%3</a>"
-                               "</td><td>%4</td><td>%5</td></tr>")
-                    .arg(html::escape(html::encodeComponent(user.nick)), sid(request),
-                         html::escape(user.nick), html::escape(user.rooms.join(QStringLiteral(", "))),
-                         user.away ? QStringLiteral("abwesend") : QStringLiteral("da"));
+        rows +=
+            QStringLiteral(
+                "<tr><td><a href=\"/info/index.php?show=whois&amp;user=%1&amp;SessionID=%2\">%3</a>"
+                "</td><td>%4</td><td>%5</td></tr>")
+                .arg(html::escape(html::encodeComponent(user.nick)), sid(request),
+                     html::escape(user.nick), html::escape(user.rooms.join(QStringLiteral(", "))),
+                     user.away ? QStringLiteral("abwesend") : QStringLiteral("da"));
     }
-    return htmlPage(QStringLiteral("Benutzer im Chat"),
-                    QStringLiteral("<table><tr><th>Nickname</th><th>R\u00e4ume</th><th>Status</th></tr>"
-                                   "%1</table>")
-                        .arg(rows));
+    return htmlPage(
+        QStringLiteral("Benutzer im Chat"),
+        QStringLiteral("<table><tr><th>Nickname</th><th>R\u00e4ume</th><th>Status</th></tr>"
+                       "%1</table>")
+            .arg(rows));
 }
 
 WebReply WebServer::whoisProfilePage(const OnlineUser&, const WebRequest& request) {
@@ -184,14 +195,16 @@ WebReply WebServer::whoisProfilePage(const OnlineUser&, const WebRequest& reques
     const std::optional<Account> account = store_->findAccount(nick);
     const std::optional<OnlineUser> online = chat_->onlineUser(nick);
     if (!account && !online) {
-        return htmlPage(QStringLiteral("Profil"),
-                        QStringLiteral("<p>%1 ist weder registriert noch im Chat.</p>").arg(html::escape(nick)),
-                        404);
+        return htmlPage(
+            QStringLiteral("Profil"),
+            QStringLiteral("<p>%1 ist weder registriert noch im Chat.</p>").arg(html::escape(nick)),
+            404);
     }
     const QString shownNick = account ? account->nick : online->nick;
-    const QString profile = account && !account->profile.isEmpty()
-                                ? html::escape(account->profile).replace(QLatin1Char('\n'), QStringLiteral("<br>"))
-                                : QStringLiteral("<i>Kein Profiltext.</i>");
+    const QString profile =
+        account && !account->profile.isEmpty()
+            ? html::escape(account->profile).replace(QLatin1Char('\n'), QStringLiteral("<br>"))
+            : QStringLiteral("<i>Kein Profiltext.</i>");
     const int level = account ? account->serverLevel : online->serverLevel;
     return htmlPage(QStringLiteral("Profil von ") + shownNick,
                     QStringLiteral("<table><tr><td>Registriert</td><td>%1</td></tr>"
@@ -215,13 +228,14 @@ WebReply WebServer::profileEditPage(const OnlineUser& viewer, const WebRequest& 
                      : QStringLiteral("<p class=\"hinweis\">Speichern fehlgeschlagen.</p>");
     }
     const std::optional<Account> account = store_->accountById(viewer.accountId);
-    return htmlPage(QStringLiteral("Profil \u00e4ndern"),
-                    notice + QStringLiteral("<form method=\"post\" action=\"/info/index.php\">%1"
-                                            "<input type=\"hidden\" name=\"show\" value=\"editprofil\">"
-                                            "<textarea name=\"profil\" rows=\"10\" cols=\"60\">%2</textarea><br>"
-                                            "<input type=\"submit\" value=\"Speichern\"></form>")
-                                 .arg(hiddenSession(request),
-                                      html::escape(account ? account->profile : QString())));
+    return htmlPage(
+        QStringLiteral("Profil \u00e4ndern"),
+        notice +
+            QStringLiteral("<form method=\"post\" action=\"/info/index.php\">%1"
+                           "<input type=\"hidden\" name=\"show\" value=\"editprofil\">"
+                           "<textarea name=\"profil\" rows=\"10\" cols=\"60\">%2</textarea><br>"
+                           "<input type=\"submit\" value=\"Speichern\"></form>")
+                .arg(hiddenSession(request), html::escape(account ? account->profile : QString())));
 }
 
 WebReply WebServer::forumPage(const WebRequest& request) {
@@ -233,22 +247,26 @@ WebReply WebServer::forumPage(const WebRequest& request) {
     const QString subject = request.form.value(QStringLiteral("betreff")).trimmed().left(200);
     const QString text = request.form.value(QStringLiteral("text")).trimmed().left(kMaxPostLength);
     if (request.isPost() && !subject.isEmpty() && !text.isEmpty()) {
-        store_->addForumPost({viewer->nick, subject, text,
-                              QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))});
+        store_->addForumPost(
+            {viewer->nick, subject, text,
+             QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))});
     }
     QString posts;
     for (const ForumPost& post : store_->latestForumPosts(kForumPageSize)) {
-        posts += QStringLiteral("<h3>%1</h3><p><small>%2, %3</small></p><p>%4</p>")
-                     .arg(html::escape(post.subject), html::escape(post.author), html::escape(post.stamp),
-                          html::escape(post.text).replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+        posts +=
+            QStringLiteral("<h3>%1</h3><p><small>%2, %3</small></p><p>%4</p>")
+                .arg(html::escape(post.subject), html::escape(post.author),
+                     html::escape(post.stamp),
+                     html::escape(post.text).replace(QLatin1Char('\n'), QStringLiteral("<br>")));
     }
-    return htmlPage(QStringLiteral("Foren"),
-                    QStringLiteral("<form method=\"post\" action=\"/foren/\">%1"
-                                   "Betreff: <input name=\"betreff\" maxlength=\"200\"><br>"
-                                   "<textarea name=\"text\" rows=\"5\" cols=\"60\"></textarea><br>"
-                                   "<input type=\"submit\" value=\"Beitrag schreiben\"></form>%2")
-                        .arg(hiddenSession(request),
-                             posts.isEmpty() ? QStringLiteral("<p>Noch keine Beitr\u00e4ge.</p>") : posts));
+    return htmlPage(
+        QStringLiteral("Foren"),
+        QStringLiteral("<form method=\"post\" action=\"/foren/\">%1"
+                       "Betreff: <input name=\"betreff\" maxlength=\"200\"><br>"
+                       "<textarea name=\"text\" rows=\"5\" cols=\"60\"></textarea><br>"
+                       "<input type=\"submit\" value=\"Beitrag schreiben\"></form>%2")
+            .arg(hiddenSession(request),
+                 posts.isEmpty() ? QStringLiteral("<p>Noch keine Beitr\u00e4ge.</p>") : posts));
 }
 
 WebReply WebServer::adminPage(const WebRequest& request) {
@@ -270,12 +288,15 @@ WebReply WebServer::adminPage(const WebRequest& request) {
             notice = QStringLiteral("Nachricht gesendet.");
         }
     } else if (request.isPost() && viewer->serverLevel >= 9 && action == QLatin1String("level")) {
-        const std::optional<Account> account = store_->findAccount(request.form.value(QStringLiteral("nick")));
+        const std::optional<Account> account =
+            store_->findAccount(request.form.value(QStringLiteral("nick")));
         bool ok = false;
         const int level = request.form.value(QStringLiteral("level")).toInt(&ok);
-        if (account && ok && level >= 0 && level <= 9 && store_->updateServerLevel(account->id, level)) {
+        if (account && ok && level >= 0 && level <= 9 &&
+            store_->updateServerLevel(account->id, level)) {
             chat_->applyServerLevel(account->nick, level);
-            notice = QStringLiteral("Serverlevel von %1 ist jetzt %2.").arg(account->nick).arg(level);
+            notice =
+                QStringLiteral("Serverlevel von %1 ist jetzt %2.").arg(account->nick).arg(level);
         } else {
             notice = QStringLiteral("Nur registrierte Nicknames und Level 0 bis 9.");
         }
@@ -287,29 +308,38 @@ WebReply WebServer::adminPage(const WebRequest& request) {
     }
     QString forms;
     if (viewer->serverLevel >= 9) {
-        forms = QStringLiteral(
-                    "<h2>Wichtige Nachricht an alle</h2><form method=\"post\" action=\"/admin/sidlogin.php\">%1"
-                    "<input type=\"hidden\" name=\"action\" value=\"announce\"><input name=\"text\" size=\"60\">"
-                    "<input type=\"submit\" value=\"Senden\"></form>"
-                    "<h2>Serverlevel setzen</h2><form method=\"post\" action=\"/admin/sidlogin.php\">%1"
-                    "<input type=\"hidden\" name=\"action\" value=\"level\">Nickname: <input name=\"nick\"> "
-                    "Level: <input name=\"level\" size=\"2\"><input type=\"submit\" value=\"Setzen\"></form>")
-                    .arg(hiddenSession(request));
+        forms =
+            QStringLiteral(
+                "<h2>Wichtige Nachricht an alle</h2><form method=\"post\" "
+                "action=\"/admin/sidlogin.php\">%1"
+                "<input type=\"hidden\" name=\"action\" value=\"announce\"><input name=\"text\" "
+                "size=\"60\">"
+                "<input type=\"submit\" value=\"Senden\"></form>"
+                "<h2>Serverlevel setzen</h2><form method=\"post\" action=\"/admin/sidlogin.php\">%1"
+                "<input type=\"hidden\" name=\"action\" value=\"level\">Nickname: <input "
+                "name=\"nick\"> "
+                "Level: <input name=\"level\" size=\"2\"><input type=\"submit\" "
+                "value=\"Setzen\"></form>")
+                .arg(hiddenSession(request));
     }
-    return htmlPage(QStringLiteral("Administration"),
-                    (notice.isEmpty() ? QString() : QStringLiteral("<p class=\"hinweis\">%1</p>").arg(html::escape(notice))) +
-                        QStringLiteral("<table><tr><th>Benutzer</th><th>Serverlevel</th></tr>%1</table>%2")
-                            .arg(rows, forms));
+    return htmlPage(
+        QStringLiteral("Administration"),
+        (notice.isEmpty()
+             ? QString()
+             : QStringLiteral("<p class=\"hinweis\">%1</p>").arg(html::escape(notice))) +
+            QStringLiteral("<table><tr><th>Benutzer</th><th>Serverlevel</th></tr>%1</table>%2")
+                .arg(rows, forms));
 }
 
 WebReply WebServer::helpPage(const WebRequest&) {
-    return htmlPage(QStringLiteral("Hilfe"),
-                    QStringLiteral(
-                        "<p>Befehle im Raum: <code>/join Raum</code>, <code>/msg Nick Text</code>, "
-                        "<code>/me Text</code>, <code>/whois Nick</code>, <code>/ignore Nick</code>.</p>"
-                        "<p>Operatoren: <code>/op</code>, <code>/kick</code>, <code>/ban</code>, "
-                        "<code>/mute</code>, <code>/deban Adresse</code>, <code>/banlist</code>.</p>"
-                        "<p>Wer einen Raum als Erster betritt, ist dort Raumadministrator.</p>"));
+    return htmlPage(
+        QStringLiteral("Hilfe"),
+        QStringLiteral(
+            "<p>Befehle im Raum: <code>/join Raum</code>, <code>/msg Nick Text</code>, "
+            "<code>/me Text</code>, <code>/whois Nick</code>, <code>/ignore Nick</code>.</p>"
+            "<p>Operatoren: <code>/op</code>, <code>/kick</code>, <code>/ban</code>, "
+            "<code>/mute</code>, <code>/deban Adresse</code>, <code>/banlist</code>.</p>"
+            "<p>Wer einen Raum als Erster betritt, ist dort Raumadministrator.</p>"));
 }
 
 WebReply WebServer::adsPage(const WebRequest&) {

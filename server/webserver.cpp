@@ -168,9 +168,9 @@ WebReply WebServer::searchService(const WebRequest& request) {
     QList<search::WebHit> web = search::articleHits(query, base);
     for (const RoomSummary& room : chat_->visibleRooms()) {
         if (search::matches(query, {room.name, room.topic})) {
-            web << search::WebHit{QStringLiteral("Raum %1: %2").arg(room.name, room.topic),
-                                  base + QStringLiteral("/search/raum.php?name=") +
-                                      html::encodeComponent(room.name)};
+            web << search::WebHit{
+                QStringLiteral("Raum %1: %2").arg(room.name, room.topic),
+                base + QStringLiteral("/search/raum.php?name=") + html::encodeComponent(room.name)};
         }
     }
     for (const OnlineUser& user : chat_->onlineUsers()) {
@@ -202,8 +202,8 @@ WebReply WebServer::roomPage(const WebRequest& request) {
 WebReply WebServer::userPage(const WebRequest& request) {
     const QString name = request.query.value(QStringLiteral("name"));
     const std::optional<OnlineUser> user = chat_->onlineUser(name);
-    const QString state = user ? QStringLiteral("ist gerade im Chat.")
-                               : QStringLiteral("ist zurzeit nicht im Chat.");
+    const QString state =
+        user ? QStringLiteral("ist gerade im Chat.") : QStringLiteral("ist zurzeit nicht im Chat.");
     return htmlPage(QStringLiteral("Benutzer ") + name,
                     QStringLiteral("<p>%1 %2</p>").arg(html::escape(name), state));
 }
@@ -227,8 +227,9 @@ WebReply WebServer::shopPage(const WebRequest& request) {
     }
     QString rows;
     for (const search::ShopItem& item : search::shopItems()) {
-        rows += QStringLiteral("<li><a href=\"/exec/obidos/ASIN/%1/kestrano-21\">%2</a> - %3</li>")
-                    .arg(html::escape(item.asin), html::escape(item.title), html::escape(item.price));
+        rows +=
+            QStringLiteral("<li><a href=\"/exec/obidos/ASIN/%1/kestrano-21\">%2</a> - %3</li>")
+                .arg(html::escape(item.asin), html::escape(item.title), html::escape(item.price));
     }
     return htmlPage(QStringLiteral("Shop"), QStringLiteral("<ul>%1</ul>").arg(rows),
                     asin.isEmpty() ? 200 : 404);
@@ -237,17 +238,19 @@ WebReply WebServer::shopPage(const WebRequest& request) {
 WebReply WebServer::updateService(const WebRequest& request) {
     bool ok = false;
     const int clientVersion = request.query.value(QStringLiteral("vi")).toInt(&ok);
-    const bool offer = config_.updateServiceActive && ok &&
-                       clientVersion < config_.updateVersionNumber;
+    const bool offer =
+        config_.updateServiceActive && ok && clientVersion < config_.updateVersionNumber;
     const QString versionText = config_.updateVersionText.isEmpty()
                                     ? QString::number(config_.updateVersionNumber)
                                     : config_.updateVersionText;
-    QString text = QStringLiteral("<status>%1</status><isupdate>%2</isupdate>")
-                       .arg(config_.updateServiceActive ? QStringLiteral("ok") : QStringLiteral("off"),
-                            offer ? QStringLiteral("y") : QStringLiteral("n"));
+    QString text =
+        QStringLiteral("<status>%1</status><isupdate>%2</isupdate>")
+            .arg(config_.updateServiceActive ? QStringLiteral("ok") : QStringLiteral("off"),
+                 offer ? QStringLiteral("y") : QStringLiteral("n"));
     if (offer) {
-        text += QStringLiteral("<updateurl>%1/velmoraqx/download/</updateurl>"
-                               "<updateversion>%2</updateversion>")
+        text += QStringLiteral(
+                    "<updateurl>%1/velmoraqx/download/</updateurl>"
+                    "<updateversion>%2</updateversion>")
                     .arg(baseUrl(request), versionText);
     }
     WebReply reply;

@@ -81,7 +81,8 @@ bool login(Member& m, quint16 port, const QByteArray& nick) {
     const double q = std::fabs(challenge.mid(1).toDouble()) /
                      (double(nick.size()) * buildsettings::kChallengeMultiplier);
     const auto answer = static_cast<qint64>(std::floor(q)) ^ buildsettings::kChallengeMask;
-    m.send(">" + QByteArray::number(buildsettings::kChallengeMultiplier) + "#" + QByteArray::number(answer));
+    m.send(">" + QByteArray::number(buildsettings::kChallengeMultiplier) + "#" +
+           QByteArray::number(answer));
     if (!m.waitFor(":a")) return false;
     m.send("+" + kRoom + "#a");
     return m.waitFor("2" + kRoom + "#");
@@ -123,8 +124,10 @@ void RoomTalkDelivery(benchmark::State& state) {
         }
     }
     const double deliveries = double(expected) * kMembers;
-    state.counters["deliveries_per_s"] = benchmark::Counter(deliveries, benchmark::Counter::kIsRate);
-    state.counters["room_messages_per_s"] = benchmark::Counter(double(expected), benchmark::Counter::kIsRate);
+    state.counters["deliveries_per_s"] =
+        benchmark::Counter(deliveries, benchmark::Counter::kIsRate);
+    state.counters["room_messages_per_s"] =
+        benchmark::Counter(double(expected), benchmark::Counter::kIsRate);
 }
 BENCHMARK(RoomTalkDelivery)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

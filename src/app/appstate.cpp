@@ -14,7 +14,9 @@ ProgramState& App() {
     return g_state;
 }
 
-void ResetProgramState() { g_state = ProgramState{}; }
+void ResetProgramState() {
+    g_state = ProgramState{};
+}
 
 QString ProgramFile(const QString& name) {
     const QString& folder = App().ProgramFolder;
@@ -24,4 +26,6 @@ QString ProgramFile(const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
 
-QString MainIniPath() { return ProgramFile(QStringLiteral("VelmoraQX.ini")); }
+QString MainIniPath() {
+    return ProgramFile(QStringLiteral("VelmoraQX.ini"));
+}

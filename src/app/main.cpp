@@ -22,7 +22,8 @@ bool displayAvailable() {
     if (!platform.isEmpty()) {
         return true;
     }
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 // The session objects, created by the start routine's hooks and kept until the program ends.
@@ -40,12 +41,13 @@ void loadSessionForm(Session& session) {
 
 void showLoginWindow(Session& session) {
     frmRuvadov& ruvadov = *session.ruvadov;
-    session.windows = std::make_unique<DesktopWindows>(&ruvadov.taskbar(),
-                                                       DesktopWindows::DesktopWebViews());
+    session.windows =
+        std::make_unique<DesktopWindows>(&ruvadov.taskbar(), DesktopWindows::DesktopWebViews());
     session.login = std::make_unique<LoginController>(ruvadov.Quorvix());
     ruvadov.attachWindows(session.windows.get(), session.login.get());
     // Only the login window ends the program, at once.
-    QObject::connect(session.login.get(), &LoginController::quitRequested, [] { QCoreApplication::quit(); });
+    QObject::connect(session.login.get(), &LoginController::quitRequested,
+                     [] { QCoreApplication::quit(); });
     session.loginWindow = std::make_unique<frmLogin>(session.login.get());
     session.login->Load();
     session.login->showWindow();

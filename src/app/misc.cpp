@@ -10,7 +10,9 @@ QString GeneralDateText(const QDateTime& when) {
     return when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
-QString ShortDateText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+QString ShortDateText(const QDate& date) {
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 QString DebugLogLine(const QDateTime& when, const QString& message) {
     return QLatin1Char('[') + GeneralDateText(when) + QLatin1String("] ") + message +
@@ -25,7 +27,9 @@ void WriteDebugLog(const QString& message) {
     file.write(cp1252::encode(DebugLogLine(QDateTime::currentDateTime(), message)));
 }
 
-void DebugTrace(const QString& message) { App().Services->debugString(message); }
+void DebugTrace(const QString& message) {
+    App().Services->debugString(message);
+}
 
 bool StartsWith(const QString& text, const QString& prefix) {
     return text.startsWith(prefix, Qt::CaseSensitive);
@@ -80,8 +84,8 @@ QString FormatTimestamp(const QString& stamp, qint16 detail) {
     if (stamp.size() < 14) {
         return QString();
     }
-    QString out = stamp.mid(6, 2) + QLatin1Char('.') + stamp.mid(4, 2) + QLatin1Char('.') +
-                  stamp.mid(0, 4);
+    QString out =
+        stamp.mid(6, 2) + QLatin1Char('.') + stamp.mid(4, 2) + QLatin1Char('.') + stamp.mid(0, 4);
     if (detail >= 1) {
         out += QLatin1Char(' ') + stamp.mid(8, 2) + QLatin1Char(':') + stamp.mid(10, 2);
     }

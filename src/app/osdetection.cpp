@@ -45,8 +45,8 @@ OSClassification ClassifyOperatingSystem(const OSVersionInfo& info) {
 
 QString OperatingSystemDisplayName(quint8 id) {
     static const char* const names[] = {
-        "???",          "Win32s/Windows 3.1", "Windows NT 3",   "Windows 95",   "Windows 98",
-        "Windows 98 SE", "Windows ME",        "Windows NT 4",   "Windows 2000", "Windows XP",
+        "???",           "Win32s/Windows 3.1", "Windows NT 3", "Windows 95",   "Windows 98",
+        "Windows 98 SE", "Windows ME",         "Windows NT 4", "Windows 2000", "Windows XP",
     };
     return QString::fromLatin1(id < 10 ? names[id] : names[0]);
 }

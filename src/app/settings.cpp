@@ -9,7 +9,9 @@
 
 namespace {
 
-RegistryStore store() { return RegistryStore(RegistryStorePath()); }
+RegistryStore store() {
+    return RegistryStore(RegistryStorePath());
+}
 
 QStringList appKey(const QString& section) {
     return RegistryStore::splitPath(QLatin1String(kRegistryRoot) + QLatin1Char('\\') + section);
@@ -41,7 +43,9 @@ QString legacyFile() {
 
 }  // namespace
 
-QString RegistryStorePath() { return ProgramFile(QStringLiteral("VelmoraQX.store")); }
+QString RegistryStorePath() {
+    return ProgramFile(QStringLiteral("VelmoraQX.store"));
+}
 
 QString ReadIniString(const QString& file, const QString& section, const QString& key,
                       const QString& fallback) {
@@ -89,7 +93,9 @@ void SaveUserSetting(const QString& section, const QString& name, const QString&
     }
 }
 
-QStringList GetSavedUsers() { return store().listSubKeys(appKey(QStringLiteral("User"))); }
+QStringList GetSavedUsers() {
+    return store().listSubKeys(appKey(QStringLiteral("User")));
+}
 
 QString GetUserPassword(const QString& nickName, const QString& fallback) {
     return GetUserSetting(QStringLiteral("Login"), QStringLiteral("Password"), fallback, nickName);

@@ -17,7 +17,9 @@ using Answer = IPlatformServices::Answer;
 
 const QString kCRLF = QStringLiteral("\r\n");
 
-QString supportMail() { return QLatin1String(buildsettings::kSupportMail); }
+QString supportMail() {
+    return QLatin1String(buildsettings::kSupportMail);
+}
 
 void detectOperatingSystem(OSDetection& detection) {
     ProgramState& app = App();
@@ -31,8 +33,8 @@ void detectOperatingSystem(OSDetection& detection) {
 
 void askAboutOperatingSystem(OSDetection& detection) {
     const QString ini = MainIniPath();
-    if (ReadIniString(ini, QStringLiteral("Debug"), QStringLiteral("AskOS"), QStringLiteral("True")) !=
-        QLatin1String("True")) {
+    if (ReadIniString(ini, QStringLiteral("Debug"), QStringLiteral("AskOS"),
+                      QStringLiteral("True")) != QLatin1String("True")) {
         return;
     }
     const QString name = detection.OperatingSystemName();
@@ -40,8 +42,9 @@ void askAboutOperatingSystem(OSDetection& detection) {
     const QString title = QStringLiteral("Betriebssystemerkennung");
     const Answer answer = App().Services->messageBox(
         QStringLiteral("Es wurde folgendes Betriebssystem erkannt:") + kCRLF + name + kCRLF +
-            QStringLiteral("Ist das korrekt? Beachten Sie bitte, dass Win95/98/98SE/NT3/NT4/2000/XP "
-                           "unterschieden werden."),
+            QStringLiteral(
+                "Ist das korrekt? Beachten Sie bitte, dass Win95/98/98SE/NT3/NT4/2000/XP "
+                "unterschieden werden."),
         Icon::Question, Buttons::YesNo, title);
     if (answer == Answer::No) {
         DebugTrace(QStringLiteral("Detected OS is wrong."));
@@ -70,7 +73,8 @@ void warnAboutUntestedSystem() {
                        "Bericht, egal ob VelmoraQX funktioniert oder nicht, an ") +
             supportMail() + QStringLiteral(". Vielen Dank!"),
         Icon::Warning, Buttons::Ok, QStringLiteral("Ungetestetes Betriebssystem"));
-    WriteIniString(ini, QStringLiteral("Debug"), QStringLiteral("ShowOSBox"), QStringLiteral("False"));
+    WriteIniString(ini, QStringLiteral("Debug"), QStringLiteral("ShowOSBox"),
+                   QStringLiteral("False"));
 }
 
 }  // namespace

@@ -12,8 +12,7 @@ struct StartupHooks {
 
 // Runs the start routine against App() (ProgramFolder and Services must be set). Returns false
 // when the program must end at once (started from the root folder).
-bool RunStartup(const StartupHooks& hooks = {},
-                const OSDetection::Query& query = queryOSVersion);
+bool RunStartup(const StartupHooks& hooks = {}, const OSDetection::Query& query = queryOSVersion);
 
 // Creates "logs", "logs/channels" and "logs/dias" in the program folder; errors are ignored.
 void CreateLogFolders();

@@ -40,9 +40,15 @@ QList<W*> WindowRegistry::values(const Entries<W>& entries) {
     return result;
 }
 
-QList<IChannelWindow*> WindowRegistry::channelWindows() const { return values(channels_); }
-QList<IDialogWindow*> WindowRegistry::dialogWindows() const { return values(dialogs_); }
-QList<IWhoisWindow*> WindowRegistry::whoisWindows() const { return values(whois_); }
+QList<IChannelWindow*> WindowRegistry::channelWindows() const {
+    return values(channels_);
+}
+QList<IDialogWindow*> WindowRegistry::dialogWindows() const {
+    return values(dialogs_);
+}
+QList<IWhoisWindow*> WindowRegistry::whoisWindows() const {
+    return values(whois_);
+}
 
 IChannelWindow* WindowRegistry::getChannelWindow(const QString& room, bool create) {
     if (IChannelWindow* window = find(channels_, room)) {
@@ -107,9 +113,15 @@ IWhoisWindow* WindowRegistry::newWhoisWindow(const QString& nickname) {
     return window;
 }
 
-void WindowRegistry::removeChannelWindow(const QString& room) { remove(channels_, room); }
-void WindowRegistry::removeDialogWindow(const QString& nickname) { remove(dialogs_, nickname); }
-void WindowRegistry::removeWhoisWindow(const QString& nickname) { remove(whois_, nickname); }
+void WindowRegistry::removeChannelWindow(const QString& room) {
+    remove(channels_, room);
+}
+void WindowRegistry::removeDialogWindow(const QString& nickname) {
+    remove(dialogs_, nickname);
+}
+void WindowRegistry::removeWhoisWindow(const QString& nickname) {
+    remove(whois_, nickname);
+}
 
 IChannelWindow* getChannelWindow(const QString& room, bool create) {
     WindowRegistry* registry = App().Registry;

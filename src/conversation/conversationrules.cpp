@@ -4,7 +4,9 @@
 
 namespace {
 
-bool isDecimalDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDecimalDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // The border and caption of the windows the layout numbers were made for, in twips.
 constexpr QSize kChannelChrome{120, 480};
@@ -27,12 +29,13 @@ void setHeight(QRect& rect, int heightTwips) {
     }
 }
 
-void setTop(QRect& rect, int topTwips) { rect.moveTop(twips::toPixels(topTwips)); }
+void setTop(QRect& rect, int topTwips) {
+    rect.moveTop(twips::toPixels(topTwips));
+}
 
 }  // namespace
 
-std::optional<QList<ChannelUser>> DecodeChannelUserList(qint16 userCount,
-                                                        const QString& userList) {
+std::optional<QList<ChannelUser>> DecodeChannelUserList(qint16 userCount, const QString& userList) {
     const QStringList parts = userList.split(QLatin1Char('#'));
     const int capacity = qMax<int>(userCount, 0);
     int nonEmpty = 0;

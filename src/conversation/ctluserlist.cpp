@@ -15,14 +15,10 @@ namespace {
 
 int buttonCode(Qt::MouseButton button) {
     switch (button) {
-        case Qt::LeftButton:
-            return ctlUserList::kLeftButton;
-        case Qt::RightButton:
-            return ctlUserList::kRightButton;
-        case Qt::MiddleButton:
-            return ctlUserList::kMiddleButton;
-        default:
-            return 0;
+        case Qt::LeftButton: return ctlUserList::kLeftButton;
+        case Qt::RightButton: return ctlUserList::kRightButton;
+        case Qt::MiddleButton: return ctlUserList::kMiddleButton;
+        default: return 0;
     }
 }
 
@@ -229,16 +225,10 @@ void ctlUserList::keyPressEvent(QKeyEvent* event) {
     UserListModel::Step step;
     switch (event->key()) {
         case Qt::Key_Left:
-        case Qt::Key_Up:
-            step = UserListModel::Step::Previous;
-            break;
+        case Qt::Key_Up: step = UserListModel::Step::Previous; break;
         case Qt::Key_Right:
-        case Qt::Key_Down:
-            step = UserListModel::Step::Next;
-            break;
-        default:
-            QWidget::keyPressEvent(event);
-            return;
+        case Qt::Key_Down: step = UserListModel::Step::Next; break;
+        default: QWidget::keyPressEvent(event); return;
     }
     event->accept();
     if (!model_.MoveSelection(step)) {

@@ -83,13 +83,17 @@ void frmChannel::AddImportantMessage(const QString& User, const QString& Message
     transcript_->AddImportantMessage(User, Message);
 }
 
-void frmChannel::AddWarningMessage(const QString& Text) { transcript_->AddWarningMessage(Text); }
+void frmChannel::AddWarningMessage(const QString& Text) {
+    transcript_->AddWarningMessage(Text);
+}
 
 void frmChannel::AddKickMessage(const QString& User, const QString& Operator) {
     transcript_->AddKickMessage(User, Operator);
 }
 
-void frmChannel::ShowBanlist(const QString& List) { transcript_->ShowBanlist(List); }
+void frmChannel::ShowBanlist(const QString& List) {
+    transcript_->ShowBanlist(List);
+}
 
 void frmChannel::AddJoinMessage(const QString& User) {
     uliUserlist_->AddUser(User, 0);
@@ -135,15 +139,23 @@ void frmChannel::QuickButtonClicked(const QString&, const QString& Text) {
     ProcessTalkMessage(Text);
 }
 
-QString frmChannel::SelectedUser() const { return uliUserlist_->SelectedUser(); }
+QString frmChannel::SelectedUser() const {
+    return uliUserlist_->SelectedUser();
+}
 
-qint16 frmChannel::SelectedLevel() const { return uliUserlist_->SelectedLevel(); }
+qint16 frmChannel::SelectedLevel() const {
+    return uliUserlist_->SelectedLevel();
+}
 
-void frmChannel::OpenDialog(const QString& nick) { getDialogWindow(nick, true); }
+void frmChannel::OpenDialog(const QString& nick) {
+    getDialogWindow(nick, true);
+}
 
 // The whois window comes with a later part of the program; until then the registry finds
 // none and this does nothing.
-void frmChannel::OpenWhois(const QString& nick) { getWhoisWindow(nick, true); }
+void frmChannel::OpenWhois(const QString& nick) {
+    getWhoisWindow(nick, true);
+}
 
 void frmChannel::ProcessUserMenuAction(const QString& Action, const QString& Param) {
     const UserMenuCommand command =
@@ -185,8 +197,8 @@ void frmChannel::onTranscriptRelease(Qt::MouseButton button, const QPoint& globa
     if (button != Qt::RightButton) {
         return;
     }
-    const QString caption = QStringLiteral("Informationen über \"") + rtbBox_->wordAtCaret() +
-                            QLatin1Char('"');
+    const QString caption =
+        QStringLiteral("Informationen über \"") + rtbBox_->wordAtCaret() + QLatin1Char('"');
     App().PopupChannel = this;
     if (host_) {
         host_->popupChannelMenu(globalPos, caption);
@@ -221,10 +233,9 @@ void frmChannel::resizeEvent(QResizeEvent* event) {
 }
 
 void frmChannel::applyLayout() {
-    const ChannelLayout layout =
-        ResizeChannel({uliUserlist_->geometry(), rtbBox_->geometry(), cboTalk_->geometry(),
-                       qbuQuickButtons_->geometry()},
-                      size());
+    const ChannelLayout layout = ResizeChannel({uliUserlist_->geometry(), rtbBox_->geometry(),
+                                                cboTalk_->geometry(), qbuQuickButtons_->geometry()},
+                                               size());
     uliUserlist_->setGeometry(layout.userList);
     rtbBox_->setGeometry(layout.transcript);
     cboTalk_->setGeometry(layout.talkLine);

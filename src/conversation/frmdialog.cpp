@@ -73,7 +73,9 @@ void frmDialog::AddUserMessage(const QString& User, const QString& Text) {
     transcript_->AddUserMessage(User, Text);
 }
 
-void frmDialog::AddWarningMessage(const QString& Text) { transcript_->AddWarningMessage(Text); }
+void frmDialog::AddWarningMessage(const QString& Text) {
+    transcript_->AddWarningMessage(Text);
+}
 
 void frmDialog::AddImportantMessage(const QString& User, const QString& Message) {
     transcript_->AddImportantMessage(User, Message);
@@ -120,8 +122,7 @@ void frmDialog::resizeEvent(QResizeEvent* event) {
 }
 
 void frmDialog::applyLayout() {
-    const DialogLayout layout =
-        ResizeDialog({rtbBox_->geometry(), cboTalk_->geometry()}, size());
+    const DialogLayout layout = ResizeDialog({rtbBox_->geometry(), cboTalk_->geometry()}, size());
     rtbBox_->setGeometry(layout.transcript);
     cboTalk_->setGeometry(layout.talkLine);
 }

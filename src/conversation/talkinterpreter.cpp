@@ -86,8 +86,8 @@ bool ChannelTalkInterpreter::runCommand(const QString& line, const QStringList& 
     } else if (isOneOf(command, {"/me", "/emote", "/action", "/do"})) {
         client_.TalkInChannel(room, QStringLiteral("/me ") + restAfter(line, w, 1));
     } else if (isOneOf(command, {"/think", "/th"})) {
-        client_.TalkInChannel(room, QStringLiteral("/me .oO( ") + restAfter(line, w, 1) +
-                                        QStringLiteral(" )"));
+        client_.TalkInChannel(
+            room, QStringLiteral("/me .oO( ") + restAfter(line, w, 1) + QStringLiteral(" )"));
     } else if (isOneOf(command, {"/msg", "/query", "/dia"})) {
         if (!hasWord1) {
             return true;
@@ -110,7 +110,8 @@ bool ChannelTalkInterpreter::runCommand(const QString& line, const QStringList& 
         target_.AddWarningMessage(QStringLiteral("Keine Hilfe verfügbar"));
     } else if (isOneOf(command, {"/ambrel"})) {
         target_.AddWarningMessage(QStringLiteral("VelmoraQX Ambrel owns you!"));
-        client_.TalkInChannel(room, QStringLiteral(".oO[ VelmoraQX Ambrel rules ~ download now ]Oo."));
+        client_.TalkInChannel(room,
+                              QStringLiteral(".oO[ VelmoraQX Ambrel rules ~ download now ]Oo."));
     } else if (isOneOf(command, {"/sorvin"})) {
         target_.AddWarningMessage(QStringLiteral("You'll enjoy VelmoraQX Sorvin!"));
         client_.TalkInChannel(room, QStringLiteral(".oO[ VelmoraQX Sorvin ~ coming soon ]Oo."));
@@ -195,7 +196,8 @@ void DialogTalkInterpreter::ProcessTalkMessage(const QString& strInput) {
     const QString& command = w[0];
     const bool hasWord1 = w.size() > 1;
     const QString tag = QStringLiteral("dia") + user;
-    if (!line.startsWith(QLatin1Char('/')) || isOneOf(command, {"/me", "/emote", "/action", "/do"})) {
+    if (!line.startsWith(QLatin1Char('/')) ||
+        isOneOf(command, {"/me", "/emote", "/action", "/do"})) {
         client_.PrivateMessage(user, line);
     } else if (isOneOf(command, {"/msg", "/query", "/dia"})) {
         if (hasWord1) client_.PrivateMessage(w[1], restAfter(line, w, 2));

@@ -33,12 +33,9 @@ public:
         }
         const UserListModel::Entry& e = list_->model().entry(entry_);
         switch (t) {
-            case QAccessible::Name:
-                return e.name;
-            case QAccessible::Description:
-                return QStringLiteral("Level %1").arg(e.level);
-            default:
-                return QString();
+            case QAccessible::Name: return e.name;
+            case QAccessible::Description: return QStringLiteral("Level %1").arg(e.level);
+            default: return QString();
         }
     }
     void setText(QAccessible::Text, const QString&) override {}

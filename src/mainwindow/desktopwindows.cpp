@@ -12,7 +12,9 @@
 DesktopWindows::DesktopWindows(TaskbarModel* taskbar, WebViewFactory webViews)
     : taskbar_(taskbar), webViews_(std::move(webViews)) {}
 
-DesktopWindows::~DesktopWindows() { delete main_.data(); }
+DesktopWindows::~DesktopWindows() {
+    delete main_.data();
+}
 
 WebViewFactory DesktopWindows::DesktopWebViews() {
     return [](QWidget* parent, const QUrl& homePage) -> IWebView* {
@@ -44,9 +46,15 @@ IDialogWindow* DesktopWindows::createDialogWindow(const QString& nickname) {
     return window;
 }
 
-IWhoisWindow* DesktopWindows::createWhoisWindow(const QString&) { return nullptr; }
-IWordInfoWindow* DesktopWindows::createWordInfoWindow() { return nullptr; }
-IRoomListWindow* DesktopWindows::roomListWindow(bool) { return nullptr; }
+IWhoisWindow* DesktopWindows::createWhoisWindow(const QString&) {
+    return nullptr;
+}
+IWordInfoWindow* DesktopWindows::createWordInfoWindow() {
+    return nullptr;
+}
+IRoomListWindow* DesktopWindows::roomListWindow(bool) {
+    return nullptr;
+}
 
 frmMain* DesktopWindows::main() const {
     return (main_ && !main_->isUnloaded()) ? main_.data() : nullptr;
@@ -60,7 +68,9 @@ frmMain* DesktopWindows::loadMain() {
     return main_;
 }
 
-IMainView* DesktopWindows::mainWindow(bool create) { return create ? loadMain() : main(); }
+IMainView* DesktopWindows::mainWindow(bool create) {
+    return create ? loadMain() : main();
+}
 
 void DesktopWindows::popupUserMenu(const QPoint& globalPos) {
     if (frmMain* frame = main()) {

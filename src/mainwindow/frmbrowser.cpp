@@ -72,7 +72,9 @@ frmBrowser::frmBrowser(IWebView* view, const QString& favouritesPath, QWidget* p
     GoFavos();
 }
 
-frmBrowser::~frmBrowser() { removeFavourites(); }
+frmBrowser::~frmBrowser() {
+    removeFavourites();
+}
 
 void frmBrowser::buildToolBar() {
     tbaTop_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -99,7 +101,9 @@ void frmBrowser::buildToolBar() {
         [this] { webBrowser_->navigate(QUrl(SearchStartAddress())); });
 }
 
-void frmBrowser::ShowURL(const QString& url) { webBrowser_->navigate(QUrl::fromUserInput(url)); }
+void frmBrowser::ShowURL(const QString& url) {
+    webBrowser_->navigate(QUrl::fromUserInput(url));
+}
 
 void frmBrowser::GoFavos() {
     const clsQuorvix* client = App().QuorvixClient;
@@ -111,7 +115,9 @@ void frmBrowser::GoFavos() {
     webBrowser_->navigate(QUrl::fromLocalFile(favouritesPath_));
 }
 
-QString frmBrowser::statusText() const { return status_->text(); }
+QString frmBrowser::statusText() const {
+    return status_->text();
+}
 
 void frmBrowser::addAddress(const QString& address) {
     icbAddress_->addItem(VqxIcon(QStringLiteral("html")), address);
@@ -147,7 +153,9 @@ bool frmBrowser::eventFilter(QObject* watched, QEvent* event) {
     return MdiChild::eventFilter(watched, event);
 }
 
-void frmBrowser::unloadChild() { removeFavourites(); }
+void frmBrowser::unloadChild() {
+    removeFavourites();
+}
 
 void frmBrowser::removeFavourites() {
     if (favouritesWritten_) {

@@ -70,10 +70,10 @@ private:
 
 namespace {
 
-constexpr int kTopHeight = 81;      // 1215 twips
-constexpr int kBottomHeight = 26;   // 390 twips
-constexpr int kAniSize = 81;        // 1215 twips
-constexpr int kAniRightGap = 9;     // 135 twips
+constexpr int kTopHeight = 81;     // 1215 twips
+constexpr int kBottomHeight = 26;  // 390 twips
+constexpr int kAniSize = 81;       // 1215 twips
+constexpr int kAniRightGap = 9;    // 135 twips
 
 }  // namespace
 
@@ -121,7 +121,8 @@ frmMain::~frmMain() = default;
 
 void frmMain::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Datei"));
-    QAction* quit = file->addAction(VqxIcon(QStringLiteral("shutdown")), QStringLiteral("&Beenden"));
+    QAction* quit =
+        file->addAction(VqxIcon(QStringLiteral("shutdown")), QStringLiteral("&Beenden"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
     QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
     QAction* info = help->addAction(VqxIcon(QStringLiteral("logo")), QStringLiteral("&Info"));
@@ -154,9 +155,8 @@ void frmMain::buildUserMenu() {
                                QStringLiteral("(Raumadmin)")};
     for (int level = 0; level < kinds.size(); ++level) {
         QAction* a = op->addAction(QStringLiteral("Op-Level %1 ").arg(level) + kinds.at(level));
-        connect(a, &QAction::triggered, this, [this, level] {
-            userMenuAction(QStringLiteral("level"), QString::number(level));
-        });
+        connect(a, &QAction::triggered, this,
+                [this, level] { userMenuAction(QStringLiteral("level"), QString::number(level)); });
     }
     item(QStringLiteral("Kick"), QStringLiteral("kick"));
     item(QStringLiteral("Ban"), QStringLiteral("ban"));
@@ -342,9 +342,13 @@ void frmMain::buildNewsPanel() {
     release->setGeometry(200, 60, 266, 16);
 }
 
-void frmMain::ShowAdText(const QString& text, const QString& url) { picMyAds_->show(text, url); }
+void frmMain::ShowAdText(const QString& text, const QString& url) {
+    picMyAds_->show(text, url);
+}
 
-QWidget* frmMain::adsView() const { return webAds_ ? webAds_->widget() : nullptr; }
+QWidget* frmMain::adsView() const {
+    return webAds_ ? webAds_->widget() : nullptr;
+}
 
 // The frame page is written beside the program; the view is shown over the news panel only
 // when the advertising server answers, so that an unreachable server leaves the news visible
@@ -557,9 +561,9 @@ frmBrowser* frmMain::NewBrowserWindow() {
     if (!webViews_) {
         return nullptr;
     }
-    auto* browser = new frmBrowser(webViews_(nullptr, QUrl(WebHostAddress() + QLatin1Char('/'))),
-                                   favouritesPath_.isEmpty() ? FavouritesPagePath()
-                                                             : favouritesPath_);
+    auto* browser =
+        new frmBrowser(webViews_(nullptr, QUrl(WebHostAddress() + QLatin1Char('/'))),
+                       favouritesPath_.isEmpty() ? FavouritesPagePath() : favouritesPath_);
     addChildWindow(browser);
     return browser;
 }
@@ -572,7 +576,9 @@ void frmMain::onSubWindowActivated(QMdiSubWindow* sub) {
 
 // ---- Show and unload ----
 
-void frmMain::showWindow() { showMaximized(); }
+void frmMain::showWindow() {
+    showMaximized();
+}
 
 void frmMain::closeEvent(QCloseEvent* event) {
     if (!unloaded_) {

@@ -9,7 +9,9 @@
 MdiChild::MdiChild(QWidget* parent) : QWidget(parent) {}
 
 // A child deleted with its frame (the main window going away) unloads here.
-MdiChild::~MdiChild() { unload(); }
+MdiChild::~MdiChild() {
+    unload();
+}
 
 QWidget* MdiChild::frame() const {
     QWidget* parent = parentWidget();
@@ -30,9 +32,13 @@ void MdiChild::focusWindow() {
     setFocus();
 }
 
-QRect MdiChild::placement() const { return frame()->geometry(); }
+QRect MdiChild::placement() const {
+    return frame()->geometry();
+}
 
-void MdiChild::setPlacement(const QRect& rect) { frame()->setGeometry(rect); }
+void MdiChild::setPlacement(const QRect& rect) {
+    frame()->setGeometry(rect);
+}
 
 bool MdiChild::isNormalState() const {
     return !(frame()->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));

@@ -50,10 +50,14 @@ QString ForumsAddress(const QString& sessionId) {
     return WebHostAddress() + QStringLiteral("/foren/?SessionID=") + sessionId;
 }
 
-QString AdsFrameAddress() { return WebHostAddress() + QStringLiteral("/Adds/qxindex.php"); }
+QString AdsFrameAddress() {
+    return WebHostAddress() + QStringLiteral("/Adds/qxindex.php");
+}
 
 // The German start page of the web search the original client offered.
-QString SearchStartAddress() { return QStringLiteral("https://www.google.de/"); }
+QString SearchStartAddress() {
+    return QStringLiteral("https://www.google.de/");
+}
 
 QString AdsPageText() {
     return joinLines({
@@ -79,7 +83,8 @@ QString FavouritesPageText(const QString& sessionId) {
         QStringLiteral("<title>Favoriten</title>"),
         QStringLiteral("</head>"),
         QStringLiteral("<body bgcolor=white text=black link=red alink=yellow vlink=red>"),
-        link(QStringLiteral("/info/index.php?show=userlist&SessionID="), QStringLiteral("Benutzer")),
+        link(QStringLiteral("/info/index.php?show=userlist&SessionID="),
+             QStringLiteral("Benutzer")),
         link(QStringLiteral("/foren/?SessionID="), QStringLiteral("Foren")),
         link(QStringLiteral("/mail/?SessionID="), QStringLiteral("Mail")),
         link(QStringLiteral("/admin/sidlogin.php?SessionID="), QStringLiteral("Administration")),

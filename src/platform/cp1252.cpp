@@ -13,7 +13,9 @@ constexpr std::array<char16_t, 32> kHighControl = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
-bool isHighControl(char16_t c) { return c >= 0x80 && c <= 0x9F; }
+bool isHighControl(char16_t c) {
+    return c >= 0x80 && c <= 0x9F;
+}
 
 }  // namespace
 

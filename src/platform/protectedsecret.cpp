@@ -113,7 +113,8 @@ std::optional<QString> ProtectedSecret::reveal(const QString& stored) const {
     }
     const QByteArray box =
         QByteArray::fromBase64(stored.mid(static_cast<qsizetype>(sizeof kMarker) - 1).toLatin1());
-    if (box.size() < static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)) {
+    if (box.size() <
+        static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)) {
         return std::nullopt;
     }
     unsigned char key[crypto_secretbox_KEYBYTES];

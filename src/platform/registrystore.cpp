@@ -36,7 +36,8 @@ Db openDb(const QString& path, bool forWriting) {
         return nullptr;
     }
     sqlite3* raw = nullptr;
-    const int flags = forWriting ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
+    const int flags =
+        forWriting ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
     const QByteArray name = path.toUtf8();
     if (sqlite3_open_v2(name.constData(), &raw, flags, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(raw);
@@ -74,7 +75,9 @@ QString columnText(sqlite3_stmt* s, int column) {
     return QString(reinterpret_cast<const QChar*>(data), bytes / 2);
 }
 
-QString folded(const QString& name) { return name.toCaseFolded(); }
+QString folded(const QString& name) {
+    return name.toCaseFolded();
+}
 
 std::optional<qint64> findKey(sqlite3* db, const QStringList& path) {
     Stmt s = prepare(db, "SELECT id FROM reg_keys WHERE parent = ?1 AND folded = ?2");
@@ -95,8 +98,8 @@ std::optional<qint64> findKey(sqlite3* db, const QStringList& path) {
 }
 
 std::optional<qint64> createKey(sqlite3* db, const QStringList& path) {
-    Stmt insert = prepare(db,
-                          "INSERT OR IGNORE INTO reg_keys(parent, name, folded) VALUES(?1, ?2, ?3)");
+    Stmt insert =
+        prepare(db, "INSERT OR IGNORE INTO reg_keys(parent, name, folded) VALUES(?1, ?2, ?3)");
     Stmt select = prepare(db, "SELECT id FROM reg_keys WHERE parent = ?1 AND folded = ?2");
     if (!insert || !select) {
         return std::nullopt;
@@ -175,8 +178,8 @@ QString RegistryStore::readString(const QStringList& key, const QString& valueNa
     }
     const void* data = sqlite3_column_blob(s.get(), 1);
     const int bytes = sqlite3_column_bytes(s.get(), 1);
-    QString text = bytes > 0 ? QString(reinterpret_cast<const QChar*>(data), bytes / 2)
-                             : QStringLiteral("");
+    QString text =
+        bytes > 0 ? QString(reinterpret_cast<const QChar*>(data), bytes / 2) : QStringLiteral("");
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0) {
         text.truncate(nul);

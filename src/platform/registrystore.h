@@ -21,7 +21,8 @@ public:
     // Creates missing keys along the path; failures are ignored.
     void writeString(const QStringList& key, const QString& valueName, const QString& data) const;
     // Stores a value of another type (binary); the program itself writes only strings.
-    void writeBinary(const QStringList& key, const QString& valueName, const QByteArray& data) const;
+    void writeBinary(const QStringList& key, const QString& valueName,
+                     const QByteArray& data) const;
     // Direct sub-key names in a stable order (by name, without regard to case); each cut at
     // 255 characters and at a NUL.
     QStringList listSubKeys(const QStringList& key) const;

@@ -8,7 +8,9 @@ namespace {
 constexpr qint64 kReadBufferSize = 256 * 1024;
 }  // namespace
 
-TcpChatSocket::TcpChatSocket(QObject* parent) : IChatSocket(parent) { replaceSocket(); }
+TcpChatSocket::TcpChatSocket(QObject* parent) : IChatSocket(parent) {
+    replaceSocket();
+}
 
 void TcpChatSocket::replaceSocket() {
     if (socket_) {
@@ -36,7 +38,8 @@ void TcpChatSocket::connectTo(const QString& host, qint32 port) {
             this,
             [this, generation] {
                 if (generation == generation_) {
-                    emit errorOccurred(10049, QStringLiteral("Die angeforderte Adresse ist ungültig."));
+                    emit errorOccurred(10049,
+                                       QStringLiteral("Die angeforderte Adresse ist ungültig."));
                 }
             },
             Qt::QueuedConnection);
@@ -45,11 +48,17 @@ void TcpChatSocket::connectTo(const QString& host, qint32 port) {
     socket_->connectToHost(host, static_cast<quint16>(port));
 }
 
-void TcpChatSocket::close() { replaceSocket(); }
+void TcpChatSocket::close() {
+    replaceSocket();
+}
 
-void TcpChatSocket::send(const QByteArray& data) { socket_->write(data); }
+void TcpChatSocket::send(const QByteArray& data) {
+    socket_->write(data);
+}
 
-QByteArray TcpChatSocket::readAll() { return socket_->readAll(); }
+QByteArray TcpChatSocket::readAll() {
+    return socket_->readAll();
+}
 
 int TcpChatSocket::state() const {
     switch (socket_->state()) {

@@ -19,9 +19,21 @@ WebEngineView::WebEngineView(const QUrl& homePage, QWidget* parent)
     connect(view_, &QWebEngineView::titleChanged, this, &IWebView::titleChanged);
 }
 
-QWidget* WebEngineView::widget() { return view_; }
-void WebEngineView::navigate(const QUrl& url) { view_->setUrl(url); }
-void WebEngineView::goBack() { view_->back(); }
-void WebEngineView::goForward() { view_->forward(); }
-void WebEngineView::reload() { view_->reload(); }
-void WebEngineView::goHome() { view_->setUrl(homePage_); }
+QWidget* WebEngineView::widget() {
+    return view_;
+}
+void WebEngineView::navigate(const QUrl& url) {
+    view_->setUrl(url);
+}
+void WebEngineView::goBack() {
+    view_->back();
+}
+void WebEngineView::goForward() {
+    view_->forward();
+}
+void WebEngineView::reload() {
+    view_->reload();
+}
+void WebEngineView::goHome() {
+    view_->setUrl(homePage_);
+}

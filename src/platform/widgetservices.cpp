@@ -47,7 +47,7 @@ void WidgetServices::debugString(const QString& message) {
 }
 
 bool WidgetServices::openDocument(const QString& target, bool) {
-    const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(target)
-                                               : QUrl::fromUserInput(target);
+    const QUrl url =
+        QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl::fromUserInput(target);
     return url.isValid() && QDesktopServices::openUrl(url);
 }

@@ -117,9 +117,9 @@ void clsQuorvix::onHello() {
 }
 
 void clsQuorvix::onChallenge(qint32 challenge) {
-    const auto answer = challengeAnswer(challenge, nickName_.size(),
-                                        buildsettings::kChallengeMultiplier,
-                                        buildsettings::kChallengeMask);
+    const auto answer =
+        challengeAnswer(challenge, nickName_.size(), buildsettings::kChallengeMultiplier,
+                        buildsettings::kChallengeMask);
     if (!answer) {
         return;
     }

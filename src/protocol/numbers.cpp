@@ -38,8 +38,8 @@ std::optional<qint64> toBounded(QStringView text, qint64 min, qint64 max) {
 }  // namespace
 
 std::optional<qint32> toInt32(QStringView text) {
-    const auto v = toBounded(text, std::numeric_limits<qint32>::min(),
-                             std::numeric_limits<qint32>::max());
+    const auto v =
+        toBounded(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
     if (!v) {
         return std::nullopt;
     }
@@ -47,8 +47,8 @@ std::optional<qint32> toInt32(QStringView text) {
 }
 
 std::optional<qint16> toInt16(QStringView text) {
-    const auto v = toBounded(text, std::numeric_limits<qint16>::min(),
-                             std::numeric_limits<qint16>::max());
+    const auto v =
+        toBounded(text, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
     if (!v) {
         return std::nullopt;
     }

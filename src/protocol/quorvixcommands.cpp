@@ -8,9 +8,13 @@ QString room(QChar code, const QString& channel, const char* rest) {
 }
 }  // namespace
 
-void clsQuorvix::JoinChannel(const QString& Channel) { SendData(room('+', Channel, "#a")); }
+void clsQuorvix::JoinChannel(const QString& Channel) {
+    SendData(room('+', Channel, "#a"));
+}
 
-void clsQuorvix::LeaveChannel(const QString& Channel) { SendData(room('+', Channel, "#A")); }
+void clsQuorvix::LeaveChannel(const QString& Channel) {
+    SendData(room('+', Channel, "#A"));
+}
 
 void clsQuorvix::RequestChannelUserList(const QString& Channel) {
     SendData(room('+', Channel, "#j"));
@@ -20,7 +24,9 @@ void clsQuorvix::HideChannel(const QString& Channel, qint16 Hide) {
     SendData(room('+', Channel, Hide == -1 ? "#c#1" : "#c#0"));
 }
 
-void clsQuorvix::RequestBanList(const QString& Channel) { SendData(room('+', Channel, "#b")); }
+void clsQuorvix::RequestBanList(const QString& Channel) {
+    SendData(room('+', Channel, "#b"));
+}
 
 void clsQuorvix::TalkInChannel(const QString& Channel, const QString& Text) {
     SendData(room('*', Channel, "#G#") + Text);
@@ -71,22 +77,42 @@ void clsQuorvix::UnIgnoreUser(const QString& User, const QString& Tag) {
     SendData(room('-', User, "#O#") + Tag);
 }
 
-void clsQuorvix::RequestChannelList() { SendData(QStringLiteral("l")); }
+void clsQuorvix::RequestChannelList() {
+    SendData(QStringLiteral("l"));
+}
 
-void clsQuorvix::Echo(const QString& Text) { SendData(QLatin1Char('J') + Text); }
+void clsQuorvix::Echo(const QString& Text) {
+    SendData(QLatin1Char('J') + Text);
+}
 
-void clsQuorvix::RequestServerInfo() { SendData(QStringLiteral("p")); }
+void clsQuorvix::RequestServerInfo() {
+    SendData(QStringLiteral("p"));
+}
 
-void clsQuorvix::RequestServerTime() { SendData(QStringLiteral("t")); }
+void clsQuorvix::RequestServerTime() {
+    SendData(QStringLiteral("t"));
+}
 
-void clsQuorvix::RequestUserCount() { SendData(QStringLiteral("s")); }
+void clsQuorvix::RequestUserCount() {
+    SendData(QStringLiteral("s"));
+}
 
-void clsQuorvix::SetAway(qint16 mode) { SendData(mode == -1 ? QStringLiteral("u") : QStringLiteral("U")); }
+void clsQuorvix::SetAway(qint16 mode) {
+    SendData(mode == -1 ? QStringLiteral("u") : QStringLiteral("U"));
+}
 
-void clsQuorvix::ServerKickUser(const QString& User) { SendData(QStringLiteral("$a") + User); }
+void clsQuorvix::ServerKickUser(const QString& User) {
+    SendData(QStringLiteral("$a") + User);
+}
 
-void clsQuorvix::RequestFriendList() { SendData(QStringLiteral(":a")); }
+void clsQuorvix::RequestFriendList() {
+    SendData(QStringLiteral(":a"));
+}
 
-void clsQuorvix::AddFriend(const QString& User) { SendData(QStringLiteral(":f") + User); }
+void clsQuorvix::AddFriend(const QString& User) {
+    SendData(QStringLiteral(":f") + User);
+}
 
-void clsQuorvix::RemoveFriend(const QString& User) { SendData(QStringLiteral(":g") + User); }
+void clsQuorvix::RemoveFriend(const QString& User) {
+    SendData(QStringLiteral(":g") + User);
+}

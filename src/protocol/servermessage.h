@@ -14,8 +14,8 @@ enum class ServerMessageKind : quint8 {
     LoginAccepted,      // "]": text[0] = nickname as the server spells it, number[0] = user id
     LoginRefused,       // ")": text[0] = remainder
     // State changes.
-    SessionId,          // "d": text[0]
-    ServerLevel,        // "!": number[0]
+    SessionId,    // "d": text[0]
+    ServerLevel,  // "!": number[0]
     // Events; text, number and flag hold the event's arguments in their declared order.
     FloodprotectionTriggered,
     SrvKicked,

@@ -84,7 +84,9 @@ std::optional<qint32> int32(OptView v) {
     return v ? wirenum::toInt32(*v) : std::nullopt;
 }
 
-bool isFlag(QStringView v) { return v == u"1"; }
+bool isFlag(QStringView v) {
+    return v == u"1";
+}
 
 ServerMessage parseRoom(QStringView r) {  // "+"
     const OptView room = field(r, 0);
@@ -108,7 +110,8 @@ ServerMessage parseRoom(QStringView r) {  // "+"
         case 'E': return withNumber(make(K::ChannelJoinFailed, {room}), 4);
         case 'D': return withNumber(make(K::ChannelJoinFailed, {room}), 5);
         case 'j':
-            return withNumber(make(K::ChannelUserList, {room, textAfter(r, 3)}), int16(field(r, 2)));
+            return withNumber(make(K::ChannelUserList, {room, textAfter(r, 3)}),
+                              int16(field(r, 2)));
         default: return {};
     }
 }

@@ -56,8 +56,8 @@ void frmLogin::buildBanner() {
     image1->setGeometry(twips(120, 120, 5250, 2700));
     image1->setPixmap(LoginBanner(image1->size()));
     image1->setAccessibleName(QStringLiteral("VelmoraQX"));
-    auto* label4 = label(QStringLiteral("Alpha-Version 0.5.0 (Ambrel II)"),
-                         twips(240, 2280, 5055, 375), this);
+    auto* label4 =
+        label(QStringLiteral("Alpha-Version 0.5.0 (Ambrel II)"), twips(240, 2280, 5055, 375), this);
     label4->setFont(UiFont(14.25));
     label4->setAlignment(Qt::AlignCenter);
     label4->setStyleSheet(QStringLiteral("color: #ffff00; background: transparent;"));
@@ -101,8 +101,9 @@ void frmLogin::buildFrame() {
     cboServer_->setGeometry(twips(2040, 1290, 3015, 360));
     cboServer_->setAccessibleName(QStringLiteral("Chatserver"));
 
-    lblRegister_ = linkLabel(QStringLiteral("Wenn Sie sich registrieren möchten, klicken Sie hier."),
-                             twips(240, 1920, 4815, 255));
+    lblRegister_ =
+        linkLabel(QStringLiteral("Wenn Sie sich registrieren möchten, klicken Sie hier."),
+                  twips(240, 1920, 4815, 255));
     lblUpdate_ = linkLabel(QStringLiteral("Klicken Sie hier, um nach Updates zu sehen."),
                            twips(240, 2280, 4815, 255));
     lblStatus_ = label(QString(), twips(120, 2760, 5055, 255), fraLogin_);

@@ -63,7 +63,9 @@ void LoginController::nickNameEdited(const QString& text) {
     changed();
 }
 
-void LoginController::passWordEdited(const QString& text) { state_.passWord = text; }
+void LoginController::passWordEdited(const QString& text) {
+    state_.passWord = text;
+}
 
 void LoginController::serverChosen(int index) {
     if (index >= 0 && index < servers_.size()) {
@@ -100,7 +102,9 @@ void LoginController::CancelLoginClicked() {
     client_->Logout();
 }
 
-void LoginController::RegisterClicked() { OpenDocument(RegisterAddress(), true); }
+void LoginController::RegisterClicked() {
+    OpenDocument(RegisterAddress(), true);
+}
 
 // The update check comes with its own window later; until then the link does nothing.
 void LoginController::UpdateClicked() {}
@@ -147,6 +151,10 @@ void LoginController::setProgressVisible(bool visible) {
     changed();
 }
 
-void LoginController::focusOK() { emit focusRequested(Control::OK); }
+void LoginController::focusOK() {
+    emit focusRequested(Control::OK);
+}
 
-void LoginController::changed() { emit stateChanged(); }
+void LoginController::changed() {
+    emit stateChanged();
+}

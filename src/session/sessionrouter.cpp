@@ -13,8 +13,8 @@ const QString kMask = QStringLiteral("********");
 
 }  // namespace
 
-SessionRouter::SessionRouter(clsQuorvix* client, WindowRegistry* registry,
-                             IWindowFactory* factory, ILoginView* login, QObject* parent)
+SessionRouter::SessionRouter(clsQuorvix* client, WindowRegistry* registry, IWindowFactory* factory,
+                             ILoginView* login, QObject* parent)
     : QObject(parent), client_(client), registry_(registry), factory_(factory), login_(login) {
     connectRoutes();
 }
@@ -158,7 +158,9 @@ void SessionRouter::onServerLevelChanged(qint16 level) {
     }
 }
 
-void SessionRouter::onUserCount(qint32 users) { App().OnlineUserCount = users; }
+void SessionRouter::onUserCount(qint32 users) {
+    App().OnlineUserCount = users;
+}
 
 void SessionRouter::onEcho(const QString& text) {
     if (!text.startsWith(QLatin1Char('w'))) {
@@ -186,10 +188,9 @@ void SessionRouter::onImportantMessage(const QString& user, const QString& messa
         window->AddImportantMessage(user, message);
     }
     if (channels.isEmpty() && dialogs.isEmpty()) {
-        App().Services->messageBox(user + QStringLiteral(": ") + message,
-                                   IPlatformServices::Icon::Information,
-                                   IPlatformServices::Buttons::Ok,
-                                   QStringLiteral("Wichtige Nachricht"));
+        App().Services->messageBox(
+            user + QStringLiteral(": ") + message, IPlatformServices::Icon::Information,
+            IPlatformServices::Buttons::Ok, QStringLiteral("Wichtige Nachricht"));
     }
 }
 
@@ -224,8 +225,7 @@ void SessionRouter::onChannelJoinUserList(const QString& channel, qint16 count,
     }
 }
 
-void SessionRouter::onChannelUserList(const QString& channel, qint16 count,
-                                      const QString& list) {
+void SessionRouter::onChannelUserList(const QString& channel, qint16 count, const QString& list) {
     ProgramState& app = App();
     if (app.RoomUsersRequested) {
         app.RoomUserList = DecodeRoomUserList(count, list);
@@ -258,8 +258,7 @@ void SessionRouter::onChannelKicked(const QString& channel, const QString& user,
     channelWarning(channel, user + QStringLiteral(" wurde von ") + op + QStringLiteral(" gekickt"));
 }
 
-void SessionRouter::onChannelMuted(const QString& channel, const QString& user,
-                                   const QString& op) {
+void SessionRouter::onChannelMuted(const QString& channel, const QString& user, const QString& op) {
     channelWarning(channel,
                    user + QStringLiteral(" wurde von ") + op + QStringLiteral(" stummgestellt"));
 }
@@ -270,8 +269,8 @@ void SessionRouter::onChannelDeMuted(const QString& channel, const QString& user
                    user + QStringLiteral(" wurde von ") + op + QStringLiteral(" entmuted"));
 }
 
-void SessionRouter::onChannelBanned(const QString& channel, const QString& user,
-                                    const QString& op, const QString& address) {
+void SessionRouter::onChannelBanned(const QString& channel, const QString& user, const QString& op,
+                                    const QString& address) {
     channelWarning(channel, user + QStringLiteral(" (") + address + QStringLiteral(") wurde von ") +
                                 op + QStringLiteral(" gebannt"));
 }
@@ -343,17 +342,17 @@ void SessionRouter::onUserIsOffline(const QString& user, const QString& source) 
 }
 
 void SessionRouter::onWhoIsInfo(const QString& user, const QString& tag, const QString& address,
-                                qint32 idle, const QString& clientName, bool away,
-                                bool registered, qint16 serverLevel, bool isIgnored,
-                                bool ignoresYou, const QString& channels) {
+                                qint32 idle, const QString& clientName, bool away, bool registered,
+                                qint16 serverLevel, bool isIgnored, bool ignoresYou,
+                                const QString& channels) {
     if (IWhoisWindow* window = registry_->getWhoisWindow(user, true)) {
         window->ShowData(WhoisData{user, tag, address, idle, clientName, away, registered,
                                    serverLevel, isIgnored, ignoresYou, channels});
     }
 }
 
-void SessionRouter::ignoreAnswer(const QString& user, const QString& tag,
-                                 const QString& logSuffix, const QString& warningSuffix) {
+void SessionRouter::ignoreAnswer(const QString& user, const QString& tag, const QString& logSuffix,
+                                 const QString& warningSuffix) {
     addLogEntry(user + logSuffix);
     if (tag.startsWith(QLatin1String("chan"))) {
         if (IChannelWindow* window = registry_->getChannelWindow(tag.mid(4), false)) {

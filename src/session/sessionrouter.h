@@ -60,10 +60,9 @@ private:
     void onPrivateMessageDelivered(const QString& user, const QString& text);
     void onUserIsAway(const QString& user, const QString& source);
     void onUserIsOffline(const QString& user, const QString& source);
-    void onWhoIsInfo(const QString& user, const QString& tag, const QString& address,
-                     qint32 idle, const QString& clientName, bool away, bool registered,
-                     qint16 serverLevel, bool isIgnored, bool ignoresYou,
-                     const QString& channels);
+    void onWhoIsInfo(const QString& user, const QString& tag, const QString& address, qint32 idle,
+                     const QString& clientName, bool away, bool registered, qint16 serverLevel,
+                     bool isIgnored, bool ignoresYou, const QString& channels);
     void onUserIgnored(const QString& user, const QString& tag);
     void onUserUnIgnored(const QString& user, const QString& tag);
     void onFriendsList(const QString& list);

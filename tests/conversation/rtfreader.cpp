@@ -219,8 +219,7 @@ private:
         }
         GroupState& s = state();
         switch (s.destination) {
-            case Destination::Skip:
-                return;
+            case Destination::Skip: return;
             case Destination::FontTable:
                 if (c == QLatin1Char(';')) {
                     fonts_.insert(s.font, fontName_.trimmed());
@@ -236,8 +235,7 @@ private:
                     colourHasValues_ = false;
                 }
                 return;
-            case Destination::Body:
-                break;
+            case Destination::Body: break;
         }
         Piece p;
         p.text = QString(c);

@@ -91,8 +91,7 @@ void PrintTo(CloseBy way, std::ostream* os) {
     *os << names[static_cast<int>(way)];
 }
 
-class ChannelCloseTest : public ChannelWindowTest,
-                         public ::testing::WithParamInterface<CloseBy> {};
+class ChannelCloseTest : public ChannelWindowTest, public ::testing::WithParamInterface<CloseBy> {};
 
 TEST_P(ChannelCloseTest, SendsOneLeaveAndUnregisters) {
     frmChannel* window = joinRoom(QStringLiteral("Raum"));
@@ -116,7 +115,8 @@ TEST_P(ChannelCloseTest, SendsOneLeaveAndUnregisters) {
     EXPECT_TRUE(alive.isNull());
 
     windows.reset();
-    EXPECT_TRUE(socket->takeSentLines().filter(QRegularExpression(QStringLiteral("^\\+"))).isEmpty());
+    EXPECT_TRUE(
+        socket->takeSentLines().filter(QRegularExpression(QStringLiteral("^\\+"))).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ChannelCloseTest,
@@ -146,7 +146,9 @@ struct UserListCase {
 };
 
 // Test names and failure messages show the case's name, not its bytes.
-void PrintTo(const UserListCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UserListCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DisplayUserListTest : public ChannelWindowTest,
                             public ::testing::WithParamInterface<UserListCase> {};
@@ -166,8 +168,13 @@ TEST_P(DisplayUserListTest, ReplacesTheListOrKeepsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisplayUserListTest,
     ::testing::Values(
-        UserListCase{"TwoUsersTrailingEmptyPart", 2, "0xalice#2xbob#", {{"alice", 0}, {"bob", 2}}, false},
-        UserListCase{"SortedWithoutRegardToCase", 3, "1xBob#0xalice#9xCarl", {{"alice", 0}, {"Bob", 1}, {"Carl", 9}}, false},
+        UserListCase{
+            "TwoUsersTrailingEmptyPart", 2, "0xalice#2xbob#", {{"alice", 0}, {"bob", 2}}, false},
+        UserListCase{"SortedWithoutRegardToCase",
+                     3,
+                     "1xBob#0xalice#9xCarl",
+                     {{"alice", 0}, {"Bob", 1}, {"Carl", 9}},
+                     false},
         UserListCase{"EmptyList", 0, "", {}, false},
         UserListCase{"MorePartsThanCount", 1, "0xalice#2xbob", {}, true},
         UserListCase{"PartWithoutDigit", 2, "0xalice#-xbob", {}, true}),
@@ -199,7 +206,9 @@ struct LevelCase {
     bool lineAppended;
 };
 
-void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LevelChangeTest : public ChannelWindowTest,
                         public ::testing::WithParamInterface<LevelCase> {};
@@ -259,7 +268,9 @@ struct ServerKickCase {
     QStringList brutal;
 };
 
-void PrintTo(const ServerKickCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ServerKickCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ServerKickTest : public ChannelWindowTest,
                        public ::testing::WithParamInterface<ServerKickCase> {};
@@ -277,13 +288,13 @@ TEST_P(ServerKickTest, GatedByTheOwnServerLevel) {
     EXPECT_EQ(socket->takeSentLines(), c.brutal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, ServerKickTest,
-    ::testing::Values(ServerKickCase{"Normal", 0, {}, {}},
-                      ServerKickCase{"TemporaryOperator", 1, {"$abob"}, {}},
-                      ServerKickCase{"Operator", 8, {"$abob"}, {}},
-                      ServerKickCase{"Administrator", 9, {"$abob"}, {"~hbob"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Levels, ServerKickTest,
+                         ::testing::Values(ServerKickCase{"Normal", 0, {}, {}},
+                                           ServerKickCase{"TemporaryOperator", 1, {"$abob"}, {}},
+                                           ServerKickCase{"Operator", 8, {"$abob"}, {}},
+                                           ServerKickCase{
+                                               "Administrator", 9, {"$abob"}, {"~hbob"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChannelWindowTest, UserMenuLevelItemAndDialogItem) {
     frmChannel* window = joinRoom(QStringLiteral("Raum"), QStringLiteral("0xalice#0xbob"));
@@ -337,14 +348,16 @@ TEST_F(ChannelWindowTest, RightClickInTranscriptCaptionsTheWordInfoItem) {
 TEST_F(ChannelWindowTest, LeftClickInALinkOpensABrowserWindow) {
     frmChannel* window = joinRoom(QStringLiteral("Raum"));
     ASSERT_NE(window, nullptr);
-    window->AddUserMessage(QStringLiteral("alice"), QStringLiteral("siehe http://example.org/x bitte"));
+    window->AddUserMessage(QStringLiteral("alice"),
+                           QStringLiteral("siehe http://example.org/x bitte"));
     const QString text = window->transcript()->plainText();
     clickTranscriptAt(window, static_cast<int>(text.indexOf("siehe")) + 2, Qt::LeftButton);
     EXPECT_TRUE(browsers().isEmpty());
     clickTranscriptAt(window, static_cast<int>(text.indexOf("example")) + 2, Qt::LeftButton);
     ASSERT_EQ(browsers().size(), 1);
     const QStringList calls = browsers().at(0)->findChild<FakeWebView*>()->calls;
-    EXPECT_TRUE(calls.contains(QStringLiteral("navigate http://example.org/x"))) << calls.join(",").toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("navigate http://example.org/x")))
+        << calls.join(",").toStdString();
     clickTranscriptAt(window, static_cast<int>(text.indexOf("example")) + 4, Qt::LeftButton);
     EXPECT_EQ(browsers().size(), 2) << "each click opens a new browser window";
 }
@@ -357,8 +370,12 @@ TEST_F(ChannelWindowTest, AutosaveWritesTheTranscriptToTheLogPath) {
     EXPECT_TRUE(window->autoSaveTimer().isActive());
     EXPECT_EQ(window->autoSaveTimer().interval(), 20000);
     const QString name = window->LOGFileName();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-9]\\d?\\.[1-9]\\d?\\.\\d{4}-\\d{1,2}\\.\\d{1,2}\\.\\d{1,2}$"))
-                    .match(name).hasMatch()) << name.toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral("^[1-9]\\d?\\.[1-9]\\d?\\.\\d{4}-\\d{1,2}\\.\\d{1,2}\\.\\d{1,2}$"))
+            .match(name)
+            .hasMatch())
+        << name.toStdString();
 
     window->AddUserMessage(QStringLiteral("alice"), QStringLiteral("Grüße"));
     window->AutoSaveLog();
@@ -413,9 +430,9 @@ TEST_F(ChannelWindowTest, ResizeFollowsTheLayoutRules) {
 TEST_F(ChannelWindowTest, ControlsHaveAccessibleNames) {
     frmChannel* window = joinRoom(QStringLiteral("Raum"));
     ASSERT_NE(window, nullptr);
-    for (QWidget* widget : {static_cast<QWidget*>(window), static_cast<QWidget*>(window->transcriptView()),
-                            static_cast<QWidget*>(window->talkLine()),
-                            static_cast<QWidget*>(window->userList())}) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(window), static_cast<QWidget*>(window->transcriptView()),
+          static_cast<QWidget*>(window->talkLine()), static_cast<QWidget*>(window->userList())}) {
         QAccessibleInterface* item = QAccessible::queryAccessibleInterface(widget);
         ASSERT_NE(item, nullptr);
         EXPECT_FALSE(item->text(QAccessible::Name).isEmpty()) << widget->metaObject()->className();

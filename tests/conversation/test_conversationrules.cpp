@@ -15,7 +15,9 @@ struct DecodeCase {
 };
 
 // Test names and failure messages show the case's name, not its bytes.
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DecodeUserList : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -36,8 +38,8 @@ TEST_P(DecodeUserList, ReadsEntriesOrRefusesTheList) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeUserList,
     ::testing::Values(
-        DecodeCase{"TrailingEmptyPartAddsNothing", 2, "0xalice#2xbob#", true,
-                   {{"alice", 0}, {"bob", 2}}},
+        DecodeCase{
+            "TrailingEmptyPartAddsNothing", 2, "0xalice#2xbob#", true, {{"alice", 0}, {"bob", 2}}},
         DecodeCase{"FlagCharacterIgnored", 1, "9@root", true, {{"root", 9}}},
         DecodeCase{"EmptyPartEndsTheTable", 3, "0xalice##5xcarl", true, {{"alice", 0}}},
         DecodeCase{"FewerPartsThanCount", 3, "0xalice", true, {{"alice", 0}}},
@@ -63,14 +65,16 @@ struct MenuCase {
     QString text;
 };
 
-void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MenuCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UserMenu : public ::testing::TestWithParam<MenuCase> {};
 
 TEST_P(UserMenu, ActionForSelectedUser) {
     const MenuCase& c = GetParam();
-    const UserMenuCommand command =
-        UserMenuAction(c.action, QStringLiteral("carl"), c.param, static_cast<qint16>(c.serverLevel));
+    const UserMenuCommand command = UserMenuAction(c.action, QStringLiteral("carl"), c.param,
+                                                   static_cast<qint16>(c.serverLevel));
     EXPECT_EQ(command.kind, c.kind);
     EXPECT_EQ(command.text, c.text);
 }
@@ -78,20 +82,20 @@ TEST_P(UserMenu, ActionForSelectedUser) {
 using K = UserMenuCommand::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserMenu,
-    ::testing::Values(
-        MenuCase{"Dialog", "dia", "", 0, K::TalkLine, "/msg carl"},
-        MenuCase{"Profile", "profil", "", 0, K::Whois, "carl"},
-        MenuCase{"Level", "level", "8", 0, K::TalkLine, "/level carl 8"},
-        MenuCase{"Kick", "kick", "", 0, K::TalkLine, "/kick carl"},
-        MenuCase{"Ban", "ban", "", 0, K::TalkLine, "/ban carl"},
-        MenuCase{"Kickban", "kickban", "", 0, K::TalkLine, "/kickban carl"},
-        MenuCase{"Mute", "mute", "", 0, K::TalkLine, "/mute carl"},
-        MenuCase{"Demute", "demute", "", 0, K::TalkLine, "/demute carl"},
-        MenuCase{"SrvKickNormalUser", "srvkick", "", 0, K::None, ""},
-        MenuCase{"SrvKickTemporaryOperator", "srvkick", "", 1, K::ServerKick, "carl"},
-        MenuCase{"BrutalSrvKickOperator", "brutalsrvkick", "", 8, K::None, ""},
-        MenuCase{"BrutalSrvKickAdministrator", "brutalsrvkick", "", 9, K::RawLine, "~hcarl"},
-        MenuCase{"UnknownAction", "Kick", "", 9, K::None, ""}),
+    ::testing::Values(MenuCase{"Dialog", "dia", "", 0, K::TalkLine, "/msg carl"},
+                      MenuCase{"Profile", "profil", "", 0, K::Whois, "carl"},
+                      MenuCase{"Level", "level", "8", 0, K::TalkLine, "/level carl 8"},
+                      MenuCase{"Kick", "kick", "", 0, K::TalkLine, "/kick carl"},
+                      MenuCase{"Ban", "ban", "", 0, K::TalkLine, "/ban carl"},
+                      MenuCase{"Kickban", "kickban", "", 0, K::TalkLine, "/kickban carl"},
+                      MenuCase{"Mute", "mute", "", 0, K::TalkLine, "/mute carl"},
+                      MenuCase{"Demute", "demute", "", 0, K::TalkLine, "/demute carl"},
+                      MenuCase{"SrvKickNormalUser", "srvkick", "", 0, K::None, ""},
+                      MenuCase{"SrvKickTemporaryOperator", "srvkick", "", 1, K::ServerKick, "carl"},
+                      MenuCase{"BrutalSrvKickOperator", "brutalsrvkick", "", 8, K::None, ""},
+                      MenuCase{"BrutalSrvKickAdministrator", "brutalsrvkick", "", 9, K::RawLine,
+                               "~hcarl"},
+                      MenuCase{"UnknownAction", "Kick", "", 9, K::None, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UserMenuAction, NobodySelectedGoesOutWithAnEmptyNickname) {

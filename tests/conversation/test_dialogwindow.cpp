@@ -42,10 +42,11 @@ struct PresenceCase {
 };
 
 // Test names and failure messages show the case's name, not its bytes.
-void PrintTo(const PresenceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PresenceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class PresenceTest : public DialogWindowTest,
-                     public ::testing::WithParamInterface<PresenceCase> {};
+class PresenceTest : public DialogWindowTest, public ::testing::WithParamInterface<PresenceCase> {};
 
 TEST_P(PresenceTest, CaptionAndTabFollowTheMarks) {
     for (const auto& [line, caption] : GetParam().steps) {
@@ -65,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         PresenceCase{"OfflineClearedByOwnDeliveredLine",
                      {{"xbob#h", "bob (Offline)"}, {"-bob#w#bist du da?", "bob"}}},
         PresenceCase{"OfflineAfterAway", {{"ubob#h", "bob (Away)"}, {"xbob#h", "bob (Offline)"}}},
-        PresenceCase{"OwnLineKeepsAway",
-                     {{"ubob#h", "bob (Away)"}, {"-bob#w#hallo", "bob (Away)"},
-                      {"-bob#G#ja", "bob"}}}),
+        PresenceCase{
+            "OwnLineKeepsAway",
+            {{"ubob#h", "bob (Away)"}, {"-bob#w#hallo", "bob (Away)"}, {"-bob#G#ja", "bob"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogWindowTest, ClosingSendsNothingAndUnregisters) {

@@ -117,9 +117,11 @@ TEST_F(TalkTest, ChannelCommands) {
         {"/deignore anna", {"-anna#O#chanLobby"}, {}},
         {"/srvkick anna", {}, {}},  // server level 0
         {"/help", {}, {"warn:Keine Hilfe verfügbar"}},
-        {"/ambrel", {"*Lobby#G#.oO[ VelmoraQX Ambrel rules ~ download now ]Oo."},
+        {"/ambrel",
+         {"*Lobby#G#.oO[ VelmoraQX Ambrel rules ~ download now ]Oo."},
          {"warn:VelmoraQX Ambrel owns you!"}},
-        {"/sorvin", {"*Lobby#G#.oO[ VelmoraQX Sorvin ~ coming soon ]Oo."},
+        {"/sorvin",
+         {"*Lobby#G#.oO[ VelmoraQX Sorvin ~ coming soon ]Oo."},
          {"warn:You'll enjoy VelmoraQX Sorvin!"}},
     };
     for (const TalkCase& c : cases) {

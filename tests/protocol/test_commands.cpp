@@ -40,13 +40,15 @@ TEST_F(CommandTest, EveryOperationWritesExactlyItsLine) {
         {"+Lobby#c#0", [&](clsQuorvix& c) { c.HideChannel(room, 0); }},
         {"+Lobby#c#0", [&](clsQuorvix& c) { c.HideChannel(room, 1); }},
         {"+Lobby#b", [&](clsQuorvix& c) { c.RequestBanList(room); }},
-        {"*Lobby#G#a#b # c", [&](clsQuorvix& c) { c.TalkInChannel(room, QStringLiteral("a#b # c")); }},
+        {"*Lobby#G#a#b # c",
+         [&](clsQuorvix& c) { c.TalkInChannel(room, QStringLiteral("a#b # c")); }},
         {"*Lobby#o#bob#0", [&](clsQuorvix& c) { c.ChangeChannelUserLevel(room, u, 0); }},
         {"*Lobby#o#bob#-1", [&](clsQuorvix& c) { c.ChangeChannelUserLevel(room, u, -1); }},
         {"*Lobby#o#bob#9", [&](clsQuorvix& c) { c.ChangeChannelUserLevel(room, u, 9); }},
         {"*Lobby#B#bob", [&](clsQuorvix& c) { c.ChannelKickUser(room, u); }},
         {"*Lobby#D#bob", [&](clsQuorvix& c) { c.ChannelBanUser(room, u); }},
-        {"*Lobby#d#1.2.3.4", [&](clsQuorvix& c) { c.ChannelDeBanIP(room, QStringLiteral("1.2.3.4")); }},
+        {"*Lobby#d#1.2.3.4",
+         [&](clsQuorvix& c) { c.ChannelDeBanIP(room, QStringLiteral("1.2.3.4")); }},
         {"*Lobby#M#bob", [&](clsQuorvix& c) { c.ChannelMuteUser(room, u); }},
         {"*Lobby#m#bob", [&](clsQuorvix& c) { c.ChannelDeMuteUser(room, u); }},
         {"-bob#G#Grüße", [&](clsQuorvix& c) { c.PrivateMessage(u, QStringLiteral("Grüße")); }},
@@ -77,7 +79,8 @@ TEST_F(CommandTest, EveryOperationWritesExactlyItsLine) {
 TEST_F(CommandTest, LinesAreWindows1252OnTheWireAndReportedAsSent) {
     EventRecorder raw(&client, true);
     client.TalkInChannel(QStringLiteral("Lobby"), QStringLiteral("Grüße € ☺"));
-    EXPECT_EQ(socket.sentBytes(), QByteArray("*Lobby#G#Gr\xfc\xdf" "e \x80 ?\n"));
+    EXPECT_EQ(socket.sentBytes(), QByteArray("*Lobby#G#Gr\xfc\xdf"
+                                             "e \x80 ?\n"));
     EXPECT_EQ(raw.take(), QStringList{QStringLiteral("DataSent(*Lobby#G#Grüße € ☺)")});
 }
 

@@ -30,7 +30,8 @@ QString identification(const QString& nick) {
 }  // namespace
 
 TEST_F(HandshakeTest, WithPasswordRunsFiveStepsAndTakesTheServersSpelling) {
-    client.Login(QStringLiteral("chat.example"), 43985, QStringLiteral("Anna"), QStringLiteral("geheim"));
+    client.Login(QStringLiteral("chat.example"), 43985, QStringLiteral("Anna"),
+                 QStringLiteral("geheim"));
     EXPECT_TRUE(client.IsConnecting());
     EXPECT_EQ(socket.remoteHost(), QStringLiteral("chat.example"));
     EXPECT_EQ(socket.remotePort(), 43985);
@@ -43,10 +44,10 @@ TEST_F(HandshakeTest, WithPasswordRunsFiveStepsAndTakesTheServersSpelling) {
     EXPECT_EQ(socket.takeSentLines(), QStringList{expectedAnswer(1234567, QStringLiteral("Anna"))});
     socket.serverSendLine(QStringLiteral("]anna#x#4711"));
 
-    EXPECT_EQ(recorder.take(), (QStringList{
-                                   "LoginProgress(0|5)", "LoginProgress(1|5)", "LoginProgress(2|5)",
-                                   "LoginProgress(3|5)", "LoginProgress(4|5)", "LoginProgress(5|5)",
-                                   "LoggedIn()"}));
+    EXPECT_EQ(recorder.take(),
+              (QStringList{"LoginProgress(0|5)", "LoginProgress(1|5)", "LoginProgress(2|5)",
+                           "LoginProgress(3|5)", "LoginProgress(4|5)", "LoginProgress(5|5)",
+                           "LoggedIn()"}));
     EXPECT_TRUE(client.IsLoggedIn());
     EXPECT_FALSE(client.IsConnecting());
     EXPECT_TRUE(client.IsConnected());
@@ -66,9 +67,9 @@ TEST_F(HandshakeTest, WithoutPasswordRunsFourStepsAndNeverSendsAPasswordLine) {
     for (const QString& line : sent) {
         EXPECT_FALSE(line.startsWith(QLatin1Char(')'))) << line.toStdString();
     }
-    EXPECT_EQ(recorder.take(), (QStringList{"LoginProgress(0|4)", "LoginProgress(1|4)",
-                                            "LoginProgress(2|4)", "LoginProgress(3|4)",
-                                            "LoginProgress(4|4)", "LoggedIn()"}));
+    EXPECT_EQ(recorder.take(),
+              (QStringList{"LoginProgress(0|4)", "LoginProgress(1|4)", "LoginProgress(2|4)",
+                           "LoginProgress(3|4)", "LoginProgress(4|4)", "LoggedIn()"}));
 }
 
 TEST_F(HandshakeTest, MalformedHandshakeLinesAreIgnoredAndTheLoginWaits) {
@@ -93,17 +94,12 @@ TEST_F(HandshakeTest, RefusalCodes) {
         QStringList events;
     };
     const Case cases[] = {
-        {"0", {"LoginError(2)"}},
-        {"0 zu kurz", {"LoginError(2)"}},
-        {"1", {"LoginError(3)"}},
-        {"2", {"LoginError(4)"}},
-        {"U", {"LoginError(5)"}},
-        {"D", {"LoginError(6)"}},
-        {"x", {"LoginError(7)"}},
-        {"c", {"LoginError(8)"}},
-        {"u", {"LoginError(1)"}},   // unknown refusals still end the login visibly
-        {"", {"LoginError(1)"}},
-        {"UU", {"LoginError(1)"}},
+        {"0", {"LoginError(2)"}}, {"0 zu kurz", {"LoginError(2)"}},
+        {"1", {"LoginError(3)"}}, {"2", {"LoginError(4)"}},
+        {"U", {"LoginError(5)"}}, {"D", {"LoginError(6)"}},
+        {"x", {"LoginError(7)"}}, {"c", {"LoginError(8)"}},
+        {"u", {"LoginError(1)"}},  // unknown refusals still end the login visibly
+        {"", {"LoginError(1)"}},  {"UU", {"LoginError(1)"}},
     };
     for (const Case& c : cases) {
         client.Login(QStringLiteral("h"), 1, QStringLiteral("bob"), QStringLiteral("pw"));
@@ -215,9 +211,9 @@ TEST_F(HandshakeTest, NestedEventLoopInAHandlerNeitherRepeatsNorLosesLines) {
         loop.exec();
     });
     socket.serverSend("+Lobby#a#anna\n+Lobby#a#ben\n");
-    EXPECT_EQ(recorder.take(), (QStringList{"ChannelJoined(Lobby|anna)", "ChannelJoined(Lobby|ben)",
-                                            "ChannelJoined(Lobby|carl)",
-                                            "ChannelJoined(Lobby|dora)"}));
+    EXPECT_EQ(recorder.take(),
+              (QStringList{"ChannelJoined(Lobby|anna)", "ChannelJoined(Lobby|ben)",
+                           "ChannelJoined(Lobby|carl)", "ChannelJoined(Lobby|dora)"}));
 }
 
 TEST_F(HandshakeTest, HandlersMaySendWhileALineIsParsed) {
@@ -230,6 +226,5 @@ TEST_F(HandshakeTest, HandlersMaySendWhileALineIsParsed) {
                          client.TalkInChannel(room, QStringLiteral("re: ") + text);
                      });
     socket.serverSend("*Lobby#G#anna#eins\n*Lobby#G#anna#zwei\n");
-    EXPECT_EQ(socket.sentLines(),
-              (QStringList{"*Lobby#G#re: eins", "*Lobby#G#re: zwei"}));
+    EXPECT_EQ(socket.sentLines(), (QStringList{"*Lobby#G#re: eins", "*Lobby#G#re: zwei"}));
 }

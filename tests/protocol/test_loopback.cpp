@@ -73,21 +73,24 @@ TEST(Loopback, RealLoginAndRealBytesOverTcp) {
     peer.write("]J\xf6r");
     QTest::qWait(20);
     peer.write("g#x#77\ndS\n\xa7\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.events.contains("FloodprotectionTriggered()"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return recorder.events.contains("FloodprotectionTriggered()"); }, 5000));
     EXPECT_EQ(client.NickName(), QStringLiteral("Jörg"));
     EXPECT_EQ(client.SessionID(), QStringLiteral("S"));
-    EXPECT_EQ(recorder.take(), (QStringList{"LoginProgress(0|4)", "LoginProgress(1|4)",
-                                            "LoginProgress(2|4)", "LoginProgress(3|4)",
-                                            "LoginProgress(4|4)", "LoggedIn()",
-                                            "FloodprotectionTriggered()"}));
+    EXPECT_EQ(recorder.take(),
+              (QStringList{"LoginProgress(0|4)", "LoginProgress(1|4)", "LoginProgress(2|4)",
+                           "LoginProgress(3|4)", "LoginProgress(4|4)", "LoggedIn()",
+                           "FloodprotectionTriggered()"}));
 
     // Umlauts travel as single Windows-1252 bytes both ways.
     client.TalkInChannel(QStringLiteral("Lobby"), QStringLiteral("Grüße aus Köln"));
     const QByteArray talk = peer.readLine();
-    EXPECT_EQ(talk, QByteArray("*Lobby#G#Gr\xfc\xdf" "e aus K\xf6ln"));
+    EXPECT_EQ(talk, QByteArray("*Lobby#G#Gr\xfc\xdf"
+                               "e aus K\xf6ln"));
     peer.write("*Lobby#G#J\xf6rg#" + talk.mid(9) + "\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.events.isEmpty(); }, 5000));
-    EXPECT_EQ(recorder.take(), QStringList{QStringLiteral("ChannelMessage(Lobby|Jörg|Grüße aus Köln)")});
+    EXPECT_EQ(recorder.take(),
+              QStringList{QStringLiteral("ChannelMessage(Lobby|Jörg|Grüße aus Köln)")});
 
     // The peer hangs up: an established session reports an orderly close.
     peer.peer->disconnectFromHost();

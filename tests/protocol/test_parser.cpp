@@ -57,13 +57,15 @@ const ParseCase kSingleCodes[] = {
     {"1Lobby#0#0#", "ChannelJoinUserList(Lobby|0|)"},
     {"1Lobby#0#zwei#30anna#", ""},
     {"1Lobby#0#2", ""},
-    {"2Lobby#x#Willkommen#http://example.org", "ChannelJoinInformation(Lobby|Willkommen|http://example.org)"},
+    {"2Lobby#x#Willkommen#http://example.org",
+     "ChannelJoinInformation(Lobby|Willkommen|http://example.org)"},
     {"2Lobby#x#Willkommen#", "ChannelJoinInformation(Lobby|Willkommen|)"},
     {"2Lobby#x#Willkommen", ""},
     {"d0123abcd", ""},
     {"e", ""},
     {"eirgendwas", ""},
-    {"l\x0bLobby#3#1#anna#Plaudern#\x0bTechnik#0#0#bob##", "ChannelList(\x0bLobby#3#1#anna#Plaudern#\x0bTechnik#0#0#bob##)"},
+    {"l\x0bLobby#3#1#anna#Plaudern#\x0bTechnik#0#0#bob##",
+     "ChannelList(\x0bLobby#3#1#anna#Plaudern#\x0bTechnik#0#0#bob##)"},
     {"Jwhallo", "Echo(whallo)"},
     {"J", "Echo()"},
     {"pQuorvix 1.0#x", "ServerInfo(Quorvix 1.0#x)"},
@@ -84,7 +86,10 @@ const ParseCase kRoomCodes[] = {
     {"+Lobby#a#anna", "ChannelJoined(Lobby|anna)"},
     {"+Lobby#a", ""},
     {"+Lobby#A#anna", "ChannelLeft(Lobby|anna)"},
-    {"+Lobby#b#1.2.3.4 anna\x0b" "5.6.7.8 bob", "BanList(Lobby|1.2.3.4 anna\x0b" "5.6.7.8 bob)"},
+    {"+Lobby#b#1.2.3.4 anna\x0b"
+     "5.6.7.8 bob",
+     "BanList(Lobby|1.2.3.4 anna\x0b"
+     "5.6.7.8 bob)"},
     {"+Lobby#b#", "BanList(Lobby|)"},
     {"+Lobby#c#anna#1", "ChannelHidden(Lobby|anna|true)"},
     {"+Lobby#c#anna#0", "ChannelHidden(Lobby|anna|false)"},
@@ -174,8 +179,8 @@ TEST_F(ParserTest, NulCharactersAreRemovedAfterTheRawLineIsReported) {
     socket.serverSend(QByteArray("*Lo\0bby#G#an\0na#hi\n", 20));
     const QStringList events = raw.take();
     ASSERT_EQ(events.size(), 2);
-    EXPECT_EQ(events[0], QStringLiteral("DataReceived(*Lo") + QChar(0) + QStringLiteral("bby#G#an") +
-                             QChar(0) + QStringLiteral("na#hi)"));
+    EXPECT_EQ(events[0], QStringLiteral("DataReceived(*Lo") + QChar(0) +
+                             QStringLiteral("bby#G#an") + QChar(0) + QStringLiteral("na#hi)"));
     EXPECT_EQ(events[1], QStringLiteral("ChannelMessage(Lobby|anna|hi)"));
 
     socket.serverSend(QByteArray("\0\0\0\n", 4));

@@ -23,15 +23,36 @@ TEST_F(BadInput, MalformedLinesAndUnknownCodesGetNoAnswer) {
     join(*anna, QStringLiteral("Treff"));
     anna->drain(kWaitMs);
     const QStringList silent = {
-        QString(), QStringLiteral("#"), QStringLiteral("+"), QStringLiteral("+Treff"),
-        QStringLiteral("+Treff#zz"), QStringLiteral("*"), QStringLiteral("*Treff"),
-        QStringLiteral("*Treff#o#Anna#abc"), QStringLiteral("*Treff#o#Niemand#3"),
-        QStringLiteral("*Treff#G#"), QStringLiteral("*Treff#Q#x"), QStringLiteral("-"),
-        QStringLiteral("-Anna"), QStringLiteral("-Anna#G"), QStringLiteral("-Anna#Q#x"),
-        QStringLiteral(":"), QStringLiteral(":x"), QStringLiteral(":f"), QStringLiteral(":fa b"),
-        QStringLiteral("$"), QStringLiteral("$a"), QStringLiteral("~"), QStringLiteral("~h"),
-        QStringLiteral("{"), QStringLiteral("Q"), QStringLiteral("9"), QStringLiteral("]Anna"),
-        QStringLiteral(")passwort"), QStringLiteral(">4711#1"), QStringLiteral("\x01\x02\x03"),
+        QString(),
+        QStringLiteral("#"),
+        QStringLiteral("+"),
+        QStringLiteral("+Treff"),
+        QStringLiteral("+Treff#zz"),
+        QStringLiteral("*"),
+        QStringLiteral("*Treff"),
+        QStringLiteral("*Treff#o#Anna#abc"),
+        QStringLiteral("*Treff#o#Niemand#3"),
+        QStringLiteral("*Treff#G#"),
+        QStringLiteral("*Treff#Q#x"),
+        QStringLiteral("-"),
+        QStringLiteral("-Anna"),
+        QStringLiteral("-Anna#G"),
+        QStringLiteral("-Anna#Q#x"),
+        QStringLiteral(":"),
+        QStringLiteral(":x"),
+        QStringLiteral(":f"),
+        QStringLiteral(":fa b"),
+        QStringLiteral("$"),
+        QStringLiteral("$a"),
+        QStringLiteral("~"),
+        QStringLiteral("~h"),
+        QStringLiteral("{"),
+        QStringLiteral("Q"),
+        QStringLiteral("9"),
+        QStringLiteral("]Anna"),
+        QStringLiteral(")passwort"),
+        QStringLiteral(">4711#1"),
+        QStringLiteral("\x01\x02\x03"),
     };
     for (const QString& line : silent) {
         anna->send(line);
@@ -64,7 +85,8 @@ TEST_F(BadInput, BinaryGarbageDoesNotHurtTheServer) {
     pumpFor(50);
     EXPECT_TRUE(anna->isConnected());
     anna->send(QStringLiteral("Jnoch da"));
-    EXPECT_TRUE(anna->waitFor([](const QString& l) { return l == QLatin1String("Jnoch da"); }, kWaitMs));
+    EXPECT_TRUE(
+        anna->waitFor([](const QString& l) { return l == QLatin1String("Jnoch da"); }, kWaitMs));
     expectServerStillServes();
 }
 
@@ -101,7 +123,8 @@ TEST_F(BadInput, ClientThatNeverReadsIsDropped) {
     EXPECT_TRUE(pumpUntil([this] { return !chat->onlineUser(QStringLiteral("Schlaf")); }, kWaitMs));
     speaker->drain(kWaitMs);
     speaker->send(QStringLiteral("*Treff#G#weiter"));
-    EXPECT_TRUE(speaker->waitFor([](const QString& l) { return l == QLatin1String("*Treff#G#Redner#weiter"); }, kWaitMs));
+    EXPECT_TRUE(speaker->waitFor(
+        [](const QString& l) { return l == QLatin1String("*Treff#G#Redner#weiter"); }, kWaitMs));
 }
 
 TEST_F(BadInput, SilentConnectionIsClosedAfterTheLoginTimeout) {

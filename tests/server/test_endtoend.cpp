@@ -29,9 +29,12 @@ TEST_F(EndToEnd, ClientLogsInJoinsAndHearsItsOwnTalk) {
     QObject::connect(&client, &clsQuorvix::ChannelJoinUserList,
                      [&](const QString&, qint16 count, const QString&) { joinedUsers = count; });
     QObject::connect(&client, &clsQuorvix::ChannelMessage,
-                     [&](const QString& c, const QString& u, const QString& t) { heard << Heard{c, u, t}; });
+                     [&](const QString& c, const QString& u, const QString& t) {
+                         heard << Heard{c, u, t};
+                     });
 
-    client.Login(QStringLiteral("127.0.0.1"), chatPort, QStringLiteral("echt"), QStringLiteral("geheim123"));
+    client.Login(QStringLiteral("127.0.0.1"), chatPort, QStringLiteral("echt"),
+                 QStringLiteral("geheim123"));
     ASSERT_TRUE(pumpUntil([&] { return client.IsLoggedIn() || !errors.isEmpty(); }, kWaitMs));
     ASSERT_TRUE(errors.isEmpty()) << "login error " << errors.first();
     EXPECT_EQ(progress, (QList<qint16>{0, 1, 2, 3, 4, 5}));

@@ -36,7 +36,8 @@ TEST_F(Handshake, SessionIdsDifferBetweenLogins) {
     auto a = loggedIn(QStringLiteral("Anna"));
     auto b = loggedIn(QStringLiteral("Bert"));
     EXPECT_NE(a->sessionId, b->sessionId);
-    EXPECT_NE(a->acceptanceLine.section(QLatin1Char('#'), 2), b->acceptanceLine.section(QLatin1Char('#'), 2));
+    EXPECT_NE(a->acceptanceLine.section(QLatin1Char('#'), 2),
+              b->acceptanceLine.section(QLatin1Char('#'), 2));
 }
 
 struct RefusalCase {
@@ -59,8 +60,10 @@ TEST_F(Handshake, RefusalsCarryTheirCodeAndCloseTheConnection) {
         {"forbidden character", QStringLiteral("an na"), {}, false, QStringLiteral("2")},
         {"reserved", QStringLiteral("QXDebug"), {}, false, QStringLiteral("2")},
         {"taken", QStringLiteral("dora"), {}, false, QStringLiteral("U")},
-        {"banned", QStringLiteral("Boese"), QStringLiteral("geheim123"), false, QStringLiteral("D")},
-        {"wrong password", QStringLiteral("Chef"), QStringLiteral("falsch"), false, QStringLiteral("c")},
+        {"banned", QStringLiteral("Boese"), QStringLiteral("geheim123"), false,
+         QStringLiteral("D")},
+        {"wrong password", QStringLiteral("Chef"), QStringLiteral("falsch"), false,
+         QStringLiteral("c")},
         {"wrong challenge", QStringLiteral("Emil"), {}, true, QStringLiteral("x")},
     };
     for (const RefusalCase& c : cases) {
@@ -86,7 +89,8 @@ TEST_F(Handshake, CommandsBeforeTheLoginAreIgnored) {
     client->send(QStringLiteral("s"));
     client->send(QStringLiteral("Jecho"));
     ASSERT_EQ(client->login(QStringLiteral("Anna")), QString());
-    EXPECT_EQ(client->handshakeLines.size(), 5) << client->handshakeLines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(client->handshakeLines.size(), 5)
+        << client->handshakeLines.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(client->drain(kWaitMs).isEmpty());
     EXPECT_EQ(chat->visibleRooms().first().users, 0);
 }

@@ -57,7 +57,8 @@ TEST_F(Load, FiveHundredClientsTalkInTenRoomsWithoutLoss) {
         EXPECT_TRUE(clients[i]->drain(kWaitMs).filter(prefix).isEmpty()) << "duplicates for " << i;
     }
     clients.front()->send(QStringLiteral("s"));
-    EXPECT_EQ(clients.front()->waitForPrefix(QStringLiteral("s"), 1000), QStringLiteral("s%1").arg(kClients));
+    EXPECT_EQ(clients.front()->waitForPrefix(QStringLiteral("s"), 1000),
+              QStringLiteral("s%1").arg(kClients));
 }
 
 }  // namespace

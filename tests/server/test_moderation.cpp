@@ -41,15 +41,16 @@ protected:
 
 TEST_F(Moderation, WithoutRightsNothingHappens) {
     const QStringList attempts = {
-        QStringLiteral("*Treff#B#Carl"), QStringLiteral("*Treff#M#Carl"),
-        QStringLiteral("*Treff#D#Carl"), QStringLiteral("*Treff#o#Carl#5"),
+        QStringLiteral("*Treff#B#Carl"),   QStringLiteral("*Treff#M#Carl"),
+        QStringLiteral("*Treff#D#Carl"),   QStringLiteral("*Treff#o#Carl#5"),
         QStringLiteral("*Treff#o#Anna#0"), QStringLiteral("*Treff#d#127.0.0.1"),
         QStringLiteral("*Treff#o#Bert#1"),
     };
     for (const QString& line : attempts) {
         bert->send(line);
     }
-    for (RawClient* c : {bert.get(), anna.get(), carl.get()}) {  // the sender first: then all is handled
+    for (RawClient* c :
+         {bert.get(), anna.get(), carl.get()}) {  // the sender first: then all is handled
         EXPECT_TRUE(c->drain(kWaitMs).isEmpty());
     }
     EXPECT_TRUE(carlsTalkArrives(QStringLiteral("ich bin noch da")));
@@ -64,7 +65,8 @@ TEST_F(Moderation, LevelsCanOnlyBeGivenBelowOwnLevel) {
     expectEveryoneGets(QStringLiteral("*Treff#o#Carl#Bert#4"));
     bert->send(QStringLiteral("*Treff#j"));  // unknown sub-code for "*": ignored
     bert->send(QStringLiteral("+Treff#j"));
-    EXPECT_EQ(bert->drain(kWaitMs), QStringList{QStringLiteral("+Treff#j#3#90Anna#50Bert#40Carl#")});
+    EXPECT_EQ(bert->drain(kWaitMs),
+              QStringList{QStringLiteral("+Treff#j#3#90Anna#50Bert#40Carl#")});
 }
 
 TEST_F(Moderation, MutedUserCannotTalkUntilDemuted) {
@@ -88,9 +90,13 @@ TEST_F(Moderation, BanKeepsTheUserOutUntilDebanned) {
     anna->send(QStringLiteral("*Treff#D#Carl"));
     expectEveryoneGets(QStringLiteral("*Treff#D#Carl#Anna#127.0.0.1"));
     anna->send(QStringLiteral("+Treff#b"));
-    const std::optional<QString> banList = anna->waitForPrefix(QStringLiteral("+Treff#b#"), kWaitMs);
+    const std::optional<QString> banList =
+        anna->waitForPrefix(QStringLiteral("+Treff#b#"), kWaitMs);
     ASSERT_TRUE(banList);
-    const QStringList entry = banList->mid(QStringLiteral("+Treff#b#").size()).split(QChar(11)).first().split(QLatin1Char('#'));
+    const QStringList entry = banList->mid(QStringLiteral("+Treff#b#").size())
+                                  .split(QChar(11))
+                                  .first()
+                                  .split(QLatin1Char('#'));
     ASSERT_GE(entry.size(), 3);
     EXPECT_EQ(entry[0], QStringLiteral("Carl"));
     EXPECT_EQ(entry[1], QStringLiteral("Anna"));
@@ -102,7 +108,8 @@ TEST_F(Moderation, BanKeepsTheUserOutUntilDebanned) {
     EXPECT_EQ(carl->drain(kWaitMs), QStringList{QStringLiteral("+Treff#D")});
 
     anna->send(QStringLiteral("*Treff#d#127.0.0.1"));
-    EXPECT_TRUE(anna->waitFor([](const QString& l) { return l == QLatin1String("*Treff#d#127.0.0.1#Anna"); }, kWaitMs));
+    EXPECT_TRUE(anna->waitFor(
+        [](const QString& l) { return l == QLatin1String("*Treff#d#127.0.0.1#Anna"); }, kWaitMs));
     join(*carl, QStringLiteral("Treff"));
 }
 

@@ -66,7 +66,8 @@ TEST_F(Rooms, DisconnectLeavesAllRoomsAndEmptyRoomsVanish) {
     anna->send(QStringLiteral("+Treff#A"));
     ASSERT_TRUE(anna->waitForPrefix(QStringLiteral("+Treff#A#Anna"), kWaitMs));
     anna->send(QStringLiteral("+Treff#j"));
-    EXPECT_EQ(anna->waitForPrefix(QStringLiteral("+Treff#j#"), kWaitMs), QStringLiteral("+Treff#j#0#"));
+    EXPECT_EQ(anna->waitForPrefix(QStringLiteral("+Treff#j#"), kWaitMs),
+              QStringLiteral("+Treff#j#0#"));
 }
 
 TEST_F(Rooms, PermanentRoomsExistWithoutAnAdministrator) {
@@ -84,14 +85,16 @@ TEST_F(Rooms, HidingNeedsAdministratorAndRemovesTheRoomFromTheList) {
     bert->send(QStringLiteral("+Treff#c#1"));
     EXPECT_TRUE(bert->drain(kWaitMs).isEmpty()) << "a normal user cannot hide";
     anna->send(QStringLiteral("+Treff#c#1"));
-    EXPECT_EQ(bert->waitForPrefix(QStringLiteral("+Treff#c#"), kWaitMs), QStringLiteral("+Treff#c#Anna#1"));
+    EXPECT_EQ(bert->waitForPrefix(QStringLiteral("+Treff#c#"), kWaitMs),
+              QStringLiteral("+Treff#c#Anna#1"));
     auto carl = loggedIn(QStringLiteral("Carl"));
     carl->send(QStringLiteral("l"));
     const std::optional<QString> list = carl->waitForPrefix(QStringLiteral("l"), kWaitMs);
     ASSERT_TRUE(list);
     EXPECT_FALSE(list->contains(QStringLiteral("Treff")));
     carl->send(QStringLiteral("+Treff#j"));
-    EXPECT_EQ(carl->waitForPrefix(QStringLiteral("+Treff#j#"), kWaitMs), QStringLiteral("+Treff#j#0#"));
+    EXPECT_EQ(carl->waitForPrefix(QStringLiteral("+Treff#j#"), kWaitMs),
+              QStringLiteral("+Treff#j#0#"));
 }
 
 TEST_F(Rooms, RoomListHasLeadingCharacterAndSixFieldEntries) {
@@ -118,7 +121,8 @@ TEST_F(Rooms, RoomListHasLeadingCharacterAndSixFieldEntries) {
 TEST_F(Rooms, EmptyBanListStillEndsWithItsSeparator) {
     twoInTreff();
     anna->send(QStringLiteral("+Treff#b"));
-    EXPECT_EQ(anna->waitForPrefix(QStringLiteral("+Treff#b"), kWaitMs), QStringLiteral("+Treff#b#"));
+    EXPECT_EQ(anna->waitForPrefix(QStringLiteral("+Treff#b"), kWaitMs),
+              QStringLiteral("+Treff#b#"));
 }
 
 struct JoinFailureCase {

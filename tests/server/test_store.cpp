@@ -13,7 +13,9 @@ protected:
     QString path() const { return dir.filePath(QStringLiteral("store.sqlite")); }
     qint64 account(const QString& nick) {
         const qint64 id = store.createAccount(
-            nick, credentials::hashPassword(QStringLiteral("pw-") + nick, credentials::HashCost::Minimal), 0);
+            nick,
+            credentials::hashPassword(QStringLiteral("pw-") + nick, credentials::HashCost::Minimal),
+            0);
         EXPECT_NE(id, 0);
         return id;
     }
@@ -34,7 +36,9 @@ TEST_F(StoreTest, HostileTextIsStoredLiterally) {
     const QString hostile = QStringLiteral("x'); DROP TABLE accounts; --");
     const qint64 a = account(QStringLiteral("Anna"));
     const qint64 b = account(QStringLiteral("Bert"));
-    ASSERT_NE(store.sendMail(a, b, hostile, hostile + QStringLiteral("\" OR 1=1"), QStringLiteral("20240102030405")), 0);
+    ASSERT_NE(store.sendMail(a, b, hostile, hostile + QStringLiteral("\" OR 1=1"),
+                             QStringLiteral("20240102030405")),
+              0);
     EXPECT_TRUE(store.addFriend(a, hostile));
     EXPECT_FALSE(store.findAccount(QStringLiteral("' OR '1'='1")).has_value());
     ASSERT_EQ(store.inbox(b).size(), 1);
@@ -47,7 +51,8 @@ TEST_F(StoreTest, MailboxesAreSeparateAndSurviveReopening) {
     const qint64 a = account(QStringLiteral("Anna"));
     const qint64 b = account(QStringLiteral("Bert"));
     const qint64 c = account(QStringLiteral("Carl"));
-    const qint64 mail = store.sendMail(a, b, QStringLiteral("Hallo"), QStringLiteral("Text"), QStringLiteral("20240102030405"));
+    const qint64 mail = store.sendMail(a, b, QStringLiteral("Hallo"), QStringLiteral("Text"),
+                                       QStringLiteral("20240102030405"));
     store.addFriend(b, QStringLiteral("Anna"));
     store.close();
     ASSERT_TRUE(store.open(path()));

@@ -64,13 +64,16 @@ TEST(ServerNames, NicknameVerdicts) {
         EXPECT_EQ(names::checkNickname(QString::fromLatin1(c.nick)), c.verdict) << c.nick;
     }
     EXPECT_EQ(names::checkNickname(QStringLiteral("J\u00fcrgen")), names::NickVerdict::Ok);
-    EXPECT_EQ(names::checkNickname(QStringLiteral("Emoji\U0001F600")), names::NickVerdict::Forbidden);
+    EXPECT_EQ(names::checkNickname(QStringLiteral("Emoji\U0001F600")),
+              names::NickVerdict::Forbidden);
 }
 
 TEST(ServerNames, RoomNames) {
     EXPECT_TRUE(names::isValidRoomName(QStringLiteral("Lobby")));
     EXPECT_TRUE(names::isValidRoomName(QStringLiteral("Caf\u00e9 am Eck")));
-    for (const QString& bad : {QString(), QStringLiteral(" Lobby"), QStringLiteral("a\x0b" "b"),
+    for (const QString& bad : {QString(), QStringLiteral(" Lobby"),
+                               QStringLiteral("a\x0b"
+                                              "b"),
                                QStringLiteral("QXDebug"), QString(31, QLatin1Char('r'))}) {
         EXPECT_FALSE(names::isValidRoomName(bad)) << bad.toStdString();
     }
@@ -92,7 +95,11 @@ TEST(ServerQxwi, WriterMatchesTheWorkedLayout) {
     table.addNumber(42);
     table.addText(QStringLiteral("abc"));
     table.addNumber(1);
-    const QByteArray expected = QByteArray::fromHex("515857490100010003010302040501" "2a000000" "0300616263" "01");
+    const QByteArray expected = QByteArray::fromHex(
+        "515857490100010003010302040501"
+        "2a000000"
+        "0300616263"
+        "01");
     EXPECT_EQ(table.toBytes().toHex(), expected.toHex());
 }
 
@@ -106,7 +113,9 @@ TEST(ServerQxwi, StringsAreWindows1252AndRoundTrip) {
     table.addText(QString::fromLatin1("null\0drin", 9));
     table.addNumber(70000);  // clamps to the type's range
     const QByteArray bytes = table.toBytes();
-    EXPECT_TRUE(bytes.contains("Gr\xfc\xdf" "e \x80"));
+    EXPECT_TRUE(
+        bytes.contains("Gr\xfc\xdf"
+                       "e \x80"));
     const QxwiDocument doc = readQxwi(bytes);
     ASSERT_TRUE(doc.ok) << doc.error.toStdString();
     EXPECT_FALSE(doc.trailingBytes);
@@ -130,8 +139,8 @@ TEST(ServerEscaping, FormValuesInUtf8AndWindows1252) {
 }
 
 TEST(ServerCredentials, HashesVerifyAndNeverContainThePassword) {
-    const QString hash = credentials::hashPassword(QStringLiteral("geheim123"),
-                                                   credentials::HashCost::Minimal);
+    const QString hash =
+        credentials::hashPassword(QStringLiteral("geheim123"), credentials::HashCost::Minimal);
     EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2")));
     EXPECT_FALSE(hash.contains(QStringLiteral("geheim123")));
     EXPECT_TRUE(credentials::verifyPassword(hash, QStringLiteral("geheim123")));

@@ -22,12 +22,14 @@ TEST_F(Users, OfflineAndAwayRepliesNameTheirSource) {
     anna->send(QStringLiteral("-Niemand#G#huhu"));
     anna->send(QStringLiteral("-Niemand#k#w"));
     anna->send(QStringLiteral("-Niemand#X#daten"));
-    EXPECT_EQ(anna->drain(kWaitMs), (QStringList{QStringLiteral("xNiemand#h"), QStringLiteral("xNiemand#k"),
-                                                 QStringLiteral("xNiemand#X")}));
+    EXPECT_EQ(anna->drain(kWaitMs),
+              (QStringList{QStringLiteral("xNiemand#h"), QStringLiteral("xNiemand#k"),
+                           QStringLiteral("xNiemand#X")}));
     bert->send(QStringLiteral("u"));
     bert->drain(kWaitMs);
     anna->send(QStringLiteral("-Bert#G#bist du da?"));
-    EXPECT_EQ(anna->drain(kWaitMs), (QStringList{QStringLiteral("uBert#h"), QStringLiteral("-Bert#w#bist du da?")}));
+    EXPECT_EQ(anna->drain(kWaitMs),
+              (QStringList{QStringLiteral("uBert#h"), QStringLiteral("-Bert#w#bist du da?")}));
     EXPECT_EQ(bert->next(kWaitMs), QStringLiteral("-Anna#G#bist du da?"));
     bert->send(QStringLiteral("U"));
     bert->drain(kWaitMs);
@@ -55,8 +57,9 @@ TEST_F(Users, WhoisAnswersWithAllTwelveFields) {
     f[4].toInt(&idleIsNumber);
     EXPECT_TRUE(idleIsNumber);
     EXPECT_EQ(f[5], QStringLiteral("VelmoraQX (Win32)"));
-    EXPECT_EQ(f.mid(6, 5), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("3"),
-                                       QStringLiteral("0"), QStringLiteral("1")}));
+    EXPECT_EQ(f.mid(6, 5),
+              (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("3"),
+                           QStringLiteral("0"), QStringLiteral("1")}));
     EXPECT_EQ(f.mid(11).join(QLatin1Char('#')), QStringLiteral("Treff#Lobby"));
 }
 
@@ -70,8 +73,8 @@ TEST_F(Users, IgnoredUserReachesNothingUntilUnignored) {
     EXPECT_EQ(anna->drain(kWaitMs), QStringList{QStringLiteral("-Bert#W#chanTreff")});
     bert->send(QStringLiteral("*Treff#G#hoerst du mich?"));
     bert->send(QStringLiteral("-Anna#G#privat"));
-    EXPECT_EQ(bert->drain(kWaitMs),
-              (QStringList{QStringLiteral("*Treff#G#Bert#hoerst du mich?"), QStringLiteral("-Anna#w#privat")}));
+    EXPECT_EQ(bert->drain(kWaitMs), (QStringList{QStringLiteral("*Treff#G#Bert#hoerst du mich?"),
+                                                 QStringLiteral("-Anna#w#privat")}));
     EXPECT_TRUE(anna->drain(kWaitMs).isEmpty());
     anna->send(QStringLiteral("-Bert#O#diaBert"));
     EXPECT_EQ(anna->drain(kWaitMs), QStringList{QStringLiteral("-Bert#O#diaBert")});
@@ -97,7 +100,8 @@ TEST_F(Users, FriendsAreNotifiedOfLoginAndLogout) {
     EXPECT_EQ(anna->drain(kWaitMs), QStringList{QStringLiteral(":bBert")});
     anna->send(QStringLiteral(":a"));
     EXPECT_EQ(anna->drain(kWaitMs), QStringList{QStringLiteral(":a00Dora#10Bert")});
-    EXPECT_EQ(store.friendsOf(annaId), (QStringList{QStringLiteral("Dora"), QStringLiteral("Bert")}));
+    EXPECT_EQ(store.friendsOf(annaId),
+              (QStringList{QStringLiteral("Dora"), QStringLiteral("Bert")}));
 }
 
 TEST_F(Users, SmallRequestsAreAnswered) {

@@ -35,7 +35,8 @@ protected:
         return readQxwi(answer.body);
     }
     qint64 mailFromBertToAnna() {
-        return store.sendMail(bertId, annaId, QStringLiteral("Gr\u00fc\u00dfe"), QStringLiteral("Zeile 1\r\nZeile 2"),
+        return store.sendMail(bertId, annaId, QStringLiteral("Gr\u00fc\u00dfe"),
+                              QStringLiteral("Zeile 1\r\nZeile 2"),
                               QStringLiteral("20021105143000"));
     }
     HttpAnswer get(const QString& pathAndQuery) { return mailReaderGet(webPort, pathAndQuery); }
@@ -64,14 +65,16 @@ TEST_F(Web, InboxOutboxAndViewPagesCarryTheirFields) {
     EXPECT_EQ(view.text(1, 2), QStringLiteral("Gr\u00fc\u00dfe"));
     EXPECT_EQ(view.text(1, 3), QStringLiteral("20021105143000"));
     EXPECT_EQ(view.text(1, 4), QStringLiteral("Zeile 1\r\nZeile 2"));
-    EXPECT_EQ(wi(QStringLiteral("wiinbox.php"), anna->sessionId).number(1, 5), 1) << "viewing marks it read";
+    EXPECT_EQ(wi(QStringLiteral("wiinbox.php"), anna->sessionId).number(1, 5), 1)
+        << "viewing marks it read";
 
     const QxwiDocument outbox = wi(QStringLiteral("wioutbox.php"), bert->sessionId);
     ASSERT_EQ(outbox.rows, 1);
     EXPECT_EQ(outbox.text(1, 2), QStringLiteral("Anna"));
     EXPECT_EQ(outbox.number(1, 5), 1);
     EXPECT_EQ(outbox.number(1, 6), 0);
-    EXPECT_EQ(wi(QStringLiteral("wiviewout.php"), bert->sessionId, id).text(1, 1), QStringLiteral("Anna"));
+    EXPECT_EQ(wi(QStringLiteral("wiviewout.php"), bert->sessionId, id).text(1, 1),
+              QStringLiteral("Anna"));
 }
 
 TEST_F(Web, DeletingWorksPerMailboxAndPersists) {
@@ -96,10 +99,13 @@ TEST_F(Web, AnotherUsersMailCannotBeReadOrDeleted) {
         const char* page;
         QString session;
     } attempts[] = {
-        {"wiviewin.php", carl->sessionId}, {"widelin.php", carl->sessionId},
-        {"wiviewout.php", carl->sessionId}, {"widelout.php", carl->sessionId},
+        {"wiviewin.php", carl->sessionId},
+        {"widelin.php", carl->sessionId},
+        {"wiviewout.php", carl->sessionId},
+        {"widelout.php", carl->sessionId},
         {"wiviewin.php", bert->sessionId},  // the sender's own session, but not his inbox
-        {"widelin.php", bert->sessionId},   {"wiviewout.php", anna->sessionId},
+        {"widelin.php", bert->sessionId},
+        {"wiviewout.php", anna->sessionId},
         {"wiviewin.php", QStringLiteral("0123456789abcdef0123456789abcdef")},
         {"wiviewin.php", QString()},
     };
@@ -122,18 +128,26 @@ TEST_F(Web, GuestsGetAnEmptyMailbox) {
 
 TEST_F(Web, SessionPagesRefuseMissingAndForeignSessions) {
     const QStringList paths = {
-        QStringLiteral("/info/index.php?show=userlist"), QStringLiteral("/foren/"),
-        QStringLiteral("/mail/"), QStringLiteral("/mails/"),
-        QStringLiteral("/login/index.php?action=options"), QStringLiteral("/info/index.php?show=editprofil"),
-        QStringLiteral("/info/index.php?show=whois&user=Anna"), QStringLiteral("/admin/sidlogin.php"),
+        QStringLiteral("/info/index.php?show=userlist"),
+        QStringLiteral("/foren/"),
+        QStringLiteral("/mail/"),
+        QStringLiteral("/mails/"),
+        QStringLiteral("/login/index.php?action=options"),
+        QStringLiteral("/info/index.php?show=editprofil"),
+        QStringLiteral("/info/index.php?show=whois&user=Anna"),
+        QStringLiteral("/admin/sidlogin.php"),
     };
     for (const QString& path : paths) {
-        const QString sep = path.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?");
+        const QString sep =
+            path.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?");
         EXPECT_EQ(get(path).status(), 401) << path.toStdString();
-        EXPECT_EQ(get(path + sep + QStringLiteral("SessionID=00112233445566778899aabbccddeeff")).status(), 403)
+        EXPECT_EQ(
+            get(path + sep + QStringLiteral("SessionID=00112233445566778899aabbccddeeff")).status(),
+            403)
             << path.toStdString();
         const HttpAnswer ok = get(path + sep + QStringLiteral("SessionID=") + anna->sessionId);
-        const int expected = path.startsWith(QLatin1String("/admin")) ? 403 : 200;  // Anna is no operator
+        const int expected =
+            path.startsWith(QLatin1String("/admin")) ? 403 : 200;  // Anna is no operator
         EXPECT_EQ(ok.status(), expected) << path.toStdString();
     }
     for (const char* open : {"/", "/hilfe/", "/Adds/qxindex.php", "/foren"}) {
@@ -144,13 +158,15 @@ TEST_F(Web, SessionPagesRefuseMissingAndForeignSessions) {
 
 TEST_F(Web, PagesEscapeWhatUsersWrote) {
     const QString sid = QStringLiteral("SessionID=") + anna->sessionId;
-    postForm(webPort, QStringLiteral("/foren/"),
-             (sid + QStringLiteral("&betreff=%3Cscript%3Ex%3C%2Fscript%3E&text=a%26b%22c")).toLatin1());
+    postForm(
+        webPort, QStringLiteral("/foren/"),
+        (sid + QStringLiteral("&betreff=%3Cscript%3Ex%3C%2Fscript%3E&text=a%26b%22c")).toLatin1());
     const HttpAnswer forum = get(QStringLiteral("/foren/?") + sid);
     EXPECT_TRUE(forum.body.contains("&lt;script&gt;x&lt;/script&gt;"));
     EXPECT_FALSE(forum.body.contains("<script>"));
     EXPECT_TRUE(forum.body.contains("a&amp;b&quot;c"));
-    const HttpAnswer profile = get(QStringLiteral("/info/index.php?show=whois&user=%3Cb%3E&") + sid);
+    const HttpAnswer profile =
+        get(QStringLiteral("/info/index.php?show=whois&user=%3Cb%3E&") + sid);
     EXPECT_EQ(profile.status(), 404);
     EXPECT_FALSE(profile.body.contains("<b>"));
 }
@@ -171,8 +187,9 @@ TEST_F(Web, RegistrationStoresOnlyAHashAndEnablesPasswordLogin) {
 TEST_F(Web, SearchAnswersInTagTextWithEscapedTitles) {
     join(*anna, QStringLiteral("Treff"));
     const auto search = [this](const QByteArray& query) {
-        const HttpAnswer answer = rawHttp(webPort, "GET http://127.0.0.1/search/zorsearch.php?q=" + query +
-                                                       " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n\r\n\r\n");
+        const HttpAnswer answer =
+            rawHttp(webPort, "GET http://127.0.0.1/search/zorsearch.php?q=" + query +
+                                 " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n\r\n\r\n");
         EXPECT_TRUE(answer.closedByServer);
         return cp1252::decode(answer.body);
     };
@@ -183,12 +200,18 @@ TEST_F(Web, SearchAnswersInTagTextWithEscapedTitles) {
     const QString google = tagValue(smileys, QStringLiteral("google"));
     EXPECT_EQ(tagValue(google, QStringLiteral("anz")), QStringLiteral("1"));
     EXPECT_EQ(tagValue(google, QStringLiteral("found")), QStringLiteral("1"));
-    EXPECT_EQ(tagValue(google, QStringLiteral("title=1")), QStringLiteral("Smileys &amp; Emoticons &lt;:-)&gt;"));
-    EXPECT_TRUE(tagValue(google, QStringLiteral("url=1")).endsWith(QStringLiteral("/wiki/smileys")));
+    EXPECT_EQ(tagValue(google, QStringLiteral("title=1")),
+              QStringLiteral("Smileys &amp; Emoticons &lt;:-)&gt;"));
+    EXPECT_TRUE(
+        tagValue(google, QStringLiteral("url=1")).endsWith(QStringLiteral("/wiki/smileys")));
     const QString amazon = tagValue(smileys, QStringLiteral("amazon"));
     EXPECT_EQ(tagValue(amazon, QStringLiteral("anz")), QStringLiteral("1"));
-    EXPECT_EQ(tagValue(amazon, QStringLiteral("title=1")), QStringLiteral("Das gro\u00dfe Smiley-Lexikon"));
-    EXPECT_EQ(get(QStringLiteral("/exec/obidos/ASIN/%1/kestrano-21").arg(tagValue(amazon, QStringLiteral("asin=1")))).status(), 200);
+    EXPECT_EQ(tagValue(amazon, QStringLiteral("title=1")),
+              QStringLiteral("Das gro\u00dfe Smiley-Lexikon"));
+    EXPECT_EQ(get(QStringLiteral("/exec/obidos/ASIN/%1/kestrano-21")
+                      .arg(tagValue(amazon, QStringLiteral("asin=1"))))
+                  .status(),
+              200);
 
     const QString room = search("Treff");
     EXPECT_TRUE(tagValue(tagValue(room, QStringLiteral("google")), QStringLiteral("url=1"))
@@ -223,15 +246,20 @@ TEST_F(Web, UpdateServiceOffersOnlyNewerVersions) {
         WebServer server(config, &store, chat.get());
         const quint16 port = server.listenOn(QHostAddress::LocalHost, 0);
         const HttpAnswer answer = mailReaderGet(
-            port, QStringLiteral("/velmoraqx/int/update/check.php?vs=0%2E5%2E0a&vi=%1&pf=win32&os=Windows%20XP")
-                      .arg(c.clientVersion));
+            port,
+            QStringLiteral(
+                "/velmoraqx/int/update/check.php?vs=0%2E5%2E0a&vi=%1&pf=win32&os=Windows%20XP")
+                .arg(c.clientVersion));
         const QString body = QString::fromLatin1(answer.body);
-        EXPECT_EQ(tagValue(body, QStringLiteral("status")), QString::fromLatin1(c.status)) << c.name;
-        EXPECT_EQ(tagValue(body, QStringLiteral("isupdate")), QString::fromLatin1(c.isUpdate)) << c.name;
+        EXPECT_EQ(tagValue(body, QStringLiteral("status")), QString::fromLatin1(c.status))
+            << c.name;
+        EXPECT_EQ(tagValue(body, QStringLiteral("isupdate")), QString::fromLatin1(c.isUpdate))
+            << c.name;
         if (QByteArray(c.isUpdate) == "y") {
             EXPECT_EQ(tagValue(body, QStringLiteral("updateversion")), QStringLiteral("0.6"));
             const QString url = tagValue(body, QStringLiteral("updateurl"));
-            EXPECT_TRUE(url.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(port))) << url.toStdString();
+            EXPECT_TRUE(url.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(port)))
+                << url.toStdString();
             EXPECT_EQ(mailReaderGet(port, QUrl(url).path()).status(), 200);
         }
     }

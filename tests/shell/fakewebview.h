@@ -15,7 +15,9 @@ public:
     ~FakeWebView() override { all().removeOne(this); }
 
     QWidget* widget() override { return widget_; }
-    void navigate(const QUrl& url) override { calls << QStringLiteral("navigate ") + url.toString(); }
+    void navigate(const QUrl& url) override {
+        calls << QStringLiteral("navigate ") + url.toString();
+    }
     void goBack() override { calls << QStringLiteral("back"); }
     void goForward() override { calls << QStringLiteral("forward"); }
     void reload() override { calls << QStringLiteral("reload"); }

@@ -49,7 +49,9 @@ public:
         captionText = room;
     }
     QString MyChannel() const override { return room_; }
-    void AddUserMessage(const QString& u, const QString& t) override { add("AddUserMessage", {u, t}); }
+    void AddUserMessage(const QString& u, const QString& t) override {
+        add("AddUserMessage", {u, t});
+    }
     void AddJoinMessage(const QString& u) override { add("AddJoinMessage", {u}); }
     void AddLeaveMessage(const QString& u) override { add("AddLeaveMessage", {u}); }
     void AddWarningMessage(const QString& t) override { add("AddWarningMessage", {t}); }
@@ -100,11 +102,11 @@ public:
     FakeWhois(Journal& j, const QString& nick)
         : FakeChild(j, QStringLiteral("whois(") + nick + QLatin1Char(')')) {}
     void ShowData(const WhoisData& d) override {
-        journal_.add(who_, QStringLiteral("ShowData"),
-                     {d.User, d.Tag, d.IPAdress, QString::number(d.Idle), d.Client,
-                      QString::number(d.Away), QString::number(d.Registered),
-                      QString::number(d.ServerLevel), QString::number(d.IsIgnored),
-                      QString::number(d.IgnoresYou), d.Channels});
+        journal_.add(
+            who_, QStringLiteral("ShowData"),
+            {d.User, d.Tag, d.IPAdress, QString::number(d.Idle), d.Client, QString::number(d.Away),
+             QString::number(d.Registered), QString::number(d.ServerLevel),
+             QString::number(d.IsIgnored), QString::number(d.IgnoresYou), d.Channels});
     }
     void UserIsOffline() override { journal_.add(who_, QStringLiteral("UserIsOffline")); }
 };
@@ -117,7 +119,9 @@ public:
         shown = true;
         journal_.add(QStringLiteral("rooms"), QStringLiteral("showWindow"));
     }
-    void DisplayChannels() override { journal_.add(QStringLiteral("rooms"), QStringLiteral("DisplayChannels")); }
+    void DisplayChannels() override {
+        journal_.add(QStringLiteral("rooms"), QStringLiteral("DisplayChannels"));
+    }
     void DisplayChannelUsers() override {
         journal_.add(QStringLiteral("rooms"), QStringLiteral("DisplayChannelUsers"));
     }
@@ -141,10 +145,14 @@ private:
 class FakeMain : public IMainView {
 public:
     explicit FakeMain(Journal& j) : journal_(j) {}
-    void showWindow() override { journal_.add(QStringLiteral("main"), QStringLiteral("showWindow")); }
+    void showWindow() override {
+        journal_.add(QStringLiteral("main"), QStringLiteral("showWindow"));
+    }
     QStringList friends() const override { return friendList; }
     void setFriends(const QStringList& n) override { friendList = n; }
-    void AddLogEntry(const QString& t) override { journal_.add(QStringLiteral("main"), QStringLiteral("AddLogEntry"), {t}); }
+    void AddLogEntry(const QString& t) override {
+        journal_.add(QStringLiteral("main"), QStringLiteral("AddLogEntry"), {t});
+    }
     void setServerKickMenus(bool a, bool b) override {
         srvKick = a;
         brutal = b;

@@ -183,9 +183,9 @@ TEST_F(LoginWindowTest, RealLoginShowsProgressThenTheMainWindowAndComesBackWhenT
 
 TEST_F(LoginWindowTest, RefusalsShowTheirTextsAndLeaveTheWindowReady) {
     const std::pair<const char*, const char*> rows[] = {
-        {")0", "Nickname ist zu kurz!"},   {")1", "Nickname ist zu lang!"},
-        {")2", "Verbotener Nickname!"},    {")U", "Nickname wird bereits verwendet!"},
-        {")D", "Sie sind gebannt!"},       {")x", "Login fehlgeschlagen!"},
+        {")0", "Nickname ist zu kurz!"}, {")1", "Nickname ist zu lang!"},
+        {")2", "Verbotener Nickname!"},  {")U", "Nickname wird bereits verwendet!"},
+        {")D", "Sie sind gebannt!"},     {")x", "Login fehlgeschlagen!"},
         {")c", "Falsches Passwort!"},
     };
     for (const auto& [line, text] : rows) {

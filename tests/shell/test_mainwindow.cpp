@@ -75,8 +75,8 @@ TEST_F(MainWindowTest, ToolBarHasEightButtonsInOrder) {
     }
     EXPECT_EQ(captions, (QStringList{"Räume", "User", "Away", "Foren", "Mail", "Browser",
                                      "Optionen", "Logout"}));
-    EXPECT_EQ(keys, (QStringList{"channels", "users", "away", "board", "mail", "browser",
-                                 "options", "logout"}));
+    EXPECT_EQ(keys, (QStringList{"channels", "users", "away", "board", "mail", "browser", "options",
+                                 "logout"}));
     EXPECT_EQ(tips[0], QStringLiteral("Raumliste anzeigen"));
     EXPECT_EQ(tips[7], QStringLiteral("Ausloggen"));
     EXPECT_TRUE(main->toolAction(QStringLiteral("away"))->isCheckable());
@@ -105,7 +105,8 @@ TEST_F(MainWindowTest, EachBrowserPressOpensOneMoreWindowWithItsTab) {
     EXPECT_EQ(taskbar.tabs().at(0).iconKey, QStringLiteral("browser"));
     EXPECT_EQ(viewOf(open[2])->calls.last(),
               QStringLiteral("navigate ") + UserListAddress(QString()));
-    EXPECT_EQ(viewOf(open[3])->calls.last(), QStringLiteral("navigate ") + ForumsAddress(QString()));
+    EXPECT_EQ(viewOf(open[3])->calls.last(),
+              QStringLiteral("navigate ") + ForumsAddress(QString()));
 }
 
 TEST_F(MainWindowTest, PanelStartsCollapsedAndOpensToFullWidth) {
@@ -194,11 +195,12 @@ TEST_F(MainWindowTest, BrowserOpensOnTheFavouritesPageWithTheSessionId) {
     frmBrowser* browser = main->NewBrowserWindow();
     ASSERT_NE(browser, nullptr);
     const QString favourites = dir.path() + QStringLiteral("/~favos.html");
-    EXPECT_EQ(viewOf(browser)->calls,
-              QStringList{QStringLiteral("navigate ") + QUrl::fromLocalFile(favourites).toString()});
+    EXPECT_EQ(viewOf(browser)->calls, QStringList{QStringLiteral("navigate ") +
+                                                  QUrl::fromLocalFile(favourites).toString()});
     QFile page(favourites);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(page.readAll().contains("/info/index.php?show=userlist&SessionID=SID-77'>Benutzer</a>"));
+    EXPECT_TRUE(
+        page.readAll().contains("/info/index.php?show=userlist&SessionID=SID-77'>Benutzer</a>"));
     EXPECT_EQ(browser->addressBox()->itemText(0), WebHostAddress() + QLatin1Char('/'));
     EXPECT_EQ(browser->statusText(), QStringLiteral("Bereit."));
     EXPECT_FALSE(browser->progressBar()->isVisible());
@@ -213,7 +215,8 @@ TEST_F(MainWindowTest, BrowserReactsToItsViewsNotifications) {
     FakeWebView* view = viewOf(browser);
     emit view->titleChanged(QStringLiteral("Startseite"));
     EXPECT_EQ(browser->windowTitle(), QStringLiteral("Startseite - Browser"));
-    EXPECT_EQ(main->taskBar()->tabText(0), QStringLiteral("Startseite - Browser") + QString(50, ' '));
+    EXPECT_EQ(main->taskBar()->tabText(0),
+              QStringLiteral("Startseite - Browser") + QString(50, ' '));
     EXPECT_EQ(main->taskBar()->tabToolTip(0), QStringLiteral("Startseite - Browser"));
 
     emit view->statusTextChanged(QStringLiteral("http://x/"));
@@ -225,7 +228,9 @@ TEST_F(MainWindowTest, BrowserReactsToItsViewsNotifications) {
         int value, max;
     };
     const Step steps[] = {
-        {30, 100, true, 30, 100}, {-5, 50, true, 0, 50}, {70, 50, true, 0, 50},
+        {30, 100, true, 30, 100},
+        {-5, 50, true, 0, 50},
+        {70, 50, true, 0, 50},
         {10, 0, true, 0, 50},  // no maximum: value 0, visibility kept
     };
     for (const Step& s : steps) {

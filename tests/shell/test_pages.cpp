@@ -15,15 +15,20 @@ using PagesTest = ProgramFolderTest;
 
 TEST_F(PagesTest, FavouritesPageCarriesTheSessionLinks) {
     const QString w = QStringLiteral("http://") + QString::fromLatin1(buildsettings::kWebHost);
-    const QStringList lines = FavouritesPageText(QStringLiteral("S1D")).split(QStringLiteral("\r\n"));
+    const QStringList lines =
+        FavouritesPageText(QStringLiteral("S1D")).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 15);  // 14 lines, each ended by CR LF
     EXPECT_EQ(lines.last(), QString());
     EXPECT_EQ(lines[2], QStringLiteral("<title>Favoriten</title>"));
-    EXPECT_EQ(lines[4], QStringLiteral("<body bgcolor=white text=black link=red alink=yellow vlink=red>"));
-    EXPECT_EQ(lines[5], "<a href='" + w + "/info/index.php?show=userlist&SessionID=S1D'>Benutzer</a><br>");
-    EXPECT_EQ(lines[8], "<a href='" + w + "/admin/sidlogin.php?SessionID=S1D'>Administration</a><br>");
-    EXPECT_EQ(lines[11],
-              "<a href='" + w + "/info/index.php?show=editprofil&SessionID=S1D'>Profil ändern</a><br>");
+    EXPECT_EQ(lines[4],
+              QStringLiteral("<body bgcolor=white text=black link=red alink=yellow vlink=red>"));
+    EXPECT_EQ(lines[5],
+              "<a href='" + w + "/info/index.php?show=userlist&SessionID=S1D'>Benutzer</a><br>");
+    EXPECT_EQ(lines[8],
+              "<a href='" + w + "/admin/sidlogin.php?SessionID=S1D'>Administration</a><br>");
+    EXPECT_EQ(
+        lines[11],
+        "<a href='" + w + "/info/index.php?show=editprofil&SessionID=S1D'>Profil ändern</a><br>");
     EXPECT_EQ(lines[13], QStringLiteral("</html>"));
 }
 
@@ -50,7 +55,8 @@ TEST_F(PagesTest, FavouritesFileIsPrivateEvenWhenAnOpenFileWasThere) {
 TEST_F(PagesTest, FavouritesFileIsNeverWrittenThroughALink) {
     const QString target = dir.path() + QStringLiteral("/elsewhere.txt");
     const QString file = dir.path() + QStringLiteral("/~favos.html");
-    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(file).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(file).constData()),
+              0);
     EXPECT_FALSE(WriteFavouritesPage(file, QStringLiteral("abc")));
     EXPECT_FALSE(QFileInfo::exists(target));
 }
@@ -65,9 +71,11 @@ TEST_F(PagesTest, AdsPageFramesTheAdvertisingAddress) {
     EXPECT_EQ(QString::fromLatin1(in.readAll()),
               "<html><head><title>VelmoraQX</title></head>\r\n"
               "<frameset border=0 frameborder=0 framespacing=0>\r\n"
-              "<frame src=\"" + w + "/Adds/qxindex.php\" scrolling=no leftmargin=0 topmargin=0>\r\n"
-              "</frameset>\r\n"
-              "</html>\r\n");
+              "<frame src=\"" +
+                  w +
+                  "/Adds/qxindex.php\" scrolling=no leftmargin=0 topmargin=0>\r\n"
+                  "</frameset>\r\n"
+                  "</html>\r\n");
 }
 
 TEST(RoomData, RoomListToleratesShortEntries) {

@@ -139,7 +139,8 @@ TEST_F(RegistryTest, TabsAreMatchedByWindowNotByCaption) {
     journal.take();
     taskbar.tabClicked(1);
     taskbar.tabClicked(0);
-    EXPECT_EQ(journal.take(), (QStringList{"dialog(anna).focusWindow()", "dialog(anna).focusWindow()"}));
+    EXPECT_EQ(journal.take(),
+              (QStringList{"dialog(anna).focusWindow()", "dialog(anna).focusWindow()"}));
     EXPECT_EQ(taskbar.indexOf(&b), 1);
     RemoveTaskbarTab(&a);
     EXPECT_EQ(taskbar.indexOf(&b), 0);

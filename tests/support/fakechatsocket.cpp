@@ -15,7 +15,9 @@ void FakeChatSocket::close() {
     ++closeCount;
 }
 
-void FakeChatSocket::send(const QByteArray& data) { sent_.append(data); }
+void FakeChatSocket::send(const QByteArray& data) {
+    sent_.append(data);
+}
 
 QByteArray FakeChatSocket::readAll() {
     QByteArray out;

@@ -32,25 +32,34 @@ private:
 
 bool readValue(Cursor& c, int type, QVariant* value) {
     switch (type) {
-    case 1: if (!c.has(1)) return false; *value = qint64(c.littleEndian(1)); return true;
-    case 2: if (!c.has(2)) return false; *value = qint64(qint16(c.littleEndian(2))); return true;
-    case 3: if (!c.has(4)) return false; *value = qint64(qint32(c.littleEndian(4))); return true;
-    case 4: {
-        if (!c.has(2)) return false;
-        const auto n = qsizetype(c.littleEndian(2));
-        if (!c.has(n)) return false;
-        *value = cp1252::decode(c.take(n));
-        return true;
-    }
-    case 5: {
-        qsizetype end = c.position();
-        while (end < c.size() && c.at(end) != '\0') ++end;
-        if (end >= c.size()) return false;
-        *value = cp1252::decode(c.take(end - c.position()));
-        c.take(1);
-        return true;
-    }
-    default: *value = QVariant(); return true;
+        case 1:
+            if (!c.has(1)) return false;
+            *value = qint64(c.littleEndian(1));
+            return true;
+        case 2:
+            if (!c.has(2)) return false;
+            *value = qint64(qint16(c.littleEndian(2)));
+            return true;
+        case 3:
+            if (!c.has(4)) return false;
+            *value = qint64(qint32(c.littleEndian(4)));
+            return true;
+        case 4: {
+            if (!c.has(2)) return false;
+            const auto n = qsizetype(c.littleEndian(2));
+            if (!c.has(n)) return false;
+            *value = cp1252::decode(c.take(n));
+            return true;
+        }
+        case 5: {
+            qsizetype end = c.position();
+            while (end < c.size() && c.at(end) != '\0') ++end;
+            if (end >= c.size()) return false;
+            *value = cp1252::decode(c.take(end - c.position()));
+            c.take(1);
+            return true;
+        }
+        default: *value = QVariant(); return true;
     }
 }
 

@@ -11,8 +11,8 @@ struct QxwiDocument {
     bool ok = false;
     QString error;
     int rows = 0;
-    QList<QPair<int, int>> fields;    // id, type
-    QList<QList<QVariant>> records;   // numbers as qint64, strings as QString
+    QList<QPair<int, int>> fields;   // id, type
+    QList<QList<QVariant>> records;  // numbers as qint64, strings as QString
     bool trailingBytes = false;
 
     qint64 number(int row, int fieldId) const;  // row is 1-based

@@ -98,11 +98,13 @@ QString challengeAnswer(qint32 n, const QString& nick) {
     const double k = buildsettings::kChallengeMultiplier;
     const double quotient = std::fabs(double(n)) / (double(nick.size()) * k);
     const auto whole = static_cast<qint32>(std::trunc(quotient));
-    return QStringLiteral(">%1#%2").arg(buildsettings::kChallengeMultiplier)
+    return QStringLiteral(">%1#%2")
+        .arg(buildsettings::kChallengeMultiplier)
         .arg(whole ^ buildsettings::kChallengeMask);
 }
 
-QString RawClient::login(const QString& nick, const QString& password, bool answerChallengeWrongly) {
+QString RawClient::login(const QString& nick, const QString& password,
+                         bool answerChallengeWrongly) {
     handshakeLines.clear();
     if (!waitForPrefix(QStringLiteral("&"), kWaitMs)) {
         return QStringLiteral("(no greeting)");

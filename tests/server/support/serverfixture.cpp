@@ -72,8 +72,8 @@ HttpAnswer rawHttp(quint16 port, const QByteArray& request) {
     pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, kWaitMs);
     socket.write(request);
     HttpAnswer answer;
-    answer.closedByServer = pumpUntil(
-        [&] { return socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs);
+    answer.closedByServer =
+        pumpUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs);
     received += socket.readAll();
     const qsizetype blank = received.indexOf("\r\n\r\n");
     const QByteArray head = blank < 0 ? received : received.left(blank);
@@ -93,5 +93,6 @@ HttpAnswer mailReaderGet(quint16 port, const QString& pathAndQuery) {
 HttpAnswer postForm(quint16 port, const QString& path, const QByteArray& form) {
     return rawHttp(port, "POST " + path.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
                              "Content-Type: application/x-www-form-urlencoded\r\n" +
-                             "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form);
+                             "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" +
+                             form);
 }
