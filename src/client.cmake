@@ -28,7 +28,7 @@ add_library(vqx_desktop STATIC
   session/frmlogin.cpp
 )
 target_link_libraries(vqx_desktop PUBLIC vqx_session vqx_conversation Qt6::Gui Qt6::Widgets
-                      Qt6::WebEngineWidgets)
+                      Qt6::WebEngineWidgets vqx_webwin)
 
 add_executable(velmoraqx app/main.cpp)
 target_link_libraries(velmoraqx PRIVATE vqx_desktop)

@@ -10,6 +10,7 @@
 #include "mainwindow/webpages.h"
 #include "platform/webview.h"
 #include "protocol/clsquorvix.h"
+#include "web/frmmail.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -307,10 +308,17 @@ void frmMain::onToolAction(const QString& key, bool checked) {
         if (frmBrowser* browser = NewBrowserWindow()) browser->ShowURL(ForumsAddress(sessionId));
     } else if (key == QLatin1String("browser")) {
         NewBrowserWindow();
+    } else if (key == QLatin1String("mail")) {
+        const auto openBrowser = [this](const QString& url) {
+            if (frmBrowser* browser = NewBrowserWindow()) browser->ShowURL(url);
+        };
+        auto* mail = new frmMail(MailServer{App().ChatServerAddress, 80}, openBrowser);
+        addChildWindow(mail);
+        mail->LoadWindow();
     } else if (key == QLatin1String("logout")) {
         close();
     }
-    // "mail" and "options" open windows that this program does not have yet.
+    // "options" opens a window that this program does not have yet.
 }
 
 void frmMain::buildNewsPanel() {

@@ -1,0 +1,15 @@
+# Web services: the record reader, the web-interface client and the mail window against
+# scripted loopback servers; with the development server in the build, its mail pages too.
+if(TARGET vqx_webwin)
+  add_executable(test_web shell/guitestmain.cpp
+    web/qxwibytes.h
+    web/scriptedserver.cpp
+    web/scriptedserver.h
+    web/test_qxwirecords.cpp
+    web/test_webclient.cpp
+    web/test_mailwindow.cpp
+  )
+  target_link_libraries(test_web PRIVATE vqx_webwin vqx_testsupport GTest::gtest)
+  gtest_discover_tests(test_web DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
+endif()

@@ -1,0 +1,266 @@
+// The mail window against a scripted web server on loopback: lists with their markers, a mail
+// in the view, deleting after a question, the service's pages for answering and new mails,
+// and "Fehlgeschlagen!" whenever a page does not come.
+#include "core/qtprinters.h"
+#include "qxwibytes.h"
+#include "scriptedserver.h"
+#include "web/frmmail.h"
+
+#include "mainwindow/frmmain.h"
+#include "mainwindow/taskbarmodel.h"
+#include "protocol/clsquorvix.h"
+#include "support/fakechatsocket.h"
+#include "support/programfolder.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+using Box = IPlatformServices::Icon;
+
+const QString kSession = QStringLiteral("S&1");
+const QString kEncoded = QStringLiteral("S%261");
+
+QByteArray viewBody(const QByteArray& party, const QByteArray& subject, const QByteArray& text) {
+    return QxwiBytes::header(1, {{1, 4}, {2, 4}, {3, 4}, {4, 4}})
+        .str(party)
+        .str(subject)
+        .str("20021105143000")
+        .str(text);
+}
+
+QStringList rowTexts(const QTreeWidget* list) {
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        rows << item->text(0) + QLatin1Char('|') + item->text(1) + QLatin1Char('|') + item->text(2);
+    }
+    return rows;
+}
+
+class MailWindowTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        App().QuorvixClient = &client;
+        App().Taskbar = &taskbar;
+        socket.acceptConnection();
+        socket.serverSendLine(QStringLiteral("d") + kSession);
+        pages[QStringLiteral("/mail/wiinbox.php")] =
+            MailListBody({{17, "Anna", "Hallo", "20021105143000", 0, 1},
+                          {18, "Bert", "Termin", "20021231235959", 1, 0}});
+        pages[QStringLiteral("/mail/wioutbox.php")] =
+            MailListBody({{21, "Carl", "Frage", "20030101080910", 0, 1}});
+        pages[QStringLiteral("/mail/wiviewin.php")] = viewBody("Anna", "Hallo", "Zeile 1\nZeile 2");
+        pages[QStringLiteral("/mail/wiviewout.php")] = viewBody("Carl", "Frage", "Wie geht's?");
+        pages[QStringLiteral("/mail/widelin.php")] = QxwiBytes::header(1, {{1, 1}}).byte(1);
+        pages[QStringLiteral("/mail/widelout.php")] = QxwiBytes::header(1, {{1, 1}}).byte(1);
+    }
+    void TearDown() override {
+        delete window.data();
+        ProgramFolderTest::TearDown();
+    }
+
+    void load(quint16 port = 0) {
+        window = new frmMail(MailServer{QStringLiteral("127.0.0.1"), port ? port : server.port()},
+                             [this](const QString& url) { opened << url; });
+        window->LoadWindow();
+    }
+    // Picks the row and opens it with the Return key, as a double click does.
+    void openRow(QTreeWidget* list, int row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        ASSERT_NE(item, nullptr);
+        list->setCurrentItem(item);
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+    void selectTab(int index) { window->tabs()->setCurrentIndex(index); }
+    QStringList failures() const {
+        QStringList texts;
+        for (const auto& b : services.boxes) {
+            if (b.icon == Box::Error) texts << b.text + QLatin1Char('|') + b.title;
+        }
+        return texts;
+    }
+
+    FakeChatSocket socket;
+    clsQuorvix client{&socket};
+    TaskbarModel taskbar;
+    QHash<QString, QByteArray> pages;
+    ScriptedHttpServer server{[this](const QByteArray& request) {
+        const QString target = QString::fromLatin1(request.split(' ').value(1));
+        const QString path = target.section(QLatin1Char('?'), 0, 0);
+        return ScriptedHttpServer::Reply{ScriptedHttpServer::ok(pages.value(path, "kaputt"))};
+    }};
+    QPointer<frmMail> window;
+    QStringList opened;
+};
+
+TEST_F(MailWindowTest, LoadingListsBothMailboxesWithMarkersAndDates) {
+    load();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Mails"));
+    ASSERT_EQ(taskbar.tabs().size(), 1);
+    EXPECT_EQ(taskbar.tabs().at(0).iconKey, QStringLiteral("mail"));
+    EXPECT_EQ(server.paths(), (QStringList{"/mail/wiinbox.php?SessionID=" + kEncoded,
+                                           "/mail/wioutbox.php?SessionID=" + kEncoded}));
+    EXPECT_EQ(rowTexts(window->inboxList()),
+              (QStringList{"Anna|**NEU** Hallo (beantwortet)|05.11.2002 14:30",
+                           "Bert|Termin|31.12.2002 23:59"}));
+    EXPECT_EQ(rowTexts(window->outboxList()),
+              QStringList{"Carl|Frage (ungelesen) (gelöscht)|01.01.2003 08:09"});
+    EXPECT_EQ(window->inboxList()->headerItem()->text(0), QStringLiteral("Von"));
+    EXPECT_EQ(window->outboxList()->headerItem()->text(0), QStringLiteral("An"));
+    EXPECT_TRUE(window->inboxFrame()->isVisible());
+    EXPECT_FALSE(window->outboxFrame()->isVisible());
+    EXPECT_FALSE(window->viewFrame()->isVisible());
+    EXPECT_TRUE(window->inRefreshButton()->isEnabled());
+    EXPECT_TRUE(window->outRefreshButton()->isEnabled());
+    EXPECT_FALSE(window->deleteButton()->isEnabled());
+    EXPECT_FALSE(window->replyButton()->isEnabled());
+    EXPECT_TRUE(services.boxes.isEmpty());
+}
+
+TEST_F(MailWindowTest, OpeningAReceivedThenASentMail) {
+    load();
+    openRow(window->inboxList(), 0);
+    EXPECT_EQ(server.paths().last(), "/mail/wiviewin.php?SessionID=" + kEncoded + "&id=17");
+    EXPECT_EQ(window->tabs()->tabText(window->tabs()->currentIndex()),
+              QStringLiteral("Mailansicht"));
+    EXPECT_TRUE(window->viewFrame()->isVisible());
+    EXPECT_FALSE(window->inboxFrame()->isVisible());
+    EXPECT_EQ(window->fromToLabel()->text(), QStringLiteral("Von:"));
+    EXPECT_EQ(window->nickNameLabel()->text(), QStringLiteral("Anna"));
+    EXPECT_EQ(window->dateLabel()->text(), QStringLiteral("05.11.2002 14:30"));
+    EXPECT_EQ(window->subjectLabel()->text(), QStringLiteral("Hallo"));
+    EXPECT_EQ(window->messageText()->toPlainText(), QStringLiteral("Zeile 1\nZeile 2"));
+    EXPECT_TRUE(window->deleteButton()->isEnabled());
+    EXPECT_TRUE(window->replyButton()->isEnabled());
+    EXPECT_EQ(window->currentMailbox(), QStringLiteral("in"));
+    EXPECT_EQ(window->currentMailId(), 17);
+
+    selectTab(1);
+    EXPECT_TRUE(window->outboxFrame()->isVisible());
+    openRow(window->outboxList(), 0);
+    EXPECT_EQ(server.paths().last(), "/mail/wiviewout.php?SessionID=" + kEncoded + "&id=21");
+    EXPECT_EQ(window->fromToLabel()->text(), QStringLiteral("An:"));
+    EXPECT_EQ(window->nickNameLabel()->text(), QStringLiteral("Carl"));
+    EXPECT_TRUE(window->deleteButton()->isEnabled());
+    EXPECT_FALSE(window->replyButton()->isEnabled());
+    EXPECT_EQ(window->currentMailbox(), QStringLiteral("out"));
+    EXPECT_EQ(window->currentMailId(), 21);
+}
+
+TEST_F(MailWindowTest, DeleteAsksFirstThenSendsTheDeletePageAndRefreshes) {
+    load();
+    selectTab(1);
+    openRow(window->outboxList(), 0);
+    const int before = int(server.requests.size());
+
+    services.answers = {IPlatformServices::Answer::No};
+    QTest::mouseClick(window->deleteButton(), Qt::LeftButton);
+    ASSERT_EQ(services.boxes.size(), 1);
+    EXPECT_EQ(services.boxes[0].icon, Box::Question);
+    EXPECT_EQ(services.boxes[0].buttons, IPlatformServices::Buttons::YesNo);
+    EXPECT_EQ(server.requests.size(), before) << "a No deletes nothing";
+
+    services.answers = {IPlatformServices::Answer::Yes};
+    pages[QStringLiteral("/mail/wioutbox.php")] = MailListBody({});
+    QTest::mouseClick(window->deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(server.paths().mid(before),
+              (QStringList{"/mail/widelout.php?SessionID=" + kEncoded + "&id=21",
+                           "/mail/wioutbox.php?SessionID=" + kEncoded}));
+    EXPECT_EQ(window->tabs()->tabText(window->tabs()->currentIndex()),
+              QStringLiteral("Postausgang"));
+    EXPECT_EQ(window->outboxList()->topLevelItemCount(), 0);
+    EXPECT_TRUE(window->deleteButton()->isEnabled());
+    EXPECT_TRUE(failures().isEmpty());
+}
+
+TEST_F(MailWindowTest, ARefusedDeleteShowsFehlgeschlagen) {
+    load();
+    openRow(window->inboxList(), 0);
+    pages.remove(QStringLiteral("/mail/widelin.php"));
+    const int before = int(server.requests.size());
+    QTest::mouseClick(window->deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(server.paths().mid(before),
+              QStringList{"/mail/widelin.php?SessionID=" + kEncoded + "&id=17"});
+    EXPECT_EQ(failures(), QStringList{"Fehlgeschlagen!|VelmoraQX"});
+    EXPECT_EQ(rowTexts(window->inboxList()).size(), 2);
+    EXPECT_TRUE(window->deleteButton()->isEnabled());
+}
+
+TEST_F(MailWindowTest, ReplyAndNewMailOpenTheServicePagesWithTheSession) {
+    load();
+    openRow(window->inboxList(), 1);
+    QTest::mouseClick(window->replyButton(), Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{MailReplyAddress(kSession)});
+    selectTab(2);
+    EXPECT_EQ(opened, (QStringList{MailReplyAddress(kSession), NewMailAddress(kSession)}));
+    EXPECT_FALSE(window->inboxFrame()->isVisible());
+    EXPECT_FALSE(window->outboxFrame()->isVisible());
+    EXPECT_FALSE(window->viewFrame()->isVisible());
+}
+
+TEST_F(MailWindowTest, AFailedOpenKeepsTheShownMailAsTheOneToDelete) {
+    load();
+    openRow(window->inboxList(), 0);
+    pages.remove(QStringLiteral("/mail/wiviewin.php"));
+    selectTab(0);
+    openRow(window->inboxList(), 1);
+    EXPECT_EQ(failures(), QStringList{"Fehlgeschlagen!|VelmoraQX"});
+    EXPECT_EQ(window->currentMailId(), 17);
+    EXPECT_EQ(window->nickNameLabel()->text(), QStringLiteral("Anna"));
+}
+
+// Both lists fail alike whether nobody answers or the answer is no record body.
+TEST_F(MailWindowTest, FailedListsShowFehlgeschlagenAndStayEmpty) {
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "garbage");
+        services.boxes.clear();
+        pages.clear();
+        load(refused ? ClosedLoopbackPort() : 0);
+        EXPECT_EQ(failures(),
+                  (QStringList{"Fehlgeschlagen!|VelmoraQX", "Fehlgeschlagen!|VelmoraQX"}));
+        EXPECT_EQ(window->inboxList()->topLevelItemCount(), 0);
+        EXPECT_EQ(window->outboxList()->topLevelItemCount(), 0);
+        EXPECT_TRUE(window->inRefreshButton()->isEnabled());
+        EXPECT_TRUE(window->outRefreshButton()->isEnabled());
+        delete window.data();
+    }
+}
+
+TEST_F(MailWindowTest, RefreshButtonReloadsItsList) {
+    load();
+    pages[QStringLiteral("/mail/wiinbox.php")] =
+        MailListBody({{30, "Dora", "Neu", "20040202020202", 1, 0}});
+    QTest::mouseClick(window->inRefreshButton(), Qt::LeftButton);
+    EXPECT_EQ(rowTexts(window->inboxList()), QStringList{"Dora|Neu|02.02.2004 02:02"});
+    EXPECT_EQ(server.paths().last(), "/mail/wiinbox.php?SessionID=" + kEncoded);
+}
+
+TEST_F(MailWindowTest, MailButtonOfTheFrameOpensOneMoreMailWindow) {
+    frmMain main(&taskbar, nullptr);
+    main.showWindow();
+    main.toolAction(QStringLiteral("mail"))->trigger();
+    main.toolAction(QStringLiteral("mail"))->trigger();
+    int mails = 0;
+    for (QMdiSubWindow* sub : main.childArea()->subWindowList()) {
+        mails += qobject_cast<frmMail*>(sub->widget()) != nullptr;
+    }
+    EXPECT_EQ(mails, 2);
+    EXPECT_EQ(taskbar.tabs().size(), 2);
+    EXPECT_EQ(taskbar.tabs().at(0).iconKey, QStringLiteral("mail"));
+    // No chat server address in this test: every list fails, none hangs.
+    EXPECT_EQ(failures().size(), 4);
+}
+
+}  // namespace
