@@ -33,3 +33,7 @@ target_link_libraries(vqx_desktop PUBLIC vqx_session vqx_conversation Qt6::Gui Q
 add_executable(velmoraqx app/main.cpp)
 target_link_libraries(velmoraqx PRIVATE vqx_desktop)
 set_target_properties(velmoraqx PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/mainwindow/desktoptools.cmake)
+  include(${CMAKE_CURRENT_SOURCE_DIR}/mainwindow/desktoptools.cmake)
+endif()

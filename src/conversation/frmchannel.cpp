@@ -9,6 +9,7 @@
 #include "conversation/talkline.h"
 #include "conversation/transcript.h"
 #include "conversation/transcriptview.h"
+#include "mainwindow/ctlquickbuttons.h"
 #include "mainwindow/icons.h"
 #include "protocol/clsquorvix.h"
 
@@ -48,9 +49,9 @@ void frmChannel::buildControls() {
     rtbBox_->setGeometry(design.transcript);
     cboTalk_ = new TalkLine(this);
     cboTalk_->setGeometry(design.talkLine);
-    // The quick-button bar comes later; its place at the bottom stays free for it.
-    qbuQuickButtons_ = new QWidget(this);
-    qbuQuickButtons_->setAccessibleName(QStringLiteral("Schnellbuttons"));
+    auto* quickButtons = new ctlQuickButtons(this);
+    connect(quickButtons, &ctlQuickButtons::ButtonClicked, this, &frmChannel::QuickButtonClicked);
+    qbuQuickButtons_ = quickButtons;
     qbuQuickButtons_->setGeometry(design.quickButtons);
 
     connect(cboTalk_, &TalkLine::talkMessage, this, &frmChannel::ProcessTalkMessage);

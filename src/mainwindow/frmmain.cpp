@@ -6,6 +6,9 @@
 #include "buildsettings.h"
 #include "mainwindow/frmbrowser.h"
 #include "mainwindow/icons.h"
+#include "mainwindow/mp3playerline.h"
+#include "mainwindow/mp3playermodel.h"
+#include "mainwindow/statuspanel.h"
 #include "mainwindow/taskbarmodel.h"
 #include "mainwindow/webpages.h"
 #include "platform/webview.h"
@@ -113,6 +116,7 @@ frmMain::frmMain(TaskbarModel* taskbar, WebViewFactory webViews, QWidget* parent
     picPanel_->setFixedWidth(kPanelWidth);
     PanelResized();
     TogglePanel();
+    mp3Line_->player().Load();
     loadAds();
 }
 
@@ -241,14 +245,9 @@ void frmMain::buildTop() {
         webAds_->widget()->setAccessibleName(QStringLiteral("Werbung"));
         webAds_->widget()->hide();
     }
-    // The status panel arrives later; its place stays black as designed.
-    picAni_ = new QWidget(picTop_);
-    picAni_->setAccessibleName(QStringLiteral("Statusanzeige"));
-    picAni_->setAutoFillBackground(true);
-    QPalette black = picAni_->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    picAni_->setPalette(black);
-    picAni_->resize(kAniSize, kAniSize);
+    picAni_ = new StatusPanel(picTop_);
+    mp3Line_ = new Mp3PlayerLine(picMyAds_);
+    mp3Line_->setGeometry(0, 0, picMyAds_->width(), picMyAds_->height());
 }
 
 void frmMain::buildToolBar() {
@@ -386,6 +385,7 @@ void frmMain::layoutTop() {
     // Designed right of a 425-pixel tool bar; a wider font pushes it along.
     const int adsLeft = qMax(432, tbaMain_->width() + 6);
     picMyAds_->resize(adsLeft, picMyAds_->height());
+    mp3Line_->resize(picMyAds_->size());
     const int adsWidth = qBound(0, width - kAniSize - kAniRightGap - 4 - adsLeft, 472);
     picBox_->setGeometry(adsLeft, 0, adsWidth, 79);
     if (webAds_) {
@@ -592,6 +592,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     if (!unloaded_) {
         unloaded_ = true;
         mdiArea_->closeAllSubWindows();
+        mp3Line_->player().Unload();
         if (clsQuorvix* client = App().QuorvixClient) {
             client->Logout();
         }

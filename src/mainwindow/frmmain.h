@@ -10,6 +10,7 @@
 
 class IWebView;
 class MdiChild;
+class Mp3PlayerLine;
 class TaskbarModel;
 class frmBrowser;
 class QAction;
@@ -75,6 +76,8 @@ public:
     QWidget* panel() const { return picPanel_; }
     QWidget* adsView() const;
     QWidget* newsPanel() const { return picBox_; }
+    QWidget* statusPanel() const { return picAni_; }
+    Mp3PlayerLine* playerLine() const { return mp3Line_; }
     QAction* srvKickAction() const { return mnuUserSrvKick_; }
     QAction* brutalSrvKickAction() const { return mnuUserBrutalSrvKick_; }
 
@@ -111,6 +114,7 @@ private:
     IWebView* webAds_ = nullptr;
     QWidget* picBox_ = nullptr;
     QWidget* picAni_ = nullptr;
+    Mp3PlayerLine* mp3Line_ = nullptr;
     QMdiArea* mdiArea_ = nullptr;
     QWidget* picPanel_ = nullptr;
     QLabel* lblFriends_ = nullptr;

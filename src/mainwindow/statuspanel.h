@@ -1,0 +1,47 @@
+#pragma once
+
+#include "mainwindow/statuspanelmodel.h"
+#include "platform/systemprobes.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+// picAni: the black square at the right of the main window's top strip. tmrAni steps the
+// animation, tmrCpuUsage samples the CPU load; a click stops or restarts the animation.
+class StatusPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kAniInterval = 10;
+    static constexpr int kCpuInterval = 500;
+
+    // source: where CPU and memory figures come from; null = the running system.
+    explicit StatusPanel(QWidget* parent = nullptr, std::unique_ptr<ISystemProbe> source = {});
+    ~StatusPanel() override;
+
+    StatusPanelModel& model() { return model_; }
+    qint16 CpuUsage() const { return cpuUsage_; }
+    const QTimer& aniTimer() const { return tmrAni_; }
+    const QTimer& cpuTimer() const { return tmrCpuUsage_; }
+
+    // The timers' work, callable without waiting for them.
+    void AnimationStep();
+    void SampleCpu();
+
+signals:
+    void Clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::unique_ptr<ISystemProbe> source_;
+    CpuUsageProbe CpuProbe;
+    MemoryProbe memory_;
+    StatusPanelModel model_;
+    qint16 cpuUsage_ = 0;
+    QTimer tmrAni_;
+    QTimer tmrCpuUsage_;
+};
