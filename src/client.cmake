@@ -11,6 +11,8 @@ add_library(vqx_session STATIC
   app/windowregistry.cpp
   mainwindow/taskbarmodel.cpp
   mainwindow/webpages.cpp
+  mainwindow/roomlistrules.cpp
+  web/whoisrules.cpp
 )
 target_link_libraries(vqx_session PUBLIC vqx_core)
 
@@ -23,6 +25,8 @@ add_library(vqx_desktop STATIC
   mainwindow/frmbrowser.cpp
   mainwindow/frmmain.cpp
   mainwindow/desktopwindows.cpp
+  mainwindow/frmroomlist.cpp
+  web/frmwhois.cpp
   conversation/frmchannel.cpp
   conversation/frmdialog.cpp
   session/frmlogin.cpp

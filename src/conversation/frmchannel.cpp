@@ -152,10 +152,11 @@ void frmChannel::OpenDialog(const QString& nick) {
     getDialogWindow(nick, true);
 }
 
-// The whois window comes with a later part of the program; until then the registry finds
-// none and this does nothing.
+// Both the user menu and "/whois" ask for the live data and the profile page.
 void frmChannel::OpenWhois(const QString& nick) {
-    getWhoisWindow(nick, true);
+    if (IWhoisWindow* whois = getWhoisWindow(nick, true)) {
+        whois->RefreshData(true);
+    }
 }
 
 void frmChannel::ProcessUserMenuAction(const QString& Action, const QString& Param) {

@@ -4,7 +4,9 @@
 #include "conversation/frmchannel.h"
 #include "conversation/frmdialog.h"
 #include "mainwindow/frmbrowser.h"
+#include "mainwindow/frmroomlist.h"
 #include "platform/webengineview.h"
+#include "web/frmwhois.h"
 
 #include <QAction>
 #include <QMenu>
@@ -46,14 +48,32 @@ IDialogWindow* DesktopWindows::createDialogWindow(const QString& nickname) {
     return window;
 }
 
-IWhoisWindow* DesktopWindows::createWhoisWindow(const QString&) {
-    return nullptr;
+IWhoisWindow* DesktopWindows::createWhoisWindow(const QString& nickname) {
+    clsQuorvix* client = App().QuorvixClient;
+    if (!client || !webViews_) {
+        return nullptr;
+    }
+    auto* window = new frmWhois(*client, webViews_(nullptr, QUrl()));
+    loadMain()->addChildWindow(window);
+    window->Init(nickname);
+    return window;
 }
 IWordInfoWindow* DesktopWindows::createWordInfoWindow() {
     return nullptr;
 }
-IRoomListWindow* DesktopWindows::roomListWindow(bool) {
-    return nullptr;
+// A closed room list window is deleted; the next answer loads a fresh one.
+IRoomListWindow* DesktopWindows::roomListWindow(bool create) {
+    if (rooms_ || !create) {
+        return rooms_.data();
+    }
+    clsQuorvix* client = App().QuorvixClient;
+    if (!client) {
+        return nullptr;
+    }
+    rooms_ = new frmChannelList(*client);
+    loadMain()->addChildWindow(rooms_);
+    rooms_->Init();
+    return rooms_.data();
 }
 
 frmMain* DesktopWindows::main() const {

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class TaskbarModel;
+class frmChannelList;
 
 // The windows of the desktop program, as the session router and the registry ask for them.
 // Window kinds that the program does not have yet answer nullptr (treated as absent). Puts the
@@ -38,4 +39,5 @@ private:
     TaskbarModel* taskbar_;
     WebViewFactory webViews_;
     QPointer<frmMain> main_;
+    QPointer<frmChannelList> rooms_;
 };

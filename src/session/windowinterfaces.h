@@ -82,6 +82,8 @@ struct WhoisData {
 
 class IWhoisWindow : public virtual IChildWindow {
 public:
+    // Asks the server for the live data again and, with RefreshProfile, reloads the profile.
+    virtual void RefreshData(bool RefreshProfile = true) = 0;
     virtual void ShowData(const WhoisData& data) = 0;
     virtual void UserIsOffline() = 0;
 };

@@ -109,6 +109,9 @@ public:
              QString::number(d.IsIgnored), QString::number(d.IgnoresYou), d.Channels});
     }
     void UserIsOffline() override { journal_.add(who_, QStringLiteral("UserIsOffline")); }
+    void RefreshData(bool profile) override {
+        journal_.add(who_, QStringLiteral("RefreshData"), {QString::number(profile)});
+    }
 };
 
 class FakeRoomList : public IRoomListWindow {

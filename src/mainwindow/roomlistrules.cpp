@@ -1,0 +1,106 @@
+#include "mainwindow/roomlistrules.h"
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+// Border and caption of the window the layout numbers were made for, in twips.
+constexpr QSize kChrome{120, 480};
+
+int px(int twips) {
+    return twips / kTwipsPerPixel;
+}
+
+QRect px(int left, int top, int width, int height) {
+    return {px(left), px(top), px(width), px(height)};
+}
+
+void setWidth(QRect& rect, int twips) {
+    if (twips >= 0) rect.setWidth(px(twips));
+}
+void setHeight(QRect& rect, int twips) {
+    if (twips >= 0) rect.setHeight(px(twips));
+}
+void setTop(QRect& rect, int twips) {
+    if (twips >= 0) rect.moveTop(px(twips));
+}
+void setLeft(QRect& rect, int twips) {
+    if (twips >= 0) rect.moveLeft(px(twips));
+}
+
+}  // namespace
+
+QList<RoomListColumn> RoomListColumns() {
+    return {{"channel", "Raum", 3175},
+            {"usercount", "Benutzer", 1764},
+            {"topic", "Thema", 4763},
+            {"homepage", "HomePage", 4763},
+            {"owner", "Besitzer", 3175}};
+}
+
+QList<RoomListRow> RoomListRows(const QList<RoomListEntry>& rooms) {
+    QList<RoomListRow> rows;
+    rows.reserve(rooms.size());
+    for (const RoomListEntry& room : rooms) {
+        rows.append({room.Name, QString::number(room.UserCount), room.Topic, room.HomePage,
+                     room.Owner, room.Highlighted});
+    }
+    return rows;
+}
+
+QStringList RoomNames(const QList<RoomListEntry>& rooms) {
+    QStringList names;
+    for (const RoomListEntry& room : rooms) {
+        names.append(room.Name);
+    }
+    return names;
+}
+
+QList<RoomUserEntry> RoomUsersToShow(const QList<RoomUserEntry>& users) {
+    QList<RoomUserEntry> shown;
+    for (const RoomUserEntry& user : users) {
+        if (user.Nick.isEmpty()) {
+            break;
+        }
+        shown.append(user);
+    }
+    return shown;
+}
+
+QString RoomUsersCaption(qsizetype count) {
+    return QString::number(count) + QStringLiteral(" Benutzer im Raum:");
+}
+
+// The places of the controls the rules do not move come from the window as it was designed:
+// 10710 x 6360 twips outside.
+RoomListLayout RoomListDesignLayout() {
+    RoomListLayout layout;
+    layout.channels = px(0, 0, 8295, 5295);
+    layout.usersLabel = px(8400, 120, 2055, 255);
+    layout.users = px(8400, 480, 2055, 4815);
+    layout.enterNameLabel = px(120, 5400, 1000, 255);
+    layout.channelBox = px(1200, 5400, 3135, 315);
+    layout.refresh = px(6240, 5400, 1935, 375);
+    layout.join = px(8400, 5400, 2055, 375);
+    return layout;
+}
+
+QSize RoomListOpenSize() {
+    return {px(10710 - kChrome.width()), px(6360 - kChrome.height())};
+}
+
+RoomListLayout ResizeRoomList(RoomListLayout layout, const QSize& client) {
+    const int w = client.width() * kTwipsPerPixel + kChrome.width();
+    const int h = client.height() * kTwipsPerPixel + kChrome.height();
+    setWidth(layout.channels, w - 2415);
+    setHeight(layout.channels, h - 1065);
+    setTop(layout.enterNameLabel, h - 960);
+    setTop(layout.channelBox, h - 960);
+    setLeft(layout.usersLabel, w - 2310);
+    setLeft(layout.users, w - 2310);
+    setHeight(layout.users, h - 1545);
+    setLeft(layout.join, w - 2310);
+    setTop(layout.join, h - 960);
+    setLeft(layout.refresh, w - 4470);
+    setTop(layout.refresh, h - 960);
+    return layout;
+}

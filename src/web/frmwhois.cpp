@@ -1,0 +1,161 @@
+#include "web/frmwhois.h"
+
+#include "app/windowregistry.h"
+#include "mainwindow/icons.h"
+#include "platform/webview.h"
+#include "protocol/clsquorvix.h"
+#include "web/whoisrules.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+// The rows of labels and check boxes are 360 twips apart, starting at 240.
+int rowTop(int row) {
+    return 240 + 360 * row;
+}
+
+}  // namespace
+
+frmWhois::frmWhois(clsQuorvix& client, IWebView* view, QWidget* parent)
+    : MdiChild(parent), client_(client), webBrowser_(view) {
+    setWindowTitle(QStringLiteral("Whois"));
+    setAccessibleName(QStringLiteral("Whois"));
+    setWindowIcon(VqxIcon(QStringLiteral("whois")));
+    setFont(UiFont(9));
+    webBrowser_->setParent(this);
+    webBrowser_->widget()->setParent(this);
+    webBrowser_->widget()->setAccessibleName(QStringLiteral("Profil"));
+    buildControls();
+    resize(WhoisOpenSize());
+}
+
+// The base class can no longer reach this part of the object when it unloads from its own
+// destructor, so a window deleted with its frame unloads here.
+frmWhois::~frmWhois() {
+    QCloseEvent event;
+    closeEvent(&event);
+}
+
+QLabel* frmWhois::valueLabel(const QString& caption, int row) {
+    auto* name = new QLabel(caption, this);
+    name->setGeometry(WhoisTwipsRect(240, rowTop(row), 1335, 255));
+    auto* value = new QLabel(this);
+    value->setFont(UiFont(9, true));
+    value->setGeometry(WhoisTwipsRect(1680, rowTop(row), 3135, 255));
+    value->setTextFormat(Qt::PlainText);
+    // The caption without its colon names the value for screen readers.
+    value->setAccessibleName(caption.chopped(1));
+    name->setBuddy(value);
+    return value;
+}
+
+QCheckBox* frmWhois::displayBox(const QString& caption, int row) {
+    auto* box = new QCheckBox(caption, this);
+    box->setEnabled(false);
+    box->setAccessibleName(caption);
+    const QRect place = WhoisTwipsRect(5040, rowTop(row), 2055, 255);
+    box->setGeometry(place);
+    return box;
+}
+
+void frmWhois::buildControls() {
+    lblNickname_ = valueLabel(QStringLiteral("Nickname:"), 0);
+    lblIP_ = valueLabel(QStringLiteral("IP-Adresse:"), 1);
+    lblIdle_ = valueLabel(QStringLiteral("Idle:"), 2);
+    lblClient_ = valueLabel(QStringLiteral("Client:"), 3);
+    lblServerlevel_ = valueLabel(QStringLiteral("Serverlevel:"), 4);
+    chkRegistered_ = displayBox(QStringLiteral("Registriert"), 0);
+    chkAway_ = displayBox(QStringLiteral("Away"), 1);
+    chkIgnored_ = displayBox(QStringLiteral("Ignoriert"), 2);
+    chkIgnoresYou_ = displayBox(QStringLiteral("Ignoriert Sie"), 3);
+    chkOnline_ = displayBox(QStringLiteral("Online"), 4);
+
+    const WhoisLayout design = WhoisDesignLayout();
+    fraChannels_ = new QGroupBox(QStringLiteral("Räume"), this);
+    fraChannels_->setAccessibleName(QStringLiteral("Räume"));
+    fraChannels_->setGeometry(design.channelsFrame);
+    lstChannels_ = new QListWidget(fraChannels_);
+    lstChannels_->setAccessibleName(QStringLiteral("Räume des Benutzers"));
+    lstChannels_->setGeometry(design.channelsList);
+    webBrowser_->widget()->setGeometry(design.browser);
+    cmdRefresh_ = new QPushButton(QStringLiteral("&Aktualisieren"), this);
+    cmdRefresh_->setToolTip(QStringLiteral("Aktualisieren"));
+    cmdRefresh_->setGeometry(design.refresh);
+
+    connect(cmdRefresh_, &QPushButton::clicked, this, [this] { RefreshData(false); });
+    connect(lstChannels_, &QListWidget::itemDoubleClicked, this, [this] { joinSelectedChannel(); });
+}
+
+void frmWhois::Init(const QString& User) {
+    myUser_ = User;
+    setWindowTitle(QStringLiteral("Whois ") + User);
+    setAccessibleName(windowTitle());
+    focusWindow();
+    loadChild(QStringLiteral("whois"));
+}
+
+void frmWhois::RefreshData(bool RefreshProfile) {
+    client_.WhoIs(myUser_, QStringLiteral("w"));
+    if (RefreshProfile) {
+        webBrowser_->navigate(WhoisProfileAddress(myUser_, client_.SessionID()));
+    }
+}
+
+void frmWhois::ShowData(const WhoisData& data) {
+    lblNickname_->setText(data.User);
+    lblIP_->setText(data.IPAdress);
+    lblIdle_->setText(IdleCaption(data.Idle));
+    lblClient_->setText(data.Client);
+    lblServerlevel_->setText(ServerLevelCaption(data.ServerLevel));
+    chkRegistered_->setChecked(data.Registered);
+    chkAway_->setChecked(data.Away);
+    chkIgnored_->setChecked(data.IsIgnored);
+    chkIgnoresYou_->setChecked(data.IgnoresYou);
+    chkOnline_->setChecked(true);
+    lstChannels_->clear();
+    lstChannels_->addItems(WhoisChannelNames(data.Channels));
+}
+
+void frmWhois::UserIsOffline() {
+    chkOnline_->setChecked(false);
+    lblNickname_->setText(myUser_);
+    for (QLabel* label : {lblIP_, lblClient_, lblIdle_, lblServerlevel_}) {
+        label->clear();
+    }
+    for (QCheckBox* box : {chkRegistered_, chkAway_, chkIgnored_, chkIgnoresYou_}) {
+        box->setChecked(false);
+    }
+    lstChannels_->clear();
+}
+
+void frmWhois::joinSelectedChannel() {
+    if (QListWidgetItem* item = lstChannels_->currentItem()) {
+        client_.JoinChannel(item->text());
+    }
+}
+
+void frmWhois::resizeEvent(QResizeEvent* event) {
+    MdiChild::resizeEvent(event);
+    applyLayout();
+}
+
+void frmWhois::applyLayout() {
+    const WhoisLayout layout =
+        ResizeWhois({webBrowser_->widget()->geometry(), cmdRefresh_->geometry(),
+                     fraChannels_->geometry(), lstChannels_->geometry()},
+                    size());
+    webBrowser_->widget()->setGeometry(layout.browser);
+    cmdRefresh_->setGeometry(layout.refresh);
+    fraChannels_->setGeometry(layout.channelsFrame);
+    lstChannels_->setGeometry(layout.channelsList);
+}
+
+void frmWhois::unloadChild() {
+    removeWhoisWindow(myUser_);
+}

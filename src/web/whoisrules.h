@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// The whois window's texts and its profile address, worked out without widgets.
+
+// Percent-encoding of the service's web pages: "%", "+" and blank first, then every other
+// Windows-1252 character except ASCII letters and digits as "%" and two upper-case hex digits.
+// Characters that Windows-1252 cannot represent stay as they are.
+QString URLEncode(const QString& text);
+// Upper-case hexadecimal with at least two digits.
+QString DoubleHex(int number);
+
+// "Normal (0)", "Temporärer Serveroperator (1)", "Serveroperator (2..8)",
+// "Serveradministrator (9 and above)"; a negative level alone.
+QString ServerLevelCaption(qint16 level);
+// "<ms> Millisekunden".
+QString IdleCaption(qint32 idle);
+// The rooms of a whois answer: the non-empty pieces between "#", in order.
+QStringList WhoisChannelNames(const QString& channels);
+
+// The profile page of a user. The nickname and the session id are percent-encoded, so neither
+// can add query keys, a fragment or path steps to the address.
+QUrl WhoisProfileAddress(const QString& nickname, const QString& sessionId);
+
+// Places of the controls that follow the window's size, in pixels; the channel list is placed
+// inside its frame. Sizes that would come out negative are left as they were.
+struct WhoisLayout {
+    QRect browser, refresh, channelsFrame, channelsList;
+};
+WhoisLayout WhoisDesignLayout();
+QSize WhoisOpenSize();
+WhoisLayout ResizeWhois(WhoisLayout current, const QSize& client);
+
+// Twips of the window's design to pixels (15 to one).
+QRect WhoisTwipsRect(int left, int top, int width, int height);
