@@ -28,6 +28,8 @@ ctlQuickButtons::ctlQuickButtons(QWidget* parent) : QWidget(parent) {
     InstallQuickButtonsAccessibility();
     setAccessibleName(QStringLiteral("Schnellbuttons"));
     setMouseTracking(true);
+    // Tips show also while another window is active.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(UiFont(9));
     mnuChoose_ = new QMenu(QStringLiteral("Buttonleiste wählen"), this);

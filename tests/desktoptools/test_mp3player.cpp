@@ -54,6 +54,11 @@ struct PlaylistCase {
     QString firstOpened;
 };
 
+// Case names in test listings rather than bytes.
+void PrintTo(const PlaylistCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PlaylistTable : public Mp3PlayerTest, public ::testing::WithParamInterface<PlaylistCase> {};
 
 TEST_P(PlaylistTable, StartLoadsThePlaylist) {
@@ -193,6 +198,11 @@ struct AutostartCase {
     QByteArray ini;
     bool starts;
 };
+
+// Case names in test listings rather than bytes.
+void PrintTo(const AutostartCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AutostartTable : public Mp3PlayerTest, public ::testing::WithParamInterface<AutostartCase> {};
 

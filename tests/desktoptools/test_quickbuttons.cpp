@@ -64,6 +64,11 @@ struct IniCase {
     int boxes;  // "Zu viele Buttons!" boxes while the bar starts and is sized once
 };
 
+// Case names in test listings rather than bytes.
+void PrintTo(const IniCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class QuickButtonsIniTable : public QuickButtonsTest,
                              public ::testing::WithParamInterface<IniCase> {};
 

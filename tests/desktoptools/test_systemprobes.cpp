@@ -29,6 +29,11 @@ struct StatCase {
     quint64 total;
 };
 
+// Case names in test listings rather than bytes.
+void PrintTo(const StatCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ProcStatTable : public ::testing::TestWithParam<StatCase> {};
 
 TEST_P(ProcStatTable, ParsesTheAggregateLine) {
@@ -62,6 +67,11 @@ struct MeminfoCase {
     QByteArray text;
     double totalPhysKb, availPhysKb, totalSwapKb, availSwapKb;
 };
+
+// Case names in test listings rather than bytes.
+void PrintTo(const MeminfoCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MeminfoTable : public ::testing::TestWithParam<MeminfoCase> {};
 
