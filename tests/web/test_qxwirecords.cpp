@@ -40,6 +40,10 @@ struct ValueCase {
     QString text;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class QxwiFieldTypes : public ::testing::TestWithParam<ValueCase> {};
 
 // Each value sits between two byte fields, so a wrong size shows in the field after it.
@@ -115,6 +119,10 @@ struct BadBody {
     Status status;
     bool headerRead;
 };
+
+void PrintTo(const BadBody& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class QxwiRejected : public ::testing::TestWithParam<BadBody> {};
 

@@ -28,6 +28,10 @@ struct UrlCase {
     const char* path;
 };
 
+void PrintTo(const UrlCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class WIUrl : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(WIUrl, Split) {
@@ -106,6 +110,10 @@ struct FailureCase {
     bool close;
     HttpOutcome outcome;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WIClientFailure : public ::testing::TestWithParam<FailureCase> {};
 
