@@ -40,13 +40,8 @@ HttpOutcome HttpGet(const WIRequest& request, const HttpLimits& limits, QByteArr
     };
     QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] {
         connected = true;
-        const QByteArray text = WIRequestText(request);
-        // Each line in its own write, in order; the server sees one request.
-        qsizetype start = 0;
-        while (start < text.size()) {
-            const qsizetype end = text.indexOf("\r\n", start) + 2;
-            socket.write(text.mid(start, end - start));
-            start = end;
+        for (const QByteArray& piece : WIRequestPieces(request)) {
+            socket.write(piece);
         }
     });
     QObject::connect(&socket, &QTcpSocket::readyRead, &loop, take);

@@ -70,13 +70,18 @@ bool ParseWIURL(const QString& url, WIRequest* request) {
     return true;
 }
 
+QList<QByteArray> WIRequestPieces(const WIRequest& request) {
+    return {
+        cp1252::encode(QStringLiteral("GET ") + request.path + QStringLiteral(" HTTP/1.0\r\n")),
+        cp1252::encode(QStringLiteral("Host: ") + request.hostName + QLatin1Char(':') +
+                       QString::number(request.port) + QStringLiteral("\r\n")),
+        QByteArray("Connection: close\r\n"),
+        QByteArray("User-Agent: VelmoraQX\r\n\r\n"),
+    };
+}
+
 QByteArray WIRequestText(const WIRequest& request) {
-    const QString text = QStringLiteral("GET ") + request.path + QStringLiteral(" HTTP/1.0\r\n") +
-                         QStringLiteral("Host: ") + request.hostName + QLatin1Char(':') +
-                         QString::number(request.port) + QStringLiteral("\r\n") +
-                         QStringLiteral("Connection: close\r\n") +
-                         QStringLiteral("User-Agent: VelmoraQX\r\n\r\n");
-    return cp1252::encode(text);
+    return WIRequestPieces(request).join();
 }
 
 QByteArray WIResponseBody(const QByteArray& response) {

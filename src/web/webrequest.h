@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -19,7 +20,9 @@ struct WIRequest {
 // path with blanks or control characters, which would change the request itself.
 bool ParseWIURL(const QString& url, WIRequest* request);
 
-// The request line and the three headers, each ended by CR LF, the last by an empty line.
+// The request line and the three headers, each ended by CR LF, the last by an empty line;
+// the four pieces are sent one after the other.
+QList<QByteArray> WIRequestPieces(const WIRequest& request);
 QByteArray WIRequestText(const WIRequest& request);
 
 // What follows the first CR LF CR LF; empty when the answer has no such line.
