@@ -559,7 +559,14 @@ void frmMain::buildTaskBar() {
 // ---- Child windows ----
 
 void frmMain::addChildWindow(MdiChild* child) {
+    // The child area sizes a new frame from its size hint, which children laid out by hand do
+    // not have; a child that chose its size keeps it, with the frame around it.
+    const bool sized = child->testAttribute(Qt::WA_Resized);
+    const QSize wanted = child->size();
     QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
+    if (sized) {
+        sub->resize(wanted + (sub->size() - sub->contentsRect().size()));
+    }
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(child->windowIcon());
     sub->show();

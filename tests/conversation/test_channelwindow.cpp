@@ -1,3 +1,4 @@
+#include "conversation/conversationrules.h"
 #include "conversation/ctluserlist.h"
 #include "conversation/logpaths.h"
 #include "conversation/talkline.h"
@@ -56,6 +57,7 @@ TEST_F(ChannelWindowTest, ServerLineOpensTheWindowAndRendersTheLine) {
     EXPECT_EQ(window->MyChannel(), "Raum");
     EXPECT_EQ(window->windowTitle(), "Raum");
     EXPECT_EQ(subWindowOf(window)->mdiArea(), frame()->childArea());
+    EXPECT_EQ(window->size(), ChannelOpenSize()) << "the frame keeps the opening size";
     EXPECT_TRUE(window->transcript()->plainText().contains(QStringLiteral("Hallo zusammen")));
     EXPECT_TRUE(window->transcript()->plainText().contains(QStringLiteral("alice")));
     const int tab = tabIndex(window);

@@ -1,6 +1,7 @@
 #include "qtprinters.h"
 #include "conversation/ctluserlist.h"
 #include "mainwindow/frmroomlist.h"
+#include "mainwindow/roomlistrules.h"
 #include "windowsfixture.h"
 
 #include <QComboBox>
@@ -70,6 +71,8 @@ TEST_F(RoomListWindowTest, RoomsButtonAsksAndTheAnswerOpensTheFilledWindow) {
     EXPECT_TRUE(window->isShown());
     EXPECT_EQ(window->windowTitle(), "Raumliste");
     EXPECT_EQ(subWindowOf(window)->mdiArea(), frame()->childArea());
+    // The frame keeps the window's own opening size instead of shrinking it to nothing.
+    EXPECT_EQ(window->size(), RoomListOpenSize());
     const int tab = tabIndex(window);
     ASSERT_GE(tab, 0);
     EXPECT_EQ(taskbar().tabs().at(tab).iconKey, "explorer");
