@@ -13,18 +13,26 @@ TalkLine::TalkLine(QWidget* parent) : QComboBox(parent) {
     lineEdit()->installEventFilter(this);
 }
 
+void TalkLine::keyPressEvent(QKeyEvent* event) {
+    if (!handleKey(event)) {
+        QComboBox::keyPressEvent(event);
+    }
+}
+
 bool TalkLine::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            submit();
-            return true;
-        }
-        if (key->matches(QKeySequence::Paste) && pasteLines()) {
-            return true;
-        }
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress &&
+        handleKey(static_cast<QKeyEvent*>(event))) {
+        return true;
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+bool TalkLine::handleKey(QKeyEvent* key) {
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        submit();
+        return true;
+    }
+    return key->matches(QKeySequence::Paste) && pasteLines();
 }
 
 void TalkLine::submit() {

@@ -17,9 +17,13 @@ signals:
     void talkMessage(const QString& text);
 
 protected:
+    // Keys reach the combo box, which holds the focus for its line edit; the filter catches
+    // keys sent to the line edit itself.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool handleKey(QKeyEvent* key);
     void submit();
     bool pasteLines();
     void showHistory();

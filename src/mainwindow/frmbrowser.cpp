@@ -35,6 +35,8 @@ frmBrowser::frmBrowser(IWebView* view, const QString& favouritesPath, QWidget* p
     icbAddress_->setEditable(true);
     icbAddress_->setInsertPolicy(QComboBox::NoInsert);
     icbAddress_->setAccessibleName(QStringLiteral("Adresse"));
+    // Keys reach the combo box, which holds the focus for its line edit.
+    icbAddress_->installEventFilter(this);
     icbAddress_->lineEdit()->installEventFilter(this);
 
     sbaStatus_ = new QStatusBar(this);
@@ -143,7 +145,8 @@ void frmBrowser::onTitle(const QString& title) {
 }
 
 bool frmBrowser::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == icbAddress_->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == icbAddress_ || watched == icbAddress_->lineEdit()) &&
+        event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             webBrowser_->navigate(QUrl::fromUserInput(icbAddress_->currentText()));

@@ -87,6 +87,8 @@ void frmChannelList::buildControls() {
     // Not a dialog: Enter in the name box has to reach the default button by hand. Taken before
     // the box sees it, since the combo box hands an unused Enter back to its line edit, which
     // would announce it a second time.
+    // Keys reach the combo box, which holds the focus for its line edit.
+    cboChannel_->installEventFilter(this);
     cboChannel_->lineEdit()->installEventFilter(this);
 }
 
@@ -161,7 +163,8 @@ void frmChannelList::joinNamedChannel() {
 }
 
 bool frmChannelList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cboChannel_->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == cboChannel_ || watched == cboChannel_->lineEdit()) &&
+        event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             cmdJoin_->click();

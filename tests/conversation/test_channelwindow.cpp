@@ -74,7 +74,7 @@ TEST_F(ChannelWindowTest, TypedLineGoesOutThroughTheInterpreter) {
     frmChannel* window = joinRoom(QStringLiteral("Raum"));
     ASSERT_NE(window, nullptr);
     window->talkLine()->setEditText(QStringLiteral("Hallo"));
-    QTest::keyClick(window->talkLine()->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(window->talkLine(), Qt::Key_Return);  // focus sits on the box
     window->QuickButtonClicked(QStringLiteral("Gruß"), QStringLiteral("/join Andere"));
     EXPECT_EQ(socket->takeSentLines(), (QStringList{"*Raum#G#Hallo", "+Andere#a"}));
     EXPECT_EQ(window->talkLine()->history().entries(), QStringList{"Hallo"})
@@ -196,7 +196,7 @@ TEST_F(ChannelWindowTest, JoinAddsARowEvenTwiceAndLeaveRemovesOne) {
         window->transcript()->plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 3);
     window->talkLine()->setEditText(QStringLiteral("tschüss %lastleft%"));
-    QTest::keyClick(window->talkLine()->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(window->talkLine(), Qt::Key_Return);  // focus sits on the box
     EXPECT_EQ(socket->takeSentLines(), QStringList{"*Raum#G#tschüss alice"});
 }
 

@@ -31,7 +31,7 @@ TEST_F(DialogWindowTest, PrivateMessageOpensTheWindow) {
     EXPECT_EQ(taskbar().tabs().at(tabIndex(window)).iconKey, "dia-off");
 
     window->talkLine()->setEditText(QStringLiteral("/msg bob hi"));
-    QTest::keyClick(window->talkLine()->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(window->talkLine(), Qt::Key_Return);  // focus sits on the box
     EXPECT_EQ(socket->takeSentLines().size(), 1);
 }
 

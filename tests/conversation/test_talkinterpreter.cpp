@@ -212,9 +212,10 @@ TEST(TalkHistoryTest, NewestFirstAndAtMostThirty) {
 TEST(TalkLineTest, EnterHandsOverTheLineAndPasteHandsOverEachLine) {
     TalkLine line;
     QSignalSpy spy(&line, &TalkLine::talkMessage);
+    // Keys reach the combo box, which holds the focus for its line edit.
     line.lineEdit()->setText(QStringLiteral("erste Zeile"));
-    QTest::keyClick(line.lineEdit(), Qt::Key_Return);
-    QTest::keyClick(line.lineEdit(), Qt::Key_Return);  // empty: nothing
+    QTest::keyClick(&line, Qt::Key_Return);
+    QTest::keyClick(&line, Qt::Key_Enter);  // empty: nothing
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.takeFirst().at(0).toString(), QStringLiteral("erste Zeile"));
     EXPECT_TRUE(line.lineEdit()->text().isEmpty());
@@ -223,7 +224,7 @@ TEST(TalkLineTest, EnterHandsOverTheLineAndPasteHandsOverEachLine) {
 
     line.lineEdit()->setText(QStringLiteral("bleibt"));
     QApplication::clipboard()->setText(QStringLiteral("eins\r\nzwei\r\n\r\ndrei"));
-    QTest::keySequence(line.lineEdit(), QKeySequence::Paste);
+    QTest::keySequence(&line, QKeySequence::Paste);
     QStringList pasted;
     for (const QList<QVariant>& args : spy) {
         pasted << args.at(0).toString();
@@ -235,7 +236,7 @@ TEST(TalkLineTest, EnterHandsOverTheLineAndPasteHandsOverEachLine) {
 
     spy.clear();
     QApplication::clipboard()->setText(QStringLiteral(" ohne Umbruch"));
-    QTest::keySequence(line.lineEdit(), QKeySequence::Paste);
+    QTest::keySequence(&line, QKeySequence::Paste);
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(line.lineEdit()->text(), QStringLiteral("bleibt ohne Umbruch"));
 }

@@ -190,7 +190,7 @@ TEST_F(RoomListWindowTest, JoiningSendsTheJoinLineForTheNamedRoom) {
     // A name that is not in the list is joined all the same, by button and by Enter.
     window->channelBox()->setEditText(QStringLiteral("Geheim"));
     window->joinButton()->click();
-    QTest::keyClick(window->channelBox()->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(window->channelBox(), Qt::Key_Return);  // focus sits on the box
     EXPECT_EQ(socket->takeSentLines(), (QStringList{"+Geheim#a", "+Geheim#a"}));
     EXPECT_TRUE(window->isShown()) << "the window stays open";
 

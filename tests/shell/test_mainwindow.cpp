@@ -252,7 +252,7 @@ TEST_F(MainWindowTest, BrowserReactsToItsViewsNotifications) {
     view->calls.clear();
     browser->addressBox()->setEditText(QStringLiteral("http://example.invalid/seite"));
     QTest::keyClick(browser->addressBox()->lineEdit(), Qt::Key_A);
-    QTest::keyClick(browser->addressBox()->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(browser->addressBox(), Qt::Key_Return);  // focus sits on the box
     EXPECT_EQ(view->calls, QStringList{"navigate http://example.invalid/seitea"});
 
     view->calls.clear();
