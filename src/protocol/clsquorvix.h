@@ -25,7 +25,6 @@ public:
     QString SessionID() const { return sessionId_; }
     qint16 ServerLevel() const { return serverLevel_; }
     qint16 LoginStepCount() const { return loginStepCount_; }
-    const LineFramer& framer() const { return framer_; }
 
     void Login(const QString& ServerHost, qint32 ServerPort, const QString& UserNickName,
                const QString& UserPassWord);
