@@ -41,3 +41,10 @@ set_target_properties(velmoraqx PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINA
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/mainwindow/desktoptools.cmake)
   include(${CMAKE_CURRENT_SOURCE_DIR}/mainwindow/desktoptools.cmake)
 endif()
+
+include(GNUInstallDirs)
+install(TARGETS velmoraqx RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/data/velmoraqx.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/data/velmoraqx.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

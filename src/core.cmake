@@ -13,6 +13,9 @@ add_library(vqx_core STATIC
   app/misc.cpp
   app/osdetection.cpp
   app/startup.cpp
+  app/commandline.cpp
+  app/programfolder.cpp
+  app/singleinstance.cpp
   protocol/numbers.cpp
   protocol/challenge.cpp
   protocol/serverparser.cpp

@@ -21,6 +21,7 @@ vqx_add_test(test_core
   core/test_osdetection.cpp
   core/test_startup.cpp
   core/test_misc.cpp
+  core/test_desktopstart.cpp
   core/filehelpers.h
   core/permissionguard.h
   core/qtprinters.h

@@ -24,5 +24,12 @@ if(TARGET vqx_desktop)
     shell/fakewebview.h
     shell/test_loginwindow.cpp
     shell/test_mainwindow.cpp
+    shell/test_widgetservices.cpp
   )
+endif()
+
+if(TARGET velmoraqx)
+  add_test(NAME install_check
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/install_check.cmake)
 endif()

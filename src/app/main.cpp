@@ -1,5 +1,8 @@
 #include "app/appstate.h"
+#include "app/commandline.h"
 #include "app/misc.h"
+#include "app/programfolder.h"
+#include "app/singleinstance.h"
 #include "app/startup.h"
 #include "mainwindow/desktopwindows.h"
 #include "platform/widgetservices.h"
@@ -10,6 +13,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QStandardPaths>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,9 +58,60 @@ void showLoginWindow(Session& session) {
     session.login->showWindow();
 }
 
+// Prints what --version and --help ask for; true when the program is done after that.
+bool answerCommandLine(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const CommandLine line = CommandLine::parse(arguments);
+    switch (line.action) {
+        case CommandLine::Action::Run: return false;
+        case CommandLine::Action::PrintVersion:
+            std::printf("%s\n", qPrintable(VersionBanner()));
+            return true;
+        case CommandLine::Action::PrintHelp:
+            std::printf("%s", qPrintable(HelpText(QStringLiteral("velmoraqx"))));
+            return true;
+    }
+    return false;
+}
+
+void raiseVisibleWindows() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            window->setWindowState((window->windowState() & ~Qt::WindowMinimized) |
+                                   Qt::WindowActive);
+            window->raise();
+            window->activateWindow();
+        }
+    }
+}
+
+// False when the user chose to bring the running client to the front instead of a second
+// login; then this process ends.
+bool settleSingleInstance(SingleInstance& instance, IPlatformServices& services) {
+    if (instance.claim()) {
+        QObject::connect(&instance, &SingleInstance::raiseRequested, [] { raiseVisibleWindows(); });
+        return true;
+    }
+    const auto answer = services.messageBox(
+        QStringLiteral("VelmoraQX läuft bereits. Möchtest du dich ein weiteres Mal einloggen?"),
+        IPlatformServices::Icon::Question, IPlatformServices::Buttons::YesNo,
+        QStringLiteral("VelmoraQX"));
+    if (answer == IPlatformServices::Answer::Yes) {
+        return true;
+    }
+    instance.askFirstToRaise();
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (answerCommandLine(argc, argv)) {
+        return 0;
+    }
     if (!displayAvailable()) {
         std::fprintf(stderr,
                      "VelmoraQX needs a graphical display, and none is set (DISPLAY is empty). "
@@ -72,7 +128,16 @@ int main(int argc, char* argv[]) {
     WidgetServices services;
     ProgramState& app = App();
     app.Services = &services;
-    app.ProgramFolder = QCoreApplication::applicationDirPath();
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    app.ProgramFolder = ChooseProgramFolder(executableFolder, DefaultUserDataFolder());
+    if (app.ProgramFolder != executableFolder) {
+        SeedLanguagePacks(InstalledDataFolder(executableFolder), app.ProgramFolder);
+    }
+
+    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    if (!settleSingleInstance(instance, services)) {
+        return 0;
+    }
 
     Session session;
     StartupHooks hooks;

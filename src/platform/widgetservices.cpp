@@ -1,5 +1,6 @@
 #include "platform/widgetservices.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -29,11 +30,29 @@ QMessageBox::StandardButtons toButtons(IPlatformServices::Buttons buttons) {
     }
 }
 
+// The program speaks German whatever the desktop's language is, so its boxes do too (Qt would
+// label the buttons from its own, usually missing, translations).
+void labelButtonsInGerman(QMessageBox& box) {
+    const struct {
+        QMessageBox::StandardButton button;
+        const char* text;
+    } labels[] = {{QMessageBox::Ok, "OK"},
+                  {QMessageBox::Cancel, "Abbrechen"},
+                  {QMessageBox::Yes, "&Ja"},
+                  {QMessageBox::No, "&Nein"}};
+    for (const auto& label : labels) {
+        if (QAbstractButton* button = box.button(label.button)) {
+            button->setText(QString::fromUtf8(label.text));
+        }
+    }
+}
+
 }  // namespace
 
 IPlatformServices::Answer WidgetServices::messageBox(const QString& text, Icon icon,
                                                      Buttons buttons, const QString& title) {
     QMessageBox box(toIcon(icon), title, text, toButtons(buttons));
+    labelButtonsInGerman(box);
     switch (box.exec()) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;

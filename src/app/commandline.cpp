@@ -1,0 +1,40 @@
+#include "app/commandline.h"
+
+#include "buildsettings.h"
+
+CommandLine CommandLine::parse(const QStringList& arguments) {
+    CommandLine result;
+    // arguments[0] is the program itself; the first of the two options wins, like most tools.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--")) {
+            break;
+        }
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            result.action = Action::PrintHelp;
+            return result;
+        }
+        if (argument == QLatin1String("--version")) {
+            result.action = Action::PrintVersion;
+            return result;
+        }
+    }
+    return result;
+}
+
+QString VersionBanner() {
+    return QStringLiteral("VelmoraQX %1").arg(QLatin1String(buildsettings::kVersionText));
+}
+
+QString HelpText(const QString& programName) {
+    return QStringLiteral(
+               "Aufruf: %1 [Option]\n"
+               "%2 - der velmorisch komfortable Quorvix-Chat-Client\n"
+               "\n"
+               "  --help, -h   zeigt diese Hilfe\n"
+               "  --version    zeigt die Programmversion\n"
+               "\n"
+               "Einstellungen, Protokolle und Sprachdateien liegen im Programmordner; ist er\n"
+               "nicht beschreibbar, im Datenordner des Benutzers (~/.local/share/VelmoraQX).\n")
+        .arg(programName, VersionBanner());
+}
