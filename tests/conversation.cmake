@@ -18,6 +18,7 @@ if(TARGET vqx_conversation)
   )
   vqx_add_gui_test(test_talk
     conversation/test_talkinterpreter.cpp
+    conversation/test_talkassist.cpp
   )
   vqx_add_gui_test(test_userlist
     conversation/test_userlistmodel.cpp
@@ -34,6 +35,7 @@ if(TARGET vqx_desktop)
     conversation/windowsfixture.h
     conversation/test_channelwindow.cpp
     conversation/test_dialogwindow.cpp
+    conversation/test_talkassistwindows.cpp
   )
   target_include_directories(test_conversation_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell)
   target_link_libraries(test_conversation_windows PRIVATE vqx_desktop vqx_testsupport GTest::gtest)

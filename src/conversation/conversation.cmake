@@ -14,6 +14,8 @@ add_library(vqx_conversation STATIC
   conversation/userlistaccessible.cpp
   conversation/talkinterpreter.cpp
   conversation/talkline.cpp
+  conversation/nickcompletion.cpp
+  conversation/pastepacer.cpp
   conversation/conversationrules.cpp
 )
 target_link_libraries(vqx_conversation PUBLIC vqx_core Qt6::Gui Qt6::Widgets)

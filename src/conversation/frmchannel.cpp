@@ -55,6 +55,14 @@ void frmChannel::buildControls() {
     qbuQuickButtons_->setGeometry(design.quickButtons);
 
     connect(cboTalk_, &TalkLine::talkMessage, this, &frmChannel::ProcessTalkMessage);
+    cboTalk_->setCompletionUsers([this] {
+        QStringList names;
+        const UserListModel& users = uliUserlist_->model();
+        for (int i = 1; i <= users.count(); ++i) {
+            names << users.entry(i).name;
+        }
+        return names;
+    });
     connect(uliUserlist_, &ctlUserList::Click, this,
             [this](int x, int y, int button) { onUserListClick(x, y, button); });
     connect(uliUserlist_, &ctlUserList::DblClick, this,

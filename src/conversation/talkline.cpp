@@ -1,22 +1,38 @@
 #include "conversation/talkline.h"
 
+#include "app/appstate.h"
+#include "platform/services.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 
-TalkLine::TalkLine(QWidget* parent) : QComboBox(parent) {
+#include <algorithm>
+
+TalkLine::TalkLine(QWidget* parent) : QComboBox(parent), pacer_(PastePacer::Clock(), this) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(TalkHistory::kMaxEntries);
     setAccessibleName(QStringLiteral("Eingabezeile"));
     lineEdit()->installEventFilter(this);
+    connect(&pacer_, &PastePacer::lineReady, this, &TalkLine::talkMessage);
 }
 
 void TalkLine::keyPressEvent(QKeyEvent* event) {
     if (!handleKey(event)) {
         QComboBox::keyPressEvent(event);
     }
+}
+
+bool TalkLine::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && completeNick()) {
+            return true;
+        }
+    }
+    return QComboBox::event(event);
 }
 
 bool TalkLine::eventFilter(QObject* watched, QEvent* event) {
@@ -28,6 +44,10 @@ bool TalkLine::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TalkLine::handleKey(QKeyEvent* key) {
+    if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
+        return completeNick();
+    }
+    completer_.reset();
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         submit();
         return true;
@@ -43,17 +63,46 @@ void TalkLine::submit() {
     lineEdit()->clear();
     history_.add(text);
     showHistory();
-    emit talkMessage(text);
+    pacer_.enqueue({text});
 }
 
 bool TalkLine::pasteLines() {
-    const QStringList lines = SplitPastedLines(QApplication::clipboard()->text());
+    // Text copied on this desktop ends its lines with a bare line feed; a paste splits at any
+    // line end, as it would from a Windows clipboard.
+    QString text = QApplication::clipboard()->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const QStringList lines = SplitPastedLines(text);
     if (lines.isEmpty()) {
         return false;
     }
-    for (const QString& line : lines) {
-        emit talkMessage(line);
+    const auto nonEmpty = std::count_if(lines.begin(), lines.end(),
+                                        [](const QString& line) { return !line.isEmpty(); });
+    if (nonEmpty > kPasteLinesWithoutQuestion && App().Services &&
+        App().Services->messageBox(QStringLiteral("%1 Zeilen senden?").arg(nonEmpty),
+                                   IPlatformServices::Icon::Question,
+                                   IPlatformServices::Buttons::YesNo,
+                                   QStringLiteral("Einfügen")) != IPlatformServices::Answer::Yes) {
+        return true;
     }
+    pacer_.enqueue(lines);
+    return true;
+}
+
+bool TalkLine::completeNick() {
+    if (!users_) {
+        return false;
+    }
+    QLineEdit* edit = lineEdit();
+    const NickCompleter::Edit result =
+        completer_.complete(edit->text(), edit->cursorPosition(), users_());
+    if (!result.changed) {
+        // Nothing to complete: Tab keeps moving the focus, so the keyboard can leave the line.
+        return edit->text().left(edit->cursorPosition()).section(QLatin1Char(' '), -1).size() > 0;
+    }
+    edit->setText(result.text);
+    edit->setCursorPosition(result.caret);
     return true;
 }
 
