@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   xvfb xauth x11-utils imagemagick xdotool
-  desktop-file-utils dpkg-dev
+  desktop-file-utils dpkg-dev dbus
   fontconfig fonts-dejavu-core fonts-liberation
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
 )

@@ -25,6 +25,7 @@ if(TARGET vqx_desktop)
     shell/test_loginwindow.cpp
     shell/test_mainwindow.cpp
     shell/test_widgetservices.cpp
+    shell/test_notifications.cpp
   )
 endif()
 

@@ -1,0 +1,57 @@
+#include "conversation/highlightrules.h"
+
+namespace {
+
+bool isWordCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+bool occursAsWord(const QString& text, const QString& word) {
+    for (qsizetype at = text.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + word.size();
+        const bool startsWord =
+            at == 0 || !isWordCharacter(text.at(at - 1)) || !isWordCharacter(word.front());
+        const bool endsWord =
+            end >= text.size() || !isWordCharacter(text.at(end)) || !isWordCharacter(word.back());
+        if (startsWord && endsWord) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void HighlightRules::setWords(const QStringList& words) {
+    words_.clear();
+    for (const QString& word : words) {
+        const QString trimmed = word.trimmed();
+        if (!trimmed.isEmpty() && !words_.contains(trimmed, Qt::CaseInsensitive)) {
+            words_ << trimmed;
+        }
+    }
+}
+
+bool HighlightRules::matches(const QString& text) const {
+    for (const QString& word : words_) {
+        if (occursAsWord(text, word)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList HighlightRules::parse(const QString& text, const QString& ownNick) {
+    QStringList words;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.compare(QLatin1String("%me%"), Qt::CaseInsensitive) == 0) {
+            line = ownNick;
+        }
+        if (!line.isEmpty()) {
+            words << line;
+        }
+    }
+    return words;
+}

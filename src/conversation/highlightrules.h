@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Which room lines concern the user: a line matches when one of the words occurs in it as a
+// whole word (the characters around it are no letters or digits), without regard to letter
+// case. The own nickname is one of the words unless the user removed it.
+class HighlightRules {
+public:
+    void setWords(const QStringList& words);
+    const QStringList& words() const { return words_; }
+
+    bool matches(const QString& text) const;
+    // Words, one per line, as the option page edits them; "%me%" stands for the own nickname.
+    static QStringList parse(const QString& text, const QString& ownNick);
+    static QString defaultText() { return QStringLiteral("%me%"); }
+
+private:
+    QStringList words_;
+};

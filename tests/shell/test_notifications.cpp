@@ -1,0 +1,115 @@
+#include "conversation/highlightrules.h"
+#include "platform/dbusnotifier.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HighlightCase {
+    const char* name;
+    QString text;
+    bool expected;
+};
+
+class HighlightMatch : public ::testing::TestWithParam<HighlightCase> {};
+
+TEST_P(HighlightMatch, WholeWordsWithoutRegardToCase) {
+    HighlightRules rules;
+    rules.setWords(
+        HighlightRules::parse(QStringLiteral("%me%\nJürgen\n[Bot]\n"), QStringLiteral("anna")));
+    EXPECT_EQ(rules.matches(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HighlightMatch,
+    ::testing::Values(HighlightCase{"OwnNick", "hallo anna", true},
+                      HighlightCase{"OwnNickAnyCase", "ANNA, bist du da?", true},
+                      HighlightCase{"OwnNickAddressed", "anna: hi", true},
+                      HighlightCase{"InsideAWordIsNoMatch", "hannah kommt", false},
+                      HighlightCase{"WordPrefixIsNoMatch", "annabell", false},
+                      HighlightCase{"UnderscoreJoinsWords", "anna_b", false},
+                      HighlightCase{"UmlautWord", "frag jürgen", true},
+                      HighlightCase{"UmlautCaseFolding", "JÜRGEN!", true},
+                      HighlightCase{"UmlautIsALetter", "jürgens", false},
+                      HighlightCase{"SecondOccurrenceCounts", "hannah und anna", true},
+                      HighlightCase{"PunctuationInTheWord", "der [bot] spinnt", true},
+                      HighlightCase{"NothingMatches", "guten morgen", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HighlightWords, EmptyLinesAndDuplicatesAreDropped) {
+    HighlightRules rules;
+    rules.setWords(
+        HighlightRules::parse(QStringLiteral(" %ME% \n\nAnna\nfoo"), QStringLiteral("anna")));
+    EXPECT_EQ(rules.words(), (QStringList{"anna", "foo"}));
+}
+
+// Receives what a desktop's notification service would show.
+class FakeNotificationService : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QStringList summaries;
+    QStringList bodies;
+    QList<uint> replaced;
+
+public slots:
+    uint Notify(const QString&, uint replacesId, const QString&, const QString& summary,
+                const QString& body, const QStringList&, const QVariantMap&, int) {
+        summaries << summary;
+        bodies << body;
+        replaced << replacesId;
+        return 41 + static_cast<uint>(summaries.size());
+    }
+};
+
+TEST(DBusNotifierTest, ReachesTheNotificationServiceOnTheSessionBus) {
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty()) {
+        GTEST_SKIP() << "no dbus-daemon on this machine";
+    }
+    QProcess bus;
+    bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       QStringLiteral("--print-address")});
+    ASSERT_TRUE(bus.waitForReadyRead(5000));
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    {
+        QDBusConnection serviceSide =
+            QDBusConnection::connectToBus(address, QStringLiteral("service"));
+        QDBusConnection clientSide =
+            QDBusConnection::connectToBus(address, QStringLiteral("client"));
+        ASSERT_TRUE(serviceSide.isConnected());
+        FakeNotificationService service;
+        ASSERT_TRUE(serviceSide.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
+                                               &service, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(serviceSide.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        DBusNotifier notifier(clientSide);
+        notifier.notify(QStringLiteral("anna in Lobby"), QStringLiteral("hallo <b>me</b>"));
+        QTRY_COMPARE_WITH_TIMEOUT(notifier.lastId(), 42u, 5000);
+        notifier.notify(QStringLiteral("bob"), QStringLiteral("privat"));
+        QTRY_COMPARE_WITH_TIMEOUT(service.summaries.size(), 2, 5000);
+        EXPECT_EQ(service.summaries.first(), QStringLiteral("anna in Lobby"));
+        // Chat text is shown as typed, never as markup.
+        EXPECT_EQ(service.bodies.first(), QStringLiteral("hallo &lt;b&gt;me&lt;/b&gt;"));
+        EXPECT_EQ(service.replaced, (QList<uint>{0u, 42u}));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("service"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+    bus.kill();
+    bus.waitForFinished();
+}
+
+TEST(DBusNotifierTest, NoBusMeansSilentlyNothing) {
+    DBusNotifier notifier(QDBusConnection(QStringLiteral("not-connected")));
+    notifier.notify(QStringLiteral("x"), QStringLiteral("y"));
+    EXPECT_EQ(notifier.lastId(), 0u);
+}
+
+}  // namespace
+
+#include "test_notifications.moc"
