@@ -15,6 +15,7 @@ if(TARGET vqx_conversation)
     conversation/test_transcript.cpp
     conversation/test_rtfwriter.cpp
     conversation/test_logpaths.cpp
+    conversation/test_textlog.cpp
   )
   vqx_add_gui_test(test_talk
     conversation/test_talkinterpreter.cpp

@@ -17,6 +17,7 @@ add_library(vqx_conversation STATIC
   conversation/nickcompletion.cpp
   conversation/pastepacer.cpp
   conversation/highlightrules.cpp
+  conversation/textlog.cpp
   conversation/conversationrules.cpp
 )
 target_link_libraries(vqx_conversation PUBLIC vqx_core Qt6::Gui Qt6::Widgets)
