@@ -6,6 +6,7 @@ add_library(vqx_session STATIC
   session/windowinterfaces.cpp
   session/roomdata.cpp
   session/sessionrouter.cpp
+  session/reconnector.cpp
   session/frmruvadov.cpp
   session/logincontroller.cpp
   app/windowregistry.cpp

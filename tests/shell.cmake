@@ -17,6 +17,7 @@ if(TARGET vqx_session)
     shell/test_registry.cpp
     shell/test_logincontroller.cpp
     shell/test_pages.cpp
+    shell/test_reconnect.cpp
   )
 endif()
 if(TARGET vqx_desktop)

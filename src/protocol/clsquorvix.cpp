@@ -23,6 +23,8 @@ void clsQuorvix::Login(const QString& ServerHost, qint32 ServerPort, const QStri
     isLoggedIn_ = false;
     nickName_ = UserNickName;
     passWord_ = UserPassWord;
+    serverHost_ = ServerHost;
+    serverPort_ = ServerPort;
     loginStepCount_ = UserPassWord.isEmpty() ? 4 : 5;
     socket_->close();
     emit LoginProgress(0, loginStepCount_);

@@ -21,6 +21,9 @@ public:
     bool IsLoggedIn() const { return isLoggedIn_; }
     QString NickName() const { return nickName_; }
     QString PassWord() const { return passWord_; }
+    // Where the last Login went, so that a lost session can be resumed there.
+    QString ServerHost() const { return serverHost_; }
+    qint32 ServerPort() const { return serverPort_; }
     qint32 UserId() const { return userId_; }
     QString SessionID() const { return sessionId_; }
     qint16 ServerLevel() const { return serverLevel_; }
@@ -138,6 +141,8 @@ private:
     bool isLoggedIn_ = false;
     QString nickName_;
     QString passWord_;
+    QString serverHost_;
+    qint32 serverPort_ = 0;
     qint32 userId_ = 0;
     QString sessionId_;
     qint16 serverLevel_ = 0;

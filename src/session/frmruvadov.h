@@ -29,6 +29,8 @@ public:
     WindowRegistry& registry() { return registry_; }
     TaskbarModel& taskbar() { return taskbar_; }
     QTimer& keepAliveTimer() { return tmrKeepAlive_; }
+    // Null until attachWindows().
+    SessionRouter* router() const { return router_; }
 
     // One keep-alive: "Jp", then the user-count request (both dropped while disconnected).
     void KeepAlive();

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/misc.h"
+#include "app/settings.h"
 #include "app/windowregistry.h"
 #include "platform/services.h"
 #include "protocol/clsquorvix.h"
@@ -17,6 +18,46 @@ SessionRouter::SessionRouter(clsQuorvix* client, WindowRegistry* registry, IWind
                              ILoginView* login, QObject* parent)
     : QObject(parent), client_(client), registry_(registry), factory_(factory), login_(login) {
     connectRoutes();
+    connectReconnector();
+}
+
+void SessionRouter::connectReconnector() {
+    connect(&reconnector_, &Reconnector::countdownChanged, this, [this](int) {
+        login_->setStatus(statusBeforeCountdown_ + reconnector_.countdownText());
+    });
+    connect(&reconnector_, &Reconnector::attemptLogin, this, [this](const Reconnector::Target& t) {
+        WriteDebugLog(QStringLiteral("Neuer Loginversuch"));
+        client_->Login(t.host, t.port, t.nickName, t.passWord);
+    });
+}
+
+// After a broken connection: counts down to the next attempt while the login window shows
+// why, with "Abbrechen" to give up. False when no attempt follows.
+bool SessionRouter::resumeAfterLoss() {
+    if (!reconnector_.resuming() && !reconnector_.connectionLost()) {
+        return false;
+    }
+    if (!reconnector_.counting() && !reconnector_.attemptFailed()) {
+        return false;
+    }
+    login_->EnableControls(false);
+    return true;
+}
+
+void SessionRouter::rejoinAfterResume() {
+    for (IChannelWindow* window : registry_->channelWindows()) {
+        client_->JoinChannel(window->MyChannel());
+    }
+    tellConversations(QStringLiteral("Verbindung wiederhergestellt."));
+}
+
+void SessionRouter::tellConversations(const QString& text) {
+    for (IChannelWindow* window : registry_->channelWindows()) {
+        window->AddWarningMessage(text);
+    }
+    for (IDialogWindow* window : registry_->dialogWindows()) {
+        window->AddWarningMessage(text);
+    }
 }
 
 // The routing table: one row per event. ChannelJoinInformation, NotInChannel, ServerTime and
@@ -106,6 +147,15 @@ void SessionRouter::onLoginError(qint16 code) {
     login_->EnableControls(true);
     login_->setProgressVisible(false);
     login_->focusOK();
+    // Only an unreachable server is worth another try; a refusal stays a refusal.
+    if (reconnector_.attempting()) {
+        if (code == 1) {
+            statusBeforeCountdown_ = LoginErrorText(code);
+            resumeAfterLoss();
+        } else {
+            reconnector_.stop();
+        }
+    }
 }
 
 void SessionRouter::onLoggedIn() {
@@ -119,6 +169,15 @@ void SessionRouter::onLoggedIn() {
     client_->RequestUserCount();
     addLogEntry(QStringLiteral("Eingeloggt (") + client_->NickName() + QLatin1Char(')'));
     client_->RequestServerInfo();
+    const bool resumed = reconnector_.resuming();
+    // Stored with the user's other options; on unless switched off.
+    reconnector_.setEnabled(GetUserSetting(QStringLiteral("Options"), QStringLiteral("Reconnect"),
+                                           QStringLiteral("True")) != QLatin1String("False"));
+    reconnector_.loggedIn(
+        {client_->ServerHost(), client_->ServerPort(), client_->NickName(), client_->PassWord()});
+    if (resumed) {
+        rejoinAfterResume();
+    }
 }
 
 void SessionRouter::backToLogin(const QString& status) {
@@ -129,6 +188,7 @@ void SessionRouter::backToLogin(const QString& status) {
 }
 
 void SessionRouter::onLoggedOut() {
+    reconnector_.stop();
     backToLogin(QStringLiteral("Ausgeloggt."));
     login_->focusOK();
 }
@@ -137,9 +197,15 @@ void SessionRouter::onConnectionError(qint16, const QString& description) {
     WriteDebugLog(QStringLiteral("Verbindungsfehler: ") + description);
     backToLogin(QStringLiteral("Verbindungsfehler!"));
     login_->focusOK();
+    statusBeforeCountdown_ = QStringLiteral("Verbindungsfehler!");
+    if (resumeAfterLoss()) {
+        tellConversations(QStringLiteral("Verbindung verloren."));
+    }
 }
 
 void SessionRouter::onSrvKicked(const QString& op, qint16) {
+    // The server closes the connection after a kick: that loss must not log in again.
+    reconnector_.stop();
     backToLogin(QStringLiteral("Gekickt von ") + op);
     addLogEntry(QStringLiteral("Gekickt von ") + op);
 }

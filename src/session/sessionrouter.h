@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/reconnector.h"
 #include "session/windowinterfaces.h"
 
 #include <QObject>
@@ -18,6 +19,9 @@ public:
                   ILoginView* login, QObject* parent = nullptr);
 
     static QString LoginErrorText(qint16 code);
+
+    // Logs in again after a broken connection (on unless the user's setting says otherwise).
+    Reconnector& reconnector() { return reconnector_; }
     static QString JoinFailedText(qint16 code);
 
 private:
@@ -75,6 +79,10 @@ private:
 
     // Helpers shared by several rows.
     void backToLogin(const QString& status);
+    void connectReconnector();
+    bool resumeAfterLoss();
+    void rejoinAfterResume();
+    void tellConversations(const QString& text);
     void addLogEntry(const QString& text);
     void channelWarning(const QString& channel, const QString& text);
     void ignoreAnswer(const QString& user, const QString& tag, const QString& logSuffix,
@@ -85,4 +93,6 @@ private:
     WindowRegistry* registry_;
     IWindowFactory* factory_;
     ILoginView* login_;
+    Reconnector reconnector_;
+    QString statusBeforeCountdown_;
 };

@@ -153,6 +153,9 @@ TEST_F(LoginWindowTest, ShowsTheDesignedControls) {
 TEST_F(LoginWindowTest, RealLoginShowsProgressThenTheMainWindowAndComesBackWhenThePeerCloses) {
     ScriptedPeer peer(QStringLiteral("]Lumen#x#7"));
     pointAt(peer.port());
+    // The window as it behaves without the automatic new login (tested on its own).
+    SaveUserSetting(QStringLiteral("Options"), QStringLiteral("Reconnect"), QStringLiteral("False"),
+                    QStringLiteral("Lumen"));
     QList<int> values;
     QObject::connect(window->progressBar(), &QProgressBar::valueChanged,
                      [&values](int v) { values << v; });

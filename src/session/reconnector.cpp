@@ -1,0 +1,80 @@
+#include "session/reconnector.h"
+
+int Reconnector::DelaySeconds(int attempt) {
+    if (attempt < 1) {
+        return 2;
+    }
+    if (attempt >= 6) {
+        return kMaxDelaySeconds;
+    }
+    return qMin(kMaxDelaySeconds, 1 << attempt);
+}
+
+Reconnector::Reconnector(QObject* parent) : QObject(parent) {
+    connect(&timer_, &QTimer::timeout, this, &Reconnector::tick);
+}
+
+void Reconnector::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (!enabled_) {
+        stop();
+    }
+}
+
+void Reconnector::loggedIn(const Target& target) {
+    timer_.stop();
+    target_ = target;
+    known_ = true;
+    resuming_ = false;
+    attempting_ = false;
+    attempt_ = 0;
+}
+
+void Reconnector::stop() {
+    timer_.stop();
+    known_ = false;
+    resuming_ = false;
+    attempting_ = false;
+    attempt_ = 0;
+    target_ = Target();
+}
+
+bool Reconnector::connectionLost() {
+    if (!enabled_ || !known_) {
+        return false;
+    }
+    resuming_ = true;
+    attempt_ = 0;
+    scheduleNext();
+    return true;
+}
+
+bool Reconnector::attemptFailed() {
+    if (!attempting_) {
+        return false;
+    }
+    attempting_ = false;
+    scheduleNext();
+    return true;
+}
+
+void Reconnector::scheduleNext() {
+    ++attempt_;
+    secondsLeft_ = DelaySeconds(attempt_);
+    timer_.start(secondMs_);
+    emit countdownChanged(secondsLeft_);
+}
+
+void Reconnector::tick() {
+    if (--secondsLeft_ > 0) {
+        emit countdownChanged(secondsLeft_);
+        return;
+    }
+    timer_.stop();
+    attempting_ = true;
+    emit attemptLogin(target_);
+}
+
+QString Reconnector::countdownText() const {
+    return QStringLiteral(" Neuer Versuch in %1 s...").arg(secondsLeft_);
+}
