@@ -178,6 +178,26 @@ void SessionRouter::onLoggedIn() {
     if (resumed) {
         rejoinAfterResume();
     }
+    autoJoin(resumed);
+}
+
+// The user's own list of rooms to enter after every login ("Chat / Auto-Join"), one per line.
+// Rooms whose windows are still open after a lost connection were joined again already.
+void SessionRouter::autoJoin(bool resumed) {
+    const QString stored =
+        GetUserSetting(QStringLiteral("Options"), QStringLiteral("AutoJoin"), QString());
+    QStringList joined;
+    for (const QString& line : stored.split(QLatin1Char('\n'))) {
+        const QString room = line.trimmed();
+        // A "#" would split the join line into fields of its own.
+        if (room.isEmpty() || room.contains(QLatin1Char('#')) ||
+            joined.contains(room, Qt::CaseInsensitive) ||
+            (resumed && registry_->getChannelWindow(room, false))) {
+            continue;
+        }
+        joined << room;
+        client_->JoinChannel(room);
+    }
 }
 
 void SessionRouter::backToLogin(const QString& status) {

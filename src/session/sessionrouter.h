@@ -82,6 +82,7 @@ private:
     void connectReconnector();
     bool resumeAfterLoss();
     void rejoinAfterResume();
+    void autoJoin(bool resumed);
     void tellConversations(const QString& text);
     void addLogEntry(const QString& text);
     void channelWarning(const QString& channel, const QString& text);

@@ -132,3 +132,37 @@ TEST_F(ReconnectTest, TheStoredOptionSwitchesItOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, StoredRoomsAreJoinedAfterEveryLogin) {
+    SaveUserSetting(QStringLiteral("Options"), QStringLiteral("AutoJoin"),
+                    QStringLiteral("Lobby\n  Plauderecke \n\nlobby\nbad#room\nHilfe"),
+                    QStringLiteral("me"));
+    App().CurrentNickName = QStringLiteral("me");
+    client->Login(QStringLiteral("127.0.0.1"), 43985, QStringLiteral("me"), QString());
+    socket->acceptConnection();
+    socket->serverSendLine(QStringLiteral("&"));
+    socket->serverSendLine(QStringLiteral("@1000"));
+    socket->serverSendLine(QStringLiteral("]me#x#1"));
+    QStringList joins;
+    for (const QString& line : socket->takeSentLines()) {
+        if (line.startsWith(QLatin1Char('+'))) joins << line;
+    }
+    EXPECT_EQ(joins, (QStringList{"+Lobby#a", "+Plauderecke#a", "+Hilfe#a"}));
+}
+
+TEST_F(SessionTest, NoStoredRoomsJoinNothing) {
+    logIn(QStringLiteral("me"));
+    client->Logout();
+    client->Login(QStringLiteral("127.0.0.1"), 43985, QStringLiteral("me"), QString());
+    socket->acceptConnection();
+    socket->serverSendLine(QStringLiteral("&"));
+    socket->serverSendLine(QStringLiteral("@1000"));
+    socket->serverSendLine(QStringLiteral("]me#x#1"));
+    for (const QString& line : socket->takeSentLines()) {
+        EXPECT_FALSE(line.startsWith(QLatin1Char('+'))) << qPrintable(line);
+    }
+}
+
+}  // namespace
