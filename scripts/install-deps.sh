@@ -13,6 +13,7 @@ packages=(
   qt6-qpa-plugins
   libsqlite3-dev sqlite3
   libsodium-dev
+  libhunspell-dev hunspell-de-de
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   xvfb xauth x11-utils imagemagick xdotool

@@ -20,6 +20,7 @@ if(TARGET vqx_conversation)
   vqx_add_gui_test(test_talk
     conversation/test_talkinterpreter.cpp
     conversation/test_talkassist.cpp
+    conversation/test_spelling.cpp
   )
   vqx_add_gui_test(test_userlist
     conversation/test_userlistmodel.cpp

@@ -18,6 +18,10 @@ add_library(vqx_conversation STATIC
   conversation/pastepacer.cpp
   conversation/highlightrules.cpp
   conversation/textlog.cpp
+  conversation/spelling.cpp
+  platform/hunspellchecker.cpp
   conversation/conversationrules.cpp
 )
-target_link_libraries(vqx_conversation PUBLIC vqx_core Qt6::Gui Qt6::Widgets)
+pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
+target_link_libraries(vqx_conversation PUBLIC vqx_core Qt6::Gui Qt6::Widgets
+  PRIVATE PkgConfig::HUNSPELL)

@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QString>
 
+class ISpellChecker;
+
 // What the conversation windows need from the frame around them: its two pop-up menus and new
 // browser windows. The desktop's window factory provides it; the windows never reach for the
 // main window themselves.
@@ -15,4 +17,7 @@ public:
     virtual void popupChannelMenu(const QPoint& globalPos, const QString& wordInfoCaption) = 0;
     // A new browser window showing url.
     virtual void openBrowser(const QString& url) = 0;
+    // The dictionary for the talk lines when the user switched spelling on and one is
+    // installed; null otherwise.
+    virtual ISpellChecker* spellChecker() { return nullptr; }
 };

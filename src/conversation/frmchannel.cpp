@@ -48,6 +48,9 @@ void frmChannel::buildControls() {
     rtbBox_->setAccessibleName(QStringLiteral("Gesprächsverlauf"));
     rtbBox_->setGeometry(design.transcript);
     cboTalk_ = new TalkLine(this);
+    if (host_) {
+        cboTalk_->setSpellChecker(host_->spellChecker());
+    }
     cboTalk_->setGeometry(design.talkLine);
     auto* quickButtons = new ctlQuickButtons(this);
     connect(quickButtons, &ctlQuickButtons::ButtonClicked, this, &frmChannel::QuickButtonClicked);

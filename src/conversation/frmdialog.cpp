@@ -28,6 +28,9 @@ frmDialog::frmDialog(clsQuorvix& client, IConversationHost* host, QWidget* paren
     rtbBox_->setAccessibleName(QStringLiteral("Gesprächsverlauf"));
     rtbBox_->setGeometry(design.transcript);
     cboTalk_ = new TalkLine(this);
+    if (host_) {
+        cboTalk_->setSpellChecker(host_->spellChecker());
+    }
     cboTalk_->setGeometry(design.talkLine);
     resize(DialogOpenSize());
 

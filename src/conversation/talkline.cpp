@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTextCharFormat>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -17,6 +21,75 @@ TalkLine::TalkLine(QWidget* parent) : QComboBox(parent), pacer_(PastePacer::Cloc
     setAccessibleName(QStringLiteral("Eingabezeile"));
     lineEdit()->installEventFilter(this);
     connect(&pacer_, &PastePacer::lineReady, this, &TalkLine::talkMessage);
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        if (speller_) {
+            // After the line edit finished its own update of the text.
+            QTimer::singleShot(0, this, &TalkLine::recheckSpelling);
+        }
+    });
+}
+
+void TalkLine::setSpellChecker(ISpellChecker* checker) {
+    speller_ = checker;
+    lineEdit()->setContextMenuPolicy(checker ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+    if (checker) {
+        connect(lineEdit(), &QWidget::customContextMenuRequested, this, &TalkLine::showContextMenu,
+                Qt::UniqueConnection);
+    }
+    recheckSpelling();
+}
+
+// The line edit draws extra formats given as input-method attributes (relative to the
+// caret); that is how the wavy underline gets under a word without replacing the widget.
+void TalkLine::recheckSpelling() {
+    QLineEdit* edit = lineEdit();
+    misspelled_ = speller_
+                      ? MisspelledWords(edit->text(), *speller_, users_ ? users_() : QStringList())
+                      : QList<WordRange>();
+    QTextCharFormat wavy;
+    wavy.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    wavy.setUnderlineColor(Qt::red);
+    QList<QInputMethodEvent::Attribute> attributes;
+    for (const WordRange& word : misspelled_) {
+        attributes.append({QInputMethodEvent::TextFormat, word.start - edit->cursorPosition(),
+                           word.length, wavy});
+    }
+    QInputMethodEvent event(QString(), attributes);
+    QCoreApplication::sendEvent(edit, &event);
+}
+
+void TalkLine::showContextMenu(const QPoint& pos) {
+    contextMenuAt(pos)->exec(lineEdit()->mapToGlobal(pos));
+}
+
+std::unique_ptr<QMenu> TalkLine::contextMenuAt(const QPoint& pos) {
+    QLineEdit* edit = lineEdit();
+    std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    const QString text = edit->text();
+    const WordRange word = WordAt(text, edit->cursorPositionAt(pos));
+    const bool wrong = std::any_of(misspelled_.begin(), misspelled_.end(),
+                                   [&word](const WordRange& w) { return w == word; });
+    if (speller_ && wrong && word.length > 0) {
+        QAction* first = menu->actions().value(0);
+        const QStringList suggestions = speller_->suggestions(text.mid(word.start, word.length));
+        for (const QString& suggestion : suggestions) {
+            QAction* action = new QAction(suggestion, menu.get());
+            connect(action, &QAction::triggered, this, [edit, word, suggestion] {
+                QString line = edit->text();
+                line.replace(word.start, word.length, suggestion);
+                edit->setText(line);
+                edit->setCursorPosition(word.start + static_cast<int>(suggestion.size()));
+            });
+            menu->insertAction(first, action);
+        }
+        if (suggestions.isEmpty()) {
+            QAction* none = new QAction(QStringLiteral("Keine Vorschläge"), menu.get());
+            none->setEnabled(false);
+            menu->insertAction(first, none);
+        }
+        menu->insertSeparator(first);
+    }
+    return menu;
 }
 
 void TalkLine::keyPressEvent(QKeyEvent* event) {

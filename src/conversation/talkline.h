@@ -2,6 +2,11 @@
 
 #include "conversation/nickcompletion.h"
 #include "conversation/pastepacer.h"
+#include "conversation/spelling.h"
+
+#include <memory>
+
+#include <QMenu>
 #include "conversation/talkinterpreter.h"
 
 #include <QComboBox>
@@ -21,6 +26,12 @@ public:
 
     const TalkHistory& history() const { return history_; }
     void setCompletionUsers(UserSource users) { users_ = std::move(users); }
+    // Underlines misspelt words and offers corrections in the context menu; null switches
+    // that off. Not owned.
+    void setSpellChecker(ISpellChecker* checker);
+    const QList<WordRange>& misspelled() const { return misspelled_; }
+    // The line edit's menu, with corrections first when pos is on a misspelt word.
+    std::unique_ptr<QMenu> contextMenuAt(const QPoint& pos);
     PastePacer& pacer() { return pacer_; }
 
     // More pasted lines than this are sent only after the user agreed.
@@ -42,10 +53,14 @@ private:
     void submit();
     bool pasteLines();
     bool completeNick();
+    void recheckSpelling();
+    void showContextMenu(const QPoint& pos);
     void showHistory();
 
     TalkHistory history_;
     PastePacer pacer_;
     NickCompleter completer_;
     UserSource users_;
+    ISpellChecker* speller_ = nullptr;
+    QList<WordRange> misspelled_;
 };

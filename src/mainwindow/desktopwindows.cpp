@@ -1,5 +1,8 @@
 #include "mainwindow/desktopwindows.h"
 
+#include "app/settings.h"
+#include "platform/hunspellchecker.h"
+
 #include "app/appstate.h"
 #include "conversation/frmchannel.h"
 #include "conversation/frmdialog.h"
@@ -26,6 +29,22 @@ WebViewFactory DesktopWindows::DesktopWebViews() {
 
 // Conversation windows live in the main window's child area; events that arrive before the
 // main window is shown (the debug console during login) load it hidden.
+// Off unless the user switched it on ("Chat / Korrektur"); German unless another installed
+// dictionary was chosen.
+ISpellChecker* DesktopWindows::spellChecker() {
+    if (GetUserSetting(QStringLiteral("Options"), QStringLiteral("SpellCheck"),
+                       QStringLiteral("False")) != QLatin1String("True")) {
+        return nullptr;
+    }
+    const QString language = GetUserSetting(
+        QStringLiteral("Options"), QStringLiteral("SpellLanguage"), QStringLiteral("de_DE"));
+    auto found = spellers_.find(language);
+    if (found == spellers_.end()) {
+        found = spellers_.emplace(language, HunspellChecker::open(language)).first;
+    }
+    return found->second.get();
+}
+
 IChannelWindow* DesktopWindows::createChannelWindow(const QString& room) {
     clsQuorvix* client = App().QuorvixClient;
     if (!client) {

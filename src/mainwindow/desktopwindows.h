@@ -6,6 +6,9 @@
 
 #include <QPointer>
 
+#include <map>
+#include <memory>
+
 class TaskbarModel;
 class frmChannelList;
 
@@ -28,6 +31,7 @@ public:
     void popupUserMenu(const QPoint& globalPos) override;
     void popupChannelMenu(const QPoint& globalPos, const QString& wordInfoCaption) override;
     void openBrowser(const QString& url) override;
+    ISpellChecker* spellChecker() override;
 
     // The loaded main window, or nullptr.
     frmMain* main() const;
@@ -40,4 +44,6 @@ private:
     WebViewFactory webViews_;
     QPointer<frmMain> main_;
     QPointer<frmChannelList> rooms_;
+    // Opened on first use, one per language, kept while windows may point at them.
+    std::map<QString, std::unique_ptr<ISpellChecker>> spellers_;
 };
