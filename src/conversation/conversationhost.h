@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 
+class IChildWindow;
 class ISpellChecker;
 
 // What the conversation windows need from the frame around them: its two pop-up menus and new
@@ -20,4 +21,8 @@ public:
     // The dictionary for the talk lines when the user switched spelling on and one is
     // installed; null otherwise.
     virtual ISpellChecker* spellChecker() { return nullptr; }
+    // A line that concerns the user arrived in window: mark its tab and, when the program is
+    // not the active one, ask for attention with a desktop notification.
+    virtual void attention(IChildWindow* /*window*/, const QString& /*title*/,
+                           const QString& /*text*/) {}
 };

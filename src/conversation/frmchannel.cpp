@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/windowregistry.h"
+#include "app/settings.h"
 #include "conversation/conversationhost.h"
 #include "conversation/conversationrules.h"
 #include "conversation/ctluserlist.h"
@@ -83,12 +84,20 @@ void frmChannel::Init(const QString& Channel) {
     loadChild(QStringLiteral("channel-off"));
     logFileName_ = logpaths::LogFileName(QDateTime::currentDateTime());
     logpaths::CreateLogFolder(App().ProgramFolder, logpaths::LogKind::Channel, Channel);
+    // "Chat / Highlighting": the own nickname unless the user chose other words.
+    highlight_.setWords(HighlightRules::parse(
+        GetUserSetting(QStringLiteral("Options"), QStringLiteral("HighlightWords"),
+                       HighlightRules::defaultText()),
+        client_.NickName()));
 }
 
 // ---- Lines from the router ----
 
 void frmChannel::AddUserMessage(const QString& User, const QString& Text) {
     transcript_->AddUserMessage(User, Text);
+    if (host_ && User != client_.NickName() && highlight_.matches(Text)) {
+        host_->attention(this, User + QStringLiteral(" in ") + myChannel_, Text);
+    }
 }
 
 void frmChannel::AddImportantMessage(const QString& User, const QString& Message) {

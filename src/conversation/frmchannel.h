@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversation/highlightrules.h"
 #include "conversation/talkinterpreter.h"
 #include "mainwindow/mdichild.h"
 
@@ -95,6 +96,7 @@ private:
     QTimer tmrAutoSaveLog_;
 
     QString myChannel_;
+    HighlightRules highlight_;
     QString lastEntered_;
     QString lastLeft_;
     QString logFileName_;

@@ -67,6 +67,9 @@ void frmDialog::Init(const QString& User) {
 
 // Any line clears the offline mark; a line from the partner also clears the away mark.
 void frmDialog::AddUserMessage(const QString& User, const QString& Text) {
+    if (host_ && User != client_.NickName()) {
+        host_->attention(this, User + QStringLiteral(" (privat)"), Text);
+    }
     if (isOffline_) {
         SetUserState(false, isAway_);
     }

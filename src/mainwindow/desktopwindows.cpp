@@ -8,10 +8,12 @@
 #include "conversation/frmdialog.h"
 #include "mainwindow/frmbrowser.h"
 #include "mainwindow/frmroomlist.h"
+#include "mainwindow/taskbarmodel.h"
 #include "platform/webengineview.h"
 #include "web/frmwhois.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 
 DesktopWindows::DesktopWindows(TaskbarModel* taskbar, WebViewFactory webViews)
@@ -43,6 +45,26 @@ ISpellChecker* DesktopWindows::spellChecker() {
         found = spellers_.emplace(language, HunspellChecker::open(language)).first;
     }
     return found->second.get();
+}
+
+void DesktopWindows::attention(IChildWindow* window, const QString& title, const QString& text) {
+    if (taskbar_) {
+        taskbar_->MarkTaskbarTab(window);
+    }
+    frmMain* frame = main_;
+    if (!frame || frame->isActiveWindow()) {
+        return;
+    }
+    // "Chat / Highlighting": desktop notifications, on unless switched off.
+    if (GetUserSetting(QStringLiteral("Options"), QStringLiteral("Notify"),
+                       QStringLiteral("True")) != QLatin1String("False")) {
+        if (!notifier_) {
+            busNotifier_ = std::make_unique<DBusNotifier>();
+            notifier_ = busNotifier_.get();
+        }
+        notifier_->notify(title, text);
+    }
+    QApplication::alert(frame);
 }
 
 IChannelWindow* DesktopWindows::createChannelWindow(const QString& room) {

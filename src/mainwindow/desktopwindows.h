@@ -4,6 +4,8 @@
 #include "mainwindow/frmmain.h"
 #include "session/windowinterfaces.h"
 
+#include "platform/dbusnotifier.h"
+
 #include <QPointer>
 
 #include <map>
@@ -32,6 +34,9 @@ public:
     void popupChannelMenu(const QPoint& globalPos, const QString& wordInfoCaption) override;
     void openBrowser(const QString& url) override;
     ISpellChecker* spellChecker() override;
+    void attention(IChildWindow* window, const QString& title, const QString& text) override;
+    // Tests put a recorder in place of the session bus.
+    void setNotifier(INotifier* notifier) { notifier_ = notifier; }
 
     // The loaded main window, or nullptr.
     frmMain* main() const;
@@ -46,4 +51,6 @@ private:
     QPointer<frmChannelList> rooms_;
     // Opened on first use, one per language, kept while windows may point at them.
     std::map<QString, std::unique_ptr<ISpellChecker>> spellers_;
+    std::unique_ptr<DBusNotifier> busNotifier_;
+    INotifier* notifier_ = nullptr;
 };

@@ -532,7 +532,9 @@ void frmMain::buildTaskBar() {
     const auto render = [this](int index) {
         const TaskbarModel::Tab& tab = taskbar_->tabs().at(index);
         tstTaskbar_->setTabText(index, tab.caption);
-        tstTaskbar_->setTabToolTip(index, tab.toolTip);
+        tstTaskbar_->setTabToolTip(
+            index, tab.marked ? tab.toolTip + QStringLiteral(" (neu)") : tab.toolTip);
+        tstTaskbar_->setTabTextColor(index, tab.marked ? QColor(Qt::red) : QColor());
         tstTaskbar_->setTabIcon(index, VqxIcon(tab.iconKey));
     };
     for (int i = 0; i < taskbar_->tabs().size(); ++i) {

@@ -95,10 +95,27 @@ void TaskbarModel::RemoveTaskbarTab(IChildWindow* window) {
 
 void TaskbarModel::SelectTaskbarTab(IChildWindow* window) {
     const int index = indexOf(window);
+    // The user has seen the window, however fast the selections come.
+    setMarked(index, false);
     if (!takeSelectionToken() || index < 0) {
         return;
     }
     select(index);
+}
+
+void TaskbarModel::MarkTaskbarTab(IChildWindow* window) {
+    const int index = indexOf(window);
+    if (index != selected_) {
+        setMarked(index, true);
+    }
+}
+
+void TaskbarModel::setMarked(int index, bool marked) {
+    if (index < 0 || index >= tabs_.size() || tabs_[index].marked == marked) {
+        return;
+    }
+    tabs_[index].marked = marked;
+    emit tabChanged(index);
 }
 
 void TaskbarModel::tabClicked(int index) {

@@ -18,6 +18,8 @@ public:
         QString caption;  // window caption + 50 blanks
         QString toolTip;  // window caption
         QString iconKey;
+        // Something arrived that concerns the user while the window was not the active one.
+        bool marked = false;
     };
 
     // Seconds since midnight; tests pass their own clock.
@@ -31,6 +33,9 @@ public:
     void UpdateTaskbarTab(IChildWindow* window, const QString& iconKey);
     void RemoveTaskbarTab(IChildWindow* window);
     void SelectTaskbarTab(IChildWindow* window);
+    // Marks the window's tab until the window is activated (a tab that is selected stays
+    // unmarked).
+    void MarkTaskbarTab(IChildWindow* window);
     // A click on a tab: gives the tab's window the focus; an unknown window does nothing.
     void tabClicked(int index);
 
@@ -49,6 +54,7 @@ signals:
 
 private:
     void select(int index);
+    void setMarked(int index, bool marked);
     bool takeSelectionToken();
 
     QList<Tab> tabs_;

@@ -1,0 +1,93 @@
+#include "app/settings.h"
+#include "mainwindow/taskbarmodel.h"
+#include "platform/notifier.h"
+#include "windowsfixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+class RecordingNotifier : public INotifier {
+public:
+    void notify(const QString& title, const QString& body) override {
+        shown << title + QStringLiteral(" | ") + body;
+    }
+    QStringList shown;
+};
+
+class AttentionTest : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        App().CurrentNickName = QStringLiteral("me");
+        windows->setNotifier(&notifier);
+    }
+    bool marked(IChildWindow* window) {
+        const int index = tabIndex(window);
+        return index >= 0 && taskbar().tabs().at(index).marked;
+    }
+    RecordingNotifier notifier;
+};
+
+TEST_F(AttentionTest, ALineNamingTheUserMarksItsTabAndNotifiesWhileTheProgramIsInactive) {
+    frmChannel* lobby = joinRoom(QStringLiteral("Lobby"));
+    frmChannel* other = joinRoom(QStringLiteral("Hilfe"));  // the active child now
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_FALSE(frame()->isActiveWindow());
+
+    server(QStringLiteral("*Lobby#G#anna#guten morgen"));
+    server(QStringLiteral("*Lobby#G#anna#hannah, nicht du"));
+    EXPECT_TRUE(notifier.shown.isEmpty());
+    EXPECT_FALSE(marked(lobby));
+
+    server(QStringLiteral("*Lobby#G#anna#hallo ME, wie gehts?"));
+    EXPECT_EQ(notifier.shown, QStringList{"anna in Lobby | hallo ME, wie gehts?"});
+    EXPECT_TRUE(marked(lobby));
+    EXPECT_FALSE(marked(other));
+
+    // The user's own lines never call for attention.
+    server(QStringLiteral("*Lobby#G#me#ich bin me"));
+    EXPECT_EQ(notifier.shown.size(), 1);
+
+    lobby->focusWindow();
+    SelectTaskbarTab(lobby);
+    EXPECT_FALSE(marked(lobby));
+}
+
+TEST_F(AttentionTest, PrivateMessagesNotifyToo) {
+    server(QStringLiteral("-bob#G#hallo du"));
+    ASSERT_NE(dialog(QStringLiteral("bob")), nullptr);
+    EXPECT_EQ(notifier.shown, QStringList{"bob (privat) | hallo du"});
+}
+
+TEST_F(AttentionTest, SwitchedOffNotificationsStillMarkTheTab) {
+    SaveUserSetting(QStringLiteral("Options"), QStringLiteral("Notify"), QStringLiteral("False"));
+    frmChannel* lobby = joinRoom(QStringLiteral("Lobby"));
+    joinRoom(QStringLiteral("Hilfe"));
+    server(QStringLiteral("*Lobby#G#anna#me?"));
+    EXPECT_TRUE(notifier.shown.isEmpty());
+    EXPECT_TRUE(marked(lobby));
+}
+
+TEST_F(AttentionTest, ChosenWordsReplaceTheNickname) {
+    SaveUserSetting(QStringLiteral("Options"), QStringLiteral("HighlightWords"),
+                    QStringLiteral("Pizza\nKuchen"));
+    joinRoom(QStringLiteral("Lobby"));
+    server(QStringLiteral("*Lobby#G#anna#hallo me"));
+    server(QStringLiteral("*Lobby#G#anna#wer will kuchen?"));
+    EXPECT_EQ(notifier.shown, QStringList{"anna in Lobby | wer will kuchen?"});
+}
+
+TEST_F(AttentionTest, NothingIsSentWhileTheProgramIsActive) {
+    frame()->show();
+    QApplication::setActiveWindow(frame());
+    if (!frame()->isActiveWindow()) {
+        GTEST_SKIP() << "this platform does not activate windows";
+    }
+    joinRoom(QStringLiteral("Lobby"));
+    server(QStringLiteral("*Lobby#G#anna#hallo me"));
+    EXPECT_TRUE(notifier.shown.isEmpty());
+}
+
+}  // namespace
