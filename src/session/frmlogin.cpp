@@ -87,6 +87,9 @@ void frmLogin::buildFrame() {
     cboNickName_ = new QComboBox(fraLogin_);
     cboNickName_->setEditable(true);
     cboNickName_->setInsertPolicy(QComboBox::NoInsert);
+    // Saved nicknames are offered in the list only; completing a typed one would log in as
+    // somebody else.
+    cboNickName_->setCompleter(nullptr);
     cboNickName_->setGeometry(twips(2040, 330, 3015, 360));
     cboNickName_->setAccessibleName(QStringLiteral("Nickname"));
 

@@ -247,6 +247,23 @@ TEST_F(LoginWindowTest, ChoosingASavedNicknameFillsItsPassword) {
     EXPECT_EQ(window->passWordBox()->text(), QStringLiteral("blau"));
 }
 
+// Saved nicknames are offered in the list, never filled in while typing: "Anna" logs in as
+// "Anna", not as the saved "Annabell".
+TEST_F(LoginWindowTest, TypedNicknameStaysAsTyped) {
+    SaveUserPassword(QStringLiteral("Annabell"), QStringLiteral("rot"));
+    controller->Load();
+    ASSERT_EQ(window->nickNameBox()->count(), 1);
+    QComboBox* box = window->nickNameBox();
+    // Completion only runs in a box that has the focus, as a user's has.
+    window->activateWindow();
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    box->clearEditText();
+    QTest::keyClicks(box, QStringLiteral("Anna"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("Anna"));
+    EXPECT_EQ(controller->state().nickName, QStringLiteral("Anna"));
+}
+
 TEST_F(LoginWindowTest, QuitAndCloseEndTheProgram) {
     QSignalSpy quit(controller.get(), &LoginController::quitRequested);
     QTest::mouseClick(window->quitButton(), Qt::LeftButton);
