@@ -44,7 +44,6 @@ frmBrowser::frmBrowser(IWebView* view, const QString& favouritesPath, QWidget* p
     sbaStatus_ = new QStatusBar(this);
     sbaStatus_->setSizeGripEnabled(false);
     status_ = new QLabel(QStringLiteral("Bereit."), sbaStatus_);
-    status_->setAccessibleName(QStringLiteral("Status"));
     barProgress_ = new QProgressBar(sbaStatus_);
     barProgress_->setFixedSize(128, 16);
     barProgress_->setTextVisible(false);

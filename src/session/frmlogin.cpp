@@ -24,7 +24,7 @@ QRect twips(int left, int top, int width, int height) {
 QLabel* label(const QString& text, const QRect& place, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(place);
-    l->setAccessibleName(text);
+    // No name of its own: a screen reader reads the text the label shows, as it changes.
     return l;
 }
 
@@ -111,7 +111,6 @@ void frmLogin::buildFrame() {
                            twips(240, 2280, 4815, 255));
     lblStatus_ = label(QString(), twips(120, 2760, 5055, 255), fraLogin_);
     lblStatus_->setAlignment(Qt::AlignCenter);
-    lblStatus_->setAccessibleName(QStringLiteral("Status"));
     barLogin_ = new QProgressBar(fraLogin_);
     barLogin_->setGeometry(twips(120, 2760, 5055, 255));
     barLogin_->setTextVisible(false);
