@@ -40,6 +40,8 @@ TEST_P(FrameLayoutTest, TopStripPartsDoNotOverlap) {
     const FrameSize& size = GetParam();
     if (size.width > 0) {
         ASSERT_EQ(frame()->width(), size.width);
+    } else {
+        EXPECT_TRUE(frame()->isMaximized()) << "the frame starts maximised";
     }
     ASSERT_EQ(strip()->width(), frame()->width());
     const QRect panel = inStrip(frame()->statusPanel());
