@@ -1,6 +1,7 @@
 #include "app/settings.h"
 #include "fakewebview.h"
 #include "mainwindow/desktopwindows.h"
+#include "mainwindow/frmmain.h"
 #include "platform/cp1252.h"
 #include "protocol/clsquorvix.h"
 #include "session/frmlogin.h"
@@ -17,7 +18,9 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QMdiArea>
 #include <QTest>
+#include <QToolBar>
 
 #include <functional>
 
@@ -42,6 +45,10 @@ public:
         if (peer_) peer_->close();
     }
     bool connected() const { return peer_ != nullptr; }
+    bool disconnected() const {
+        return peer_ && peer_->state() == QAbstractSocket::UnconnectedState;
+    }
+    void sendLine(const QString& line) { send(line); }
 
     QStringList received;
 
@@ -182,6 +189,26 @@ TEST_F(LoginWindowTest, RealLoginShowsProgressThenTheMainWindowAndComesBackWhenT
     EXPECT_FALSE(window->progressBar()->isVisible());
     // The frame stays open; only the login window comes back.
     EXPECT_TRUE(windows->main()->isVisible());
+}
+
+// The frame leaves its rooms and logs out right before it closes the connection: the server
+// gets every line, in order, and then an orderly end of the connection.
+TEST_F(LoginWindowTest, LogoutLeavesTheRoomsThenLogsOutOnTheWire) {
+    ScriptedPeer peer(QStringLiteral("]Lumen#x#7"));
+    pointAt(peer.port());
+    typeAndLogin(QStringLiteral("Lumen"), QStringLiteral("geheim"));
+    ASSERT_TRUE(waitFor([&] { return windows->main() && windows->main()->isVisible(); }));
+    peer.sendLine(QStringLiteral("1Lobby#x#1#0xLumen"));
+    peer.sendLine(QStringLiteral("1Keller#x#1#0xLumen"));
+    ASSERT_TRUE(waitFor([&] { return windows->main()->childArea()->subWindowList().size() == 2; }));
+    const qsizetype before = peer.received.size();
+
+    QTest::mouseClick(
+        windows->main()->toolBar()->widgetForAction(windows->main()->toolAction("logout")),
+        Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return peer.disconnected(); }));
+    EXPECT_EQ(peer.received.mid(before), (QStringList{"+Lobby#A", "+Keller#A", "e"}));
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(LoginWindowTest, RefusalsShowTheirTextsAndLeaveTheWindowReady) {
