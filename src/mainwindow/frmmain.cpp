@@ -293,6 +293,8 @@ void frmMain::buildToolBar() {
         action->setObjectName(key);
         action->setToolTip(QString::fromUtf8(b.tip));
         action->setCheckable(key == QLatin1String("away"));
+        // Named by its caption for screen readers, whatever the platform makes of the action.
+        tbaMain_->widgetForAction(action)->setAccessibleName(action->text());
         connect(action, &QAction::triggered, this,
                 [this, key](bool checked) { onToolAction(key, checked); });
     }
