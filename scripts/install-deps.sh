@@ -16,7 +16,8 @@ packages=(
   libhunspell-dev hunspell-de-de
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
-  xvfb xauth x11-utils imagemagick xdotool
+  libcap2-bin
+  xvfb xauth x11-utils imagemagick xdotool openbox
   desktop-file-utils dpkg-dev dbus
   fontconfig fonts-dejavu-core fonts-liberation
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav

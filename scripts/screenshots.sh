@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Runs the client under a virtual display and photographs it: the login window, the main frame
-# after a login on the development server, the frame with its side panel open and a browser
-# window. Usage: scripts/screenshots.sh [output folder]   (default: build-shell/screenshots)
+# Runs the client as users see it: under a window manager (openbox) on a virtual display, at
+# 1600x1200 and at 1024x768, logged in on the development server, with a room, a dialog, the
+# room list, the browser and the mail window open, and photographs the screen on the way.
+# Usage: scripts/screenshots.sh [output folder]   (default: build-shell/screenshots)
 # The client runs from a copy in an empty folder, with its own user folders, so nothing of the
-# caller's settings is read or changed.
+# caller's settings is read or changed. As root the run gets a network of its own, so that its
+# server never meets another one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "$(id -u)" -eq 0 ] && [ -z "${VQX_OWN_NETWORK:-}" ] && unshare -n true 2>/dev/null; then
+  exec unshare -n env VQX_OWN_NETWORK=1 bash -c 'ip link set lo up && exec "$@"' _ "$0" "$@"
+fi
 
 build=${VQX_BUILD_DIR:-build-shell}
 out=$(realpath -m "${1:-$build/screenshots}")
@@ -20,104 +26,139 @@ cmake --build "$build" -j2 --target "${targets[@]}"
 
 work=$(mktemp -d)
 pids=()
-cleanup() {
+server_pid=""
+stop_all() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  pids=()
 }
-trap cleanup EXIT
+trap 'stop_all; [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-mkdir -p "$work/prog" "$work/data" "$work/config" "$work/runtime" "$work/server"
-chmod 700 "$work/runtime"
-cp "$build/bin/velmoraqx" "$work/prog/"
+port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
+wait_for() {  # wait_for NAME-PATTERN TENTHS
+  local w=""
+  for _ in $(seq "$2"); do
+    w=$(visible "$1")
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  echo "$w"
+}
+# Clicks at a place inside a window (client coordinates, below the window manager's frame).
+click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+shot() {
+  import -window root "$out/$1.png"
+  echo "$1: $out/$1.png"
+}
 
-# A display number that nobody uses.
-display=""
-for n in $(seq 91 120); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "No free X display number." >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x860x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
-# The development server on the chat port of the login window's "Lokaler Server (quorvixd)",
-# unless one is already listening there.
-if ! (exec 3<>/dev/tcp/127.0.0.1/43985) 2>/dev/null; then
-  if [ -x "$build/server/quorvixd" ]; then
-    "$build/server/quorvixd" --data-dir "$work/server" --extra-chat-port 0 --http-port 0 \
-      >"$work/server.log" 2>&1 &
-    pids+=($!)
-    sleep 1
-  fi
+# The development server on the chat port of "Lokaler Server (quorvixd)", unless one is
+# already listening there; where it may open 666 the preselected "Quorvix" entry reaches it.
+if ! port_open 43985 && [ -x "$build/server/quorvixd" ]; then
+  mkdir -p "$work/server"
+  "$build/server/quorvixd" --data-dir "$work/server" >"$work/server.log" 2>&1 &
+  server_pid=$!
+  for _ in $(seq 50); do port_open 43985 && break; sleep 0.1; done
 fi
 
 # WebEngine refuses its sandbox as root.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
-XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-  "$work/prog/velmoraqx" >"$work/client.log" 2>&1 &
-pids+=($!)
 
-# The start routine asks about the operating system once. Each box is answered with Enter
-# (with the pointer on it: without a window manager the keyboard follows the pointer), and only
-# once it is gone is the next window looked at.
-login=""
-for _ in $(seq 150); do
-  login=$(xdotool search --onlyvisible --name '^VelmoraQX - Login$' 2>/dev/null | head -1 || true)
-  [ -n "$login" ] && break
-  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
-    name=$(xdotool getwindowname "$w" 2>/dev/null || true)
-    case "$name" in
-      Betriebssystemerkennung|"Ungetestetes Betriebssystem"|"VelmoraQX - Info")
-        xdotool mousemove --window "$w" 10 10
-        xdotool key Return
-        for _ in $(seq 50); do
-          xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1 || break
-          sleep 0.1
-        done
-        ;;
-    esac
+start_display() {  # start_display WIDTHxHEIGHT
+  local display=""
+  for n in $(seq 91 120); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
   done
-  sleep 0.2
-done
-[ -n "$login" ] || { echo "The login window did not appear." >&2; cat "$work/client.log" >&2; exit 1; }
-sleep 1
-# Without a window manager the keyboard follows the pointer: point, click, type.
-xdotool mousemove --window "$login" 240 226 click 1
-sleep 0.2
-xdotool type --delay 40 "Lumen"
-sleep 0.3
-import -window "$login" "$out/login.png"
-echo "login window: $out/login.png"
+  [ -n "$display" ] || { echo "No free X display number." >&2; exit 1; }
+  Xvfb "$display" -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  export DISPLAY=$display
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+    sleep 0.1
+  done
+}
 
-# Third server entry (the development server), then OK.
-xdotool mousemove --window "$login" 244 290 click 1
-sleep 0.4
-xdotool key End Return
-sleep 0.3
-import -window "$login" "$out/login-filled.png"
-xdotool mousemove --window "$login" 296 412 click 1
-main=""
-for _ in $(seq 100); do
-  main=$(xdotool search --onlyvisible --name 'komfortable Quorvix-Chat-Client' 2>/dev/null | head -1 || true)
-  [ -n "$main" ] && break
-  sleep 0.2
-done
-if [ -z "$main" ]; then
-  import -window "$login" "$out/login-failed.png"
-  echo "No main window (no development server?); see $out/login-failed.png" >&2
-  exit 1
-fi
-xdotool windowsize "$main" 1280 860
-xdotool windowmove "$main" 0 0
-sleep 3
-import -window root "$out/main.png"
-echo "main frame: $out/main.png"
+start_client() {  # start_client RUN-FOLDER
+  mkdir -p "$1/prog" "$1/data" "$1/config" "$1/runtime"
+  chmod 700 "$1/runtime"
+  cp "$build/bin/velmoraqx" "$1/prog/"
+  XDG_DATA_HOME="$1/data" XDG_CONFIG_HOME="$1/config" XDG_RUNTIME_DIR="$1/runtime" \
+    "$1/prog/velmoraqx" >"$1/client.log" 2>&1 &
+  pids+=($!)
+}
 
-# The side panel opened, and one browser window with the favourites page.
-xdotool mousemove --window "$main" 1266 106 click 1
-sleep 0.5
-xdotool mousemove --window "$main" 262 45 click 1
-sleep 4
-import -window root "$out/main-browser.png"
-echo "frame with panel and browser: $out/main-browser.png"
+# The start routine asks about the operating system once; each box is answered with Enter.
+answer_start_questions() {
+  local login=""
+  for _ in $(seq 150); do
+    login=$(visible '^VelmoraQX - Login$')
+    [ -n "$login" ] && break
+    for name in Betriebssystemerkennung "Ungetestetes Betriebssystem" "VelmoraQX - Info"; do
+      w=$(visible "^$name\$")
+      if [ -n "$w" ]; then
+        xdotool windowactivate --sync "$w" key Return 2>/dev/null || true
+        sleep 0.3
+      fi
+    done
+    sleep 0.2
+  done
+  echo "$login"
+}
+
+photograph_at() {  # photograph_at WIDTHxHEIGHT
+  local size=$1 run="$work/$1" login main
+  start_display "$size"
+  start_client "$run"
+  login=$(answer_start_questions)
+  [ -n "$login" ] || { echo "The login window did not appear." >&2; cat "$run/client.log" >&2; exit 1; }
+  xdotool windowactivate --sync "$login"
+  sleep 0.5
+  xdotool type --delay 40 "Lumen"
+  # The preselected "Quorvix" entry when something listens on its port 666, otherwise the
+  # development server's own entry, the last one.
+  if ! port_open 666; then xdotool key Tab Tab End; fi
+  sleep 0.3
+  shot "$size-login"
+  xdotool key Return
+  main=$(wait_for 'komfortable Quorvix-Chat-Client' 100)
+  if [ -z "$main" ]; then
+    shot "$size-login-failed"
+    echo "No main window (no development server?)." >&2
+    exit 1
+  fi
+  sleep 3
+  shot "$size-main"
+
+  # The room list; a double click on "Lobby" (its second row) joins the room. In the room's
+  # talk line, "/msg" with a nickname opens a dialog.
+  click_in "$main" 28 42
+  sleep 2
+  xdotool mousemove --window "$main" 24 164 click --repeat 2 --delay 80 1
+  sleep 2
+  xdotool type --delay 30 "/msg Echo"
+  xdotool key Return
+  sleep 1
+  click_in "$main" 243 42  # Browser
+  sleep 3
+  click_in "$main" 197 42  # Mail
+  sleep 3
+  shot "$size-windows"
+
+  # The side panel opened with its button at the right edge, below the top strip.
+  local width
+  width=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+  click_in "$main" $((width - 13)) 106
+  sleep 1
+  shot "$size-panel"
+  stop_all
+  unset DISPLAY
+}
+
+for size in 1600x1200 1024x768; do
+  photograph_at "$size"
+done
+echo "Pictures in $out"

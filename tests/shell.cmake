@@ -18,6 +18,7 @@ if(TARGET vqx_session)
     shell/test_logincontroller.cpp
     shell/test_pages.cpp
     shell/test_reconnect.cpp
+    shell/test_toplayout.cpp
   )
 endif()
 if(TARGET vqx_desktop)

@@ -17,6 +17,9 @@
 TalkLine::TalkLine(QWidget* parent) : QComboBox(parent), pacer_(PastePacer::Clock(), this) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // The history is a drop-down list only: an editable combo box would complete a typed start
+    // from it, and Enter would send an older line the user did not type.
+    setCompleter(nullptr);
     setMaxVisibleItems(TalkHistory::kMaxEntries);
     setAccessibleName(QStringLiteral("Eingabezeile"));
     lineEdit()->installEventFilter(this);

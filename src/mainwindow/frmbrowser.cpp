@@ -34,6 +34,8 @@ frmBrowser::frmBrowser(IWebView* view, const QString& favouritesPath, QWidget* p
     icbAddress_ = new QComboBox(this);
     icbAddress_->setEditable(true);
     icbAddress_->setInsertPolicy(QComboBox::NoInsert);
+    // Visited addresses are offered in the list only; Enter opens the address as typed.
+    icbAddress_->setCompleter(nullptr);
     icbAddress_->setAccessibleName(QStringLiteral("Adresse"));
     // Keys reach the combo box, which holds the focus for its line edit.
     icbAddress_->installEventFilter(this);
@@ -42,7 +44,6 @@ frmBrowser::frmBrowser(IWebView* view, const QString& favouritesPath, QWidget* p
     sbaStatus_ = new QStatusBar(this);
     sbaStatus_->setSizeGripEnabled(false);
     status_ = new QLabel(QStringLiteral("Bereit."), sbaStatus_);
-    status_->setAccessibleName(QStringLiteral("Status"));
     barProgress_ = new QProgressBar(sbaStatus_);
     barProgress_->setFixedSize(128, 16);
     barProgress_->setTextVisible(false);

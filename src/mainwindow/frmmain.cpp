@@ -10,6 +10,7 @@
 #include "mainwindow/mp3playermodel.h"
 #include "mainwindow/statuspanel.h"
 #include "mainwindow/taskbarmodel.h"
+#include "mainwindow/toplayout.h"
 #include "mainwindow/webpages.h"
 #include "platform/webview.h"
 #include "protocol/clsquorvix.h"
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +34,7 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -74,17 +77,14 @@ private:
 
 namespace {
 
-constexpr int kTopHeight = 81;     // 1215 twips
 constexpr int kBottomHeight = 26;  // 390 twips
-constexpr int kAniSize = 81;       // 1215 twips
-constexpr int kAniRightGap = 9;    // 135 twips
 
 }  // namespace
 
 frmMain::frmMain(TaskbarModel* taskbar, WebViewFactory webViews, QWidget* parent)
     : QMainWindow(parent), taskbar_(taskbar), webViews_(std::move(webViews)) {
     setWindowTitle(QStringLiteral("VelmoraQX - der velmorisch komfortable Quorvix-Chat-Client"));
-    setAccessibleName(QStringLiteral("VelmoraQX"));
+    setAccessibleName(windowTitle());
     setWindowIcon(VqxIcon(QStringLiteral("channel-off")));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1024, 700);
@@ -111,6 +111,7 @@ frmMain::frmMain(TaskbarModel* taskbar, WebViewFactory webViews, QWidget* parent
     buildTaskBar();
     column->addWidget(tstTaskbar_->parentWidget());
     setCentralWidget(central);
+    buildWindowKeys();
 
     // The panel starts laid out at full width, then collapsed by one toggle.
     picPanel_->setFixedWidth(kPanelWidth);
@@ -218,7 +219,6 @@ void frmMain::showAbout() {
                                            "Gestaltung: das VelmoraQX-Team")
                                 .arg(QString::fromLatin1(buildsettings::kVersionText)),
                             &box);
-    text->setAccessibleName(QStringLiteral("Programminformation"));
     layout->addWidget(text);
     auto* buttons = new QDialogButtonBox(&box);
     QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
@@ -232,7 +232,7 @@ void frmMain::showAbout() {
 
 void frmMain::buildTop() {
     picTop_ = new QWidget(this);
-    picTop_->setFixedHeight(kTopHeight);
+    picTop_->setFixedHeight(TopStripLayout::kHeight);
     picTop_->setAccessibleName(QStringLiteral("Kopfleiste"));
     buildToolBar();
     picMyAds_ = new AdTextStrip(picTop_);
@@ -248,6 +248,20 @@ void frmMain::buildTop() {
     picAni_ = new StatusPanel(picTop_);
     mp3Line_ = new Mp3PlayerLine(picMyAds_);
     mp3Line_->setGeometry(0, 0, picMyAds_->width(), picMyAds_->height());
+    // The strip is laid out whenever it changes size itself (the frame's own resize comes
+    // before its layout has resized the strip) and whenever the tool bar's needs change.
+    picTop_->installEventFilter(this);
+    tbaMain_->installEventFilter(this);
+    layoutTop();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    const bool stripResized = watched == picTop_ && event->type() == QEvent::Resize;
+    const bool toolBarChanged = watched == tbaMain_ && event->type() == QEvent::LayoutRequest;
+    if (stripResized || toolBarChanged) {
+        layoutTop();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::buildToolBar() {
@@ -279,10 +293,11 @@ void frmMain::buildToolBar() {
         action->setObjectName(key);
         action->setToolTip(QString::fromUtf8(b.tip));
         action->setCheckable(key == QLatin1String("away"));
+        // Named by its caption for screen readers, whatever the platform makes of the action.
+        tbaMain_->widgetForAction(action)->setAccessibleName(action->text());
         connect(action, &QAction::triggered, this,
                 [this, key](bool checked) { onToolAction(key, checked); });
     }
-    tbaMain_->setGeometry(0, 0, tbaMain_->sizeHint().width(), 54);
 }
 
 QAction* frmMain::toolAction(const QString& key) const {
@@ -342,7 +357,6 @@ void frmMain::buildNewsPanel() {
     text->setWordWrap(true);
     text->setFont(UiFont(8));
     text->setGeometry(44, 4, 422, 54);
-    text->setAccessibleName(QStringLiteral("Hinweis"));
     auto* release = new QLabel(QStringLiteral("Alpha-Release 0.3.0"), picBox_);
     release->setFont(UiFont(8, true));
     release->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -380,22 +394,22 @@ void frmMain::loadAds() {
 }
 
 void frmMain::layoutTop() {
-    const int width = picTop_->width();
-    picAni_->move(width - kAniSize - kAniRightGap, 0);
-    // Designed right of a 425-pixel tool bar; a wider font pushes it along.
-    const int adsLeft = qMax(432, tbaMain_->width() + 6);
-    picMyAds_->resize(adsLeft, picMyAds_->height());
+    const int toolBarWidth = tbaMain_->sizeHint().width();
+    // The frame cannot get so narrow that the status panel covers tool-bar buttons.
+    picTop_->setMinimumWidth(TopStripMinimumWidth(toolBarWidth));
+    const TopStripLayout places = LayoutTopStrip(picTop_->width(), toolBarWidth);
+    tbaMain_->setGeometry(places.toolBar);
+    picAni_->setGeometry(places.statusPanel);
+    picMyAds_->setGeometry(places.adText);
     mp3Line_->resize(picMyAds_->size());
-    const int adsWidth = qBound(0, width - kAniSize - kAniRightGap - 4 - adsLeft, 472);
-    picBox_->setGeometry(adsLeft, 0, adsWidth, 79);
+    picBox_->setGeometry(places.news);
     if (webAds_) {
-        webAds_->widget()->setGeometry(adsLeft, 0, adsWidth, 79);
+        webAds_->widget()->setGeometry(places.news);
     }
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    layoutTop();
     PanelResized();
 }
 
@@ -526,6 +540,13 @@ void frmMain::buildTaskBar() {
     tstTaskbar_->setDrawBase(false);
     tstTaskbar_->setIconSize(QSize(16, 16));
     row->addWidget(tstTaskbar_, 1);
+    // As high as a tab needs in the current style and font, so that no tab is cut off.
+    QTabBar sample;
+    sample.setShape(QTabBar::RoundedSouth);
+    sample.setIconSize(tstTaskbar_->iconSize());
+    sample.setFont(tstTaskbar_->font());
+    sample.addTab(VqxIcon(QStringLiteral("browser")), QStringLiteral("Xg"));
+    picBottom->setFixedHeight(qMax(kBottomHeight, sample.sizeHint().height() + 1));
     if (!taskbar_) {
         return;
     }
@@ -560,6 +581,24 @@ void frmMain::buildTaskBar() {
 
 // ---- Child windows ----
 
+// The keys of a multiple-document frame, wherever the focus sits in it: Ctrl+F4 closes the
+// active child window, Ctrl+Tab and Ctrl+Shift+Tab move to the next and the previous one.
+void frmMain::buildWindowKeys() {
+    using Slot = void (QMdiArea::*)();
+    const auto key = [this](const QList<QKeySequence>& keys, Slot slot) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, mdiArea_, slot);
+        addAction(action);
+    };
+    key({QKeySequence(Qt::CTRL | Qt::Key_F4)}, &QMdiArea::closeActiveSubWindow);
+    key({QKeySequence(Qt::CTRL | Qt::Key_Tab)}, &QMdiArea::activateNextSubWindow);
+    key({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
+        &QMdiArea::activatePreviousSubWindow);
+}
+
 void frmMain::addChildWindow(MdiChild* child) {
     // The child area sizes a new frame from its size hint, which children laid out by hand do
     // not have; a child that chose its size keeps it, with the frame around it.
@@ -571,6 +610,14 @@ void frmMain::addChildWindow(MdiChild* child) {
     }
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(child->windowIcon());
+    // The frame's Ctrl+F4 closes the active child; the same key on every child's window menu
+    // would make it ambiguous, and then it does nothing.
+    for (QAction* action : sub->systemMenu() ? sub->systemMenu()->actions() : QList<QAction*>()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)) > 0) {
+            action->setShortcuts(keys);
+        }
+    }
     sub->show();
 }
 
@@ -593,7 +640,15 @@ void frmMain::onSubWindowActivated(QMdiSubWindow* sub) {
 
 // ---- Show and unload ----
 
+// Maximised, with the normal size centred on the screen for when the user restores it.
 void frmMain::showWindow() {
+    if (!isVisible()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect normal(QPoint(), size());
+            normal.moveCenter(screen->availableGeometry().center());
+            setGeometry(normal);
+        }
+    }
     showMaximized();
 }
 

@@ -84,6 +84,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -94,6 +95,7 @@ private:
     void buildNewsPanel();
     void buildPanel();
     void buildTaskBar();
+    void buildWindowKeys();
     void layoutTop();
     void loadAds();
     void showAbout();

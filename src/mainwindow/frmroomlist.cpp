@@ -65,6 +65,8 @@ void frmChannelList::buildControls() {
     cboChannel_ = new QComboBox(this);
     cboChannel_->setEditable(true);
     cboChannel_->setInsertPolicy(QComboBox::NoInsert);
+    // A typed name is joined as typed; completing it from the list would join another room.
+    cboChannel_->setCompleter(nullptr);
     cboChannel_->setAccessibleName(QStringLiteral("Raumname"));
     lblEnterName_->setBuddy(cboChannel_);
     cmdRefresh_ = new QPushButton(QStringLiteral("&Aktualisieren"), this);

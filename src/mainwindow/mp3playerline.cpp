@@ -91,7 +91,6 @@ Mp3PlayerLine::Mp3PlayerLine(QWidget* parent, IMediaDevice* device) : QWidget(pa
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(36, 94, 220));
     label->setPalette(palette);
-    label->setAccessibleName(QStringLiteral("Titel"));
     label->move(24, 2);
     label->clicked = [this] { model_->LabelClicked(); };
     lblPlayerInfo_ = label;

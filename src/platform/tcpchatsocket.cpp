@@ -2,10 +2,13 @@
 
 #include <QMetaObject>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 // Bounds what one read hands to the protocol client; the rest waits in the kernel.
 constexpr qint64 kReadBufferSize = 256 * 1024;
+// How long a closed connection may take to hand its last lines to a peer that does not read.
+constexpr int kCloseGraceMs = 2000;
 }  // namespace
 
 TcpChatSocket::TcpChatSocket(QObject* parent) : IChatSocket(parent) {
@@ -14,9 +17,7 @@ TcpChatSocket::TcpChatSocket(QObject* parent) : IChatSocket(parent) {
 
 void TcpChatSocket::replaceSocket() {
     if (socket_) {
-        socket_->disconnect(this);
-        socket_->abort();
-        socket_->deleteLater();
+        retire(socket_);
     }
     ++generation_;
     socket_ = new QTcpSocket(this);
@@ -25,6 +26,31 @@ void TcpChatSocket::replaceSocket() {
     connect(socket_, &QTcpSocket::disconnected, this, &IChatSocket::closed);
     connect(socket_, &QTcpSocket::readyRead, this, &IChatSocket::dataArrived);
     connect(socket_, &QTcpSocket::errorOccurred, this, &TcpChatSocket::onError);
+}
+
+// The lines written just before a close (the logout, the leave lines of the rooms) are still in
+// the socket's buffer: aborting would throw them away. The old socket is cut off from the
+// protocol client at once, hands its bytes to the network and closes in the background; a
+// peer that stops reading gets the connection aborted after a short grace time.
+void TcpChatSocket::retire(QTcpSocket* old) {
+    old->disconnect(this);
+    if (old->state() == QAbstractSocket::ConnectedState) {
+        old->flush();
+        old->disconnectFromHost();
+    } else {
+        old->abort();
+    }
+    if (old->state() == QAbstractSocket::UnconnectedState) {
+        old->deleteLater();
+        return;
+    }
+    connect(old, &QTcpSocket::disconnected, old, &QObject::deleteLater);
+    // Data that still arrives must not stay unread: the system would answer it with a reset.
+    connect(old, &QTcpSocket::readyRead, old, [old] { old->readAll(); });
+    QTimer::singleShot(kCloseGraceMs, old, [old] {
+        old->abort();
+        old->deleteLater();
+    });
 }
 
 void TcpChatSocket::connectTo(const QString& host, qint32 port) {

@@ -7,7 +7,8 @@
 class QTcpSocket;
 
 // IChatSocket on a QTcpSocket. Every connect gets a fresh QTcpSocket, so nothing that the
-// previous connection still had in flight can reach the protocol client after a close.
+// previous connection still had in flight can reach the protocol client after a close; what
+// was written before the close still reaches the peer.
 class TcpChatSocket : public IChatSocket {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ public:
 
 private:
     void replaceSocket();
+    void retire(QTcpSocket* old);
     void onError(QAbstractSocket::SocketError error);
 
     QTcpSocket* socket_ = nullptr;

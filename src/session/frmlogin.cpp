@@ -24,7 +24,7 @@ QRect twips(int left, int top, int width, int height) {
 QLabel* label(const QString& text, const QRect& place, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(place);
-    l->setAccessibleName(text);
+    // No name of its own: a screen reader reads the text the label shows, as it changes.
     return l;
 }
 
@@ -87,6 +87,9 @@ void frmLogin::buildFrame() {
     cboNickName_ = new QComboBox(fraLogin_);
     cboNickName_->setEditable(true);
     cboNickName_->setInsertPolicy(QComboBox::NoInsert);
+    // Saved nicknames are offered in the list only; completing a typed one would log in as
+    // somebody else.
+    cboNickName_->setCompleter(nullptr);
     cboNickName_->setGeometry(twips(2040, 330, 3015, 360));
     cboNickName_->setAccessibleName(QStringLiteral("Nickname"));
 
@@ -108,7 +111,6 @@ void frmLogin::buildFrame() {
                            twips(240, 2280, 4815, 255));
     lblStatus_ = label(QString(), twips(120, 2760, 5055, 255), fraLogin_);
     lblStatus_->setAlignment(Qt::AlignCenter);
-    lblStatus_->setAccessibleName(QStringLiteral("Status"));
     barLogin_ = new QProgressBar(fraLogin_);
     barLogin_->setGeometry(twips(120, 2760, 5055, 255));
     barLogin_->setTextVisible(false);

@@ -49,8 +49,7 @@ QLabel* frmWhois::valueLabel(const QString& caption, int row) {
     value->setFont(UiFont(9, true));
     value->setGeometry(WhoisTwipsRect(1680, rowTop(row), 3135, 255));
     value->setTextFormat(Qt::PlainText);
-    // The caption without its colon names the value for screen readers.
-    value->setAccessibleName(caption.chopped(1));
+    // Read as the value it shows; the caption labels it through its buddy.
     name->setBuddy(value);
     return value;
 }

@@ -240,3 +240,27 @@ TEST(TalkLineTest, EnterHandsOverTheLineAndPasteHandsOverEachLine) {
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(line.lineEdit()->text(), QStringLiteral("bleibt ohne Umbruch"));
 }
+
+// The history is only a drop-down list: typing the start of an older line and Enter sends what
+// was typed, not the older line (which here would be a private message nobody wrote).
+TEST(TalkLineTest, TypedLineIsSentAsTypedWhateverTheHistoryHolds) {
+    TalkLine line;
+    line.show();
+    // Completion only runs in a line that has the focus, as a user's has.
+    line.activateWindow();
+    line.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&line));
+    QSignalSpy spy(&line, &TalkLine::talkMessage);
+    QTest::keyClicks(&line, QStringLiteral("/msg bob hi du"));
+    QTest::keyClick(&line, Qt::Key_Return);
+    for (const char* typed : {"/msg bob", "/MSG BOB", "/m"}) {
+        QTest::keyClicks(&line, QString::fromLatin1(typed));
+        EXPECT_EQ(line.lineEdit()->text(), QString::fromLatin1(typed));
+        QTest::keyClick(&line, Qt::Key_Return);
+    }
+    QStringList sent;
+    for (const QList<QVariant>& args : spy) {
+        sent << args.at(0).toString();
+    }
+    EXPECT_EQ(sent, (QStringList{"/msg bob hi du", "/msg bob", "/MSG BOB", "/m"}));
+}

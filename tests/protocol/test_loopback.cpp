@@ -118,3 +118,54 @@ TEST(Loopback, UnreachableServerEndsTheLoginWithErrorOne) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.events.size() >= 2; }, 5000));
     EXPECT_EQ(recorder.take(), (QStringList{"LoginProgress(0|4)", "LoginError(1)"}));
 }
+
+// The frame leaves its rooms and logs out in one go, with no event loop between the writes
+// and the close: every line must still reach the server, in order, and then the connection
+// ends in an orderly way.
+TEST(Loopback, LinesWrittenJustBeforeACloseReachTheServer) {
+    ScriptedPeer peer;
+    ASSERT_TRUE(peer.listening);
+    TcpChatSocket socket;
+    clsQuorvix client(&socket);
+    EventRecorder recorder(&client);
+    client.Login(QStringLiteral("127.0.0.1"), peer.port(), QStringLiteral("bob"), QString());
+    ASSERT_TRUE(peer.accept());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.IsConnected(); }, 5000));
+    recorder.take();
+
+    client.LeaveChannel(QStringLiteral("Lobby"));
+    client.LeaveChannel(QStringLiteral("Keller"));
+    client.Logout();
+    EXPECT_EQ(recorder.take(), QStringList{"LoggedOut()"});
+
+    EXPECT_EQ(peer.readLine(), QByteArray("+Lobby#A"));
+    EXPECT_EQ(peer.readLine(), QByteArray("+Keller#A"));
+    EXPECT_EQ(peer.readLine(), QByteArray("e"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return peer.peer->state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(peer.peer->error(), QAbstractSocket::RemoteHostClosedError);
+    // The closed connection raises nothing more.
+    QTest::qWait(20);
+    EXPECT_TRUE(recorder.events.isEmpty());
+}
+
+// A new login right after sending a line: the line goes out on the old connection, the new
+// connection starts clean.
+TEST(Loopback, ReconnectSendsTheLastLineOfTheOldConnection) {
+    ScriptedPeer peer;
+    ASSERT_TRUE(peer.listening);
+    TcpChatSocket socket;
+    clsQuorvix client(&socket);
+    client.Login(QStringLiteral("127.0.0.1"), peer.port(), QStringLiteral("bob"), QString());
+    ASSERT_TRUE(peer.accept());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.IsConnected(); }, 5000));
+    QTcpSocket* first = peer.peer;
+
+    client.LeaveChannel(QStringLiteral("Lobby"));
+    client.Login(QStringLiteral("127.0.0.1"), peer.port(), QStringLiteral("bob"), QString());
+    ASSERT_TRUE(peer.accept());
+    peer.peer = first;
+    EXPECT_EQ(peer.readLine(), QByteArray("+Lobby#A"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return first->state() == QAbstractSocket::UnconnectedState; }, 5000));
+}

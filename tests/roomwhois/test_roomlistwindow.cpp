@@ -198,6 +198,23 @@ TEST_F(RoomListWindowTest, JoiningSendsTheJoinLineForTheNamedRoom) {
     EXPECT_EQ(socket->takeSentLines(), QStringList{"l"});
 }
 
+// The box lists the rooms, but a typed name is joined as typed: "Lo" is not "Lobby".
+TEST_F(RoomListWindowTest, TypedRoomNameIsJoinedAsTyped) {
+    frmChannelList* window = showRooms();
+    ASSERT_NE(window, nullptr);
+    socket->takeSentLines();
+    QComboBox* box = window->channelBox();
+    // Completion only runs in a box that has the focus, as a user's has.
+    box->window()->activateWindow();
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
+    box->clearEditText();
+    QTest::keyClicks(box, QStringLiteral("Lo"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("Lo"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(socket->takeSentLines(), QStringList{"+Lo#a"});
+}
+
 TEST_F(RoomListWindowTest, ControlsKeepTheirNamesAndFollowTheWindowSize) {
     frmChannelList* window = showRooms();
     ASSERT_NE(window, nullptr);

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 #include "fakewebview.h"
 #include "mainwindow/desktopwindows.h"
+#include "mainwindow/frmmain.h"
 #include "platform/cp1252.h"
 #include "protocol/clsquorvix.h"
 #include "session/frmlogin.h"
@@ -17,7 +18,9 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QMdiArea>
 #include <QTest>
+#include <QToolBar>
 
 #include <functional>
 
@@ -42,6 +45,10 @@ public:
         if (peer_) peer_->close();
     }
     bool connected() const { return peer_ != nullptr; }
+    bool disconnected() const {
+        return peer_ && peer_->state() == QAbstractSocket::UnconnectedState;
+    }
+    void sendLine(const QString& line) { send(line); }
 
     QStringList received;
 
@@ -184,6 +191,26 @@ TEST_F(LoginWindowTest, RealLoginShowsProgressThenTheMainWindowAndComesBackWhenT
     EXPECT_TRUE(windows->main()->isVisible());
 }
 
+// The frame leaves its rooms and logs out right before it closes the connection: the server
+// gets every line, in order, and then an orderly end of the connection.
+TEST_F(LoginWindowTest, LogoutLeavesTheRoomsThenLogsOutOnTheWire) {
+    ScriptedPeer peer(QStringLiteral("]Lumen#x#7"));
+    pointAt(peer.port());
+    typeAndLogin(QStringLiteral("Lumen"), QStringLiteral("geheim"));
+    ASSERT_TRUE(waitFor([&] { return windows->main() && windows->main()->isVisible(); }));
+    peer.sendLine(QStringLiteral("1Lobby#x#1#0xLumen"));
+    peer.sendLine(QStringLiteral("1Keller#x#1#0xLumen"));
+    ASSERT_TRUE(waitFor([&] { return windows->main()->childArea()->subWindowList().size() == 2; }));
+    const qsizetype before = peer.received.size();
+
+    QTest::mouseClick(
+        windows->main()->toolBar()->widgetForAction(windows->main()->toolAction("logout")),
+        Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return peer.disconnected(); }));
+    EXPECT_EQ(peer.received.mid(before), (QStringList{"+Lobby#A", "+Keller#A", "e"}));
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(LoginWindowTest, RefusalsShowTheirTextsAndLeaveTheWindowReady) {
     const std::pair<const char*, const char*> rows[] = {
         {")0", "Nickname ist zu kurz!"}, {")1", "Nickname ist zu lang!"},
@@ -245,6 +272,23 @@ TEST_F(LoginWindowTest, ChoosingASavedNicknameFillsItsPassword) {
     EXPECT_EQ(window->passWordBox()->text(), QStringLiteral("blau"));
     window->nickNameBox()->setEditText(QStringLiteral("Bertolt"));
     EXPECT_EQ(window->passWordBox()->text(), QStringLiteral("blau"));
+}
+
+// Saved nicknames are offered in the list, never filled in while typing: "Anna" logs in as
+// "Anna", not as the saved "Annabell".
+TEST_F(LoginWindowTest, TypedNicknameStaysAsTyped) {
+    SaveUserPassword(QStringLiteral("Annabell"), QStringLiteral("rot"));
+    controller->Load();
+    ASSERT_EQ(window->nickNameBox()->count(), 1);
+    QComboBox* box = window->nickNameBox();
+    // Completion only runs in a box that has the focus, as a user's has.
+    window->activateWindow();
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    box->clearEditText();
+    QTest::keyClicks(box, QStringLiteral("Anna"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("Anna"));
+    EXPECT_EQ(controller->state().nickName, QStringLiteral("Anna"));
 }
 
 TEST_F(LoginWindowTest, QuitAndCloseEndTheProgram) {

@@ -263,6 +263,24 @@ TEST_F(MainWindowTest, BrowserReactsToItsViewsNotifications) {
     EXPECT_EQ(view->calls[5], QStringLiteral("navigate ") + SearchStartAddress());
 }
 
+// Visited addresses are offered in the list, never filled in while typing.
+TEST_F(MainWindowTest, TypedAddressIsOpenedAsTyped) {
+    frmBrowser* browser = main->NewBrowserWindow();
+    FakeWebView* view = viewOf(browser);
+    emit view->navigateComplete(QStringLiteral("http://a/frame1"));
+    view->calls.clear();
+    QComboBox* box = browser->addressBox();
+    // Completion only runs in a box that has the focus, as a user's has.
+    main->activateWindow();
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    box->clearEditText();
+    QTest::keyClicks(box, QStringLiteral("http://a/"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("http://a/"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(view->calls, QStringList{"navigate http://a/"});
+}
+
 TEST_F(MainWindowTest, TabClickActivatesItsOwnWindow) {
     frmBrowser* first = main->NewBrowserWindow();
     frmBrowser* second = main->NewBrowserWindow();
