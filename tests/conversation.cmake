@@ -39,6 +39,7 @@ if(TARGET vqx_desktop)
     conversation/test_dialogwindow.cpp
     conversation/test_talkassistwindows.cpp
     conversation/test_attention.cpp
+    conversation/test_findbar.cpp
   )
   target_include_directories(test_conversation_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell)
   target_link_libraries(test_conversation_windows PRIVATE vqx_desktop vqx_testsupport GTest::gtest)

@@ -9,6 +9,8 @@ add_library(vqx_conversation STATIC
   conversation/transcriptlines.cpp
   conversation/transcript.cpp
   conversation/transcriptview.cpp
+  conversation/transcriptsearch.cpp
+  conversation/findbar.cpp
   conversation/userlistmodel.cpp
   conversation/ctluserlist.cpp
   conversation/userlistaccessible.cpp

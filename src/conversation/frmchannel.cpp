@@ -46,6 +46,7 @@ void frmChannel::buildControls() {
     uliUserlist_->setGeometry(design.userList);
     transcript_ = new Transcript(this);
     rtbBox_ = new TranscriptView(transcript_, this);
+    rtbBox_->installFindKeys(this);
     rtbBox_->setAccessibleName(QStringLiteral("Gesprächsverlauf"));
     rtbBox_->setGeometry(design.transcript);
     cboTalk_ = new TalkLine(this);

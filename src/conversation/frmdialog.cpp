@@ -25,6 +25,7 @@ frmDialog::frmDialog(clsQuorvix& client, IConversationHost* host, QWidget* paren
     const DialogLayout design = DialogDesignLayout();
     transcript_ = new Transcript(this);
     rtbBox_ = new TranscriptView(transcript_, this);
+    rtbBox_->installFindKeys(this);
     rtbBox_->setAccessibleName(QStringLiteral("Gesprächsverlauf"));
     rtbBox_->setGeometry(design.transcript);
     cboTalk_ = new TalkLine(this);

@@ -2,12 +2,16 @@
 
 #include "conversation/transcript.h"
 
+#include "conversation/findbar.h"
+
 #include <QMouseEvent>
+#include <QShortcut>
+#include <QTextBlock>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 
 TranscriptView::TranscriptView(Transcript* transcript, QWidget* parent)
-    : QPlainTextEdit(parent), transcript_(transcript) {
+    : QPlainTextEdit(parent), search_(transcript->document()), transcript_(transcript) {
     QTextDocument* document = transcript->document();
     document->setDocumentLayout(new QPlainTextDocumentLayout(document));
     setDocument(document);
@@ -38,12 +42,108 @@ void TranscriptView::scheduleFollow() {
 
 void TranscriptView::followNewestLine() {
     followPending_ = false;
+    // While the user searches, new lines must not pull the view away from a match; the view
+    // follows again once the find bar is closed.
+    if (findBar_ && findBar_->isVisible()) {
+        highlightVisibleMatches();
+        return;
+    }
     // The caret goes to the end even when the user had scrolled back, so the view follows.
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
     ensureCursorVisible();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TranscriptView::installFindKeys(QWidget* window) {
+    const auto add = [this, window](const QKeySequence& keys, auto action) {
+        auto* shortcut = new QShortcut(keys, window);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    add(QKeySequence::Find, [this] { openFindBar(); });
+    add(QKeySequence(Qt::Key_F3), [this] { findNext(false); });
+    add(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findNext(true); });
+}
+
+void TranscriptView::openFindBar() {
+    if (!findBar_) {
+        findBar_ = new FindBar(this);
+        connect(findBar_, &FindBar::textChanged, this, &TranscriptView::searchChanged);
+        connect(findBar_, &FindBar::nextRequested, this, [this] { findNext(false); });
+        connect(findBar_, &FindBar::previousRequested, this, [this] { findNext(true); });
+        connect(findBar_, &FindBar::closed, this, [this] {
+            setExtraSelections({});
+            followNewestLine();
+        });
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+                &TranscriptView::highlightVisibleMatches);
+    }
+    placeFindBar();
+    findBar_->open();
+}
+
+void TranscriptView::searchChanged(const QString& text) {
+    search_.setNeedle(text);
+    findBar_->showCount(search_.count());
+    // Typing looks from the newest line back: in a conversation that is the likeliest match.
+    QTextCursor end = textCursor();
+    end.movePosition(QTextCursor::End);
+    const QTextCursor match = search_.find(end.position(), true);
+    if (!match.isNull()) {
+        setTextCursor(match);
+        centerCursor();
+    }
+    highlightVisibleMatches();
+}
+
+void TranscriptView::findNext(bool backward) {
+    if (!findBar_ || !findBar_->isVisible()) {
+        openFindBar();
+        return;
+    }
+    const QTextCursor current = textCursor();
+    const int from = backward ? current.selectionStart() : current.selectionEnd();
+    const QTextCursor match = search_.find(from, backward);
+    findBar_->showCount(search_.count());
+    if (!match.isNull()) {
+        setTextCursor(match);
+        centerCursor();
+    }
+    highlightVisibleMatches();
+}
+
+void TranscriptView::highlightVisibleMatches() {
+    if (!findBar_ || !findBar_->isVisible()) {
+        return;
+    }
+    const int from = cursorForPosition(QPoint(0, 0)).position();
+    const int to = cursorForPosition(QPoint(viewport()->width(), viewport()->height()))
+                       .block()
+                       .next()
+                       .position();
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextCharFormat format;
+    format.setBackground(QColor(255, 235, 120));
+    for (const QTextCursor& match :
+         search_.matchesBetween(from, to > from ? to : document()->characterCount())) {
+        marks.append({match, format});
+    }
+    setExtraSelections(marks);
+}
+
+void TranscriptView::placeFindBar() {
+    if (findBar_) {
+        const int width = qMin(viewport()->width(), 420);
+        findBar_->setGeometry(viewport()->width() - width, 0, width, findBar_->sizeHint().height());
+    }
+}
+
+void TranscriptView::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    placeFindBar();
+    highlightVisibleMatches();
 }
 
 void TranscriptView::mouseReleaseEvent(QMouseEvent* event) {

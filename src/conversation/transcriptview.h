@@ -1,7 +1,10 @@
 #pragma once
 
+#include "conversation/transcriptsearch.h"
+
 #include <QPlainTextEdit>
 
+class FindBar;
 class Transcript;
 
 // Shows a Transcript's document, follows the newest line and reports clicks. The user can
@@ -18,6 +21,12 @@ public:
     // The word at the caret (blanks and line breaks bound it).
     QString wordAtCaret() const;
 
+    // Ctrl+F, F3 and Shift+F3 anywhere in window open the find bar and step through matches.
+    void installFindKeys(QWidget* window);
+    void openFindBar();
+    FindBar* findBar() const { return findBar_; }
+    void findNext(bool backward);
+
 signals:
     // A left-button release with the caret inside a link word, with the whole word.
     void linkClicked(const QString& word);
@@ -26,14 +35,20 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     // Moves the caret to the end and scrolls there now; appends schedule this themselves.
     void followNewestLine();
 
 private:
     void scheduleFollow();
+    void searchChanged(const QString& text);
+    void highlightVisibleMatches();
+    void placeFindBar();
 
     bool followPending_ = false;
+    FindBar* findBar_ = nullptr;
+    TranscriptSearch search_;
 
     Transcript* transcript_;
 };

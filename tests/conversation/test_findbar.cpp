@@ -1,0 +1,90 @@
+#include "conversation/findbar.h"
+#include "conversation/talkline.h"
+#include "conversation/transcriptsearch.h"
+#include "conversation/transcriptview.h"
+#include "windowsfixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+TEST(TranscriptSearchTest, CountsFindsWithWrapAroundAndListsARange) {
+    QTextDocument document;
+    document.setPlainText(
+        QStringLiteral("anna: Kuchen?\nbob: kein KUCHEN\nanna: schade\nbob: kuchenkuchen"));
+    TranscriptSearch search(&document);
+    search.setNeedle(QStringLiteral("kuchen"));
+    EXPECT_EQ(search.count(), 4);
+
+    QTextCursor first = search.find(0, false);
+    EXPECT_EQ(first.selectedText(), QStringLiteral("Kuchen"));
+    QTextCursor last = search.find(document.characterCount() - 1, true);
+    EXPECT_EQ(last.selectionStart(), document.toPlainText().lastIndexOf("kuchen"));
+    // Past the last match the search starts again at the top, and the other way round.
+    EXPECT_EQ(search.find(last.selectionEnd(), false).selectionStart(), first.selectionStart());
+    EXPECT_EQ(search.find(first.selectionStart(), true).selectionStart(), last.selectionStart());
+
+    const int secondLine = document.findBlockByNumber(1).position();
+    const int thirdLine = document.findBlockByNumber(2).position();
+    EXPECT_EQ(search.matchesBetween(secondLine, thirdLine).size(), 1);
+
+    search.setNeedle(QStringLiteral("torte"));
+    EXPECT_EQ(search.count(), 0);
+    EXPECT_TRUE(search.find(0, false).isNull());
+    search.setNeedle(QString());
+    EXPECT_TRUE(search.find(0, false).isNull());
+}
+
+class FindBarWindowTest : public WindowsTest {};
+
+TEST_F(FindBarWindowTest, CtrlFFromTheTalkLineSearchesTheTranscriptAndEscapeCloses) {
+    frmChannel* window = joinRoom(QStringLiteral("Lobby"));
+    for (int i = 0; i < 50; ++i) {
+        server(QStringLiteral("*Lobby#G#anna#Zeile %1").arg(i));
+    }
+    server(QStringLiteral("*Lobby#G#bob#wer will Kuchen?"));
+    server(QStringLiteral("*Lobby#G#anna#ich, kuchen!"));
+    frame()->show();
+    QApplication::setActiveWindow(frame());
+    window->focusWindow();
+    window->talkLine()->setFocus();
+    QTest::keyClick(window->talkLine(), Qt::Key_F, Qt::ControlModifier);
+
+    TranscriptView* view = window->transcriptView();
+    FindBar* bar = view->findBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->field()->hasFocus());
+
+    QTest::keyClicks(bar->field(), QStringLiteral("kuchen"));
+    EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("2 Treffer"));
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("kuchen"));  // the newest
+    EXPECT_EQ(view->extraSelections().size(), 2);
+
+    QTest::keyClick(bar->field(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Kuchen"));
+    QTest::keyClick(bar->field(), Qt::Key_F3);
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("kuchen"));
+
+    // A new line does not pull the view away while the user searches.
+    const int at = view->textCursor().selectionStart();
+    server(QStringLiteral("*Lobby#G#anna#noch eine Zeile"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->textCursor().selectionStart(), at);
+
+    bar->field()->selectAll();
+    QTest::keyClicks(bar->field(), QStringLiteral("torte"));
+    EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("Keine Treffer"));
+    EXPECT_EQ(bar->statusLabel()->accessibleName(), QStringLiteral("Keine Treffer"));
+
+    QTest::keyClick(bar->field(), Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(view->extraSelections().isEmpty());
+}
+
+}  // namespace
