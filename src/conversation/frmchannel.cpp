@@ -4,6 +4,7 @@
 #include "app/windowregistry.h"
 #include "app/settings.h"
 #include "conversation/conversationhost.h"
+#include "conversation/textlog.h"
 #include "conversation/conversationrules.h"
 #include "conversation/ctluserlist.h"
 #include "conversation/logpaths.h"
@@ -85,6 +86,7 @@ void frmChannel::Init(const QString& Channel) {
     loadChild(QStringLiteral("channel-off"));
     logFileName_ = logpaths::LogFileName(QDateTime::currentDateTime());
     logpaths::CreateLogFolder(App().ProgramFolder, logpaths::LogKind::Channel, Channel);
+    AttachTextLog(transcript_, logpaths::LogKind::Channel, Channel, QStringLiteral("TextLogs"));
     // "Chat / Highlighting": the own nickname unless the user chose other words.
     highlight_.setWords(HighlightRules::parse(
         GetUserSetting(QStringLiteral("Options"), QStringLiteral("HighlightWords"),

@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/windowregistry.h"
 #include "conversation/conversationhost.h"
+#include "conversation/textlog.h"
 #include "conversation/conversationrules.h"
 #include "conversation/logpaths.h"
 #include "conversation/talkline.h"
@@ -64,6 +65,7 @@ void frmDialog::Init(const QString& User) {
     loadChild(QStringLiteral("dia-off"));
     logFileName_ = logpaths::LogFileName(QDateTime::currentDateTime());
     logpaths::CreateLogFolder(App().ProgramFolder, logpaths::LogKind::Dialog, User);
+    AttachTextLog(transcript_, logpaths::LogKind::Dialog, User, QStringLiteral("DialogTextLogs"));
 }
 
 // Any line clears the offline mark; a line from the partner also clears the away mark.

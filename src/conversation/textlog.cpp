@@ -1,6 +1,14 @@
 #include "conversation/textlog.h"
 
+#include "app/appstate.h"
+#include "app/settings.h"
+#include "conversation/transcript.h"
+
 #include <QDir>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <memory>
 
 TextLog::TextLog(QString programFolder, logpaths::LogKind kind, QString name)
     : programFolder_(std::move(programFolder)), kind_(kind), name_(std::move(name)) {}
@@ -35,4 +43,16 @@ void TextLog::append(const QDateTime& when, const QString& text) {
     const QString stamped = QLatin1Char('[') + when.toString(QStringLiteral("HH:mm:ss")) +
                             QStringLiteral("] ") + line + QLatin1Char('\n');
     file_.write(stamped.toUtf8());
+}
+
+void AttachTextLog(Transcript* transcript, logpaths::LogKind kind, const QString& name,
+                   const QString& optionName) {
+    if (GetUserSetting(QStringLiteral("Options"), optionName, QStringLiteral("False")) !=
+        QLatin1String("True")) {
+        return;
+    }
+    auto log = std::make_shared<TextLog>(App().ProgramFolder, kind, name);
+    QObject::connect(transcript, &Transcript::lineAppended, transcript, [log, transcript] {
+        log->append(QDateTime::currentDateTime(), transcript->document()->lastBlock().text());
+    });
 }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 
+class Transcript;
+
 // The readable companion of a conversation's RTF transcript: one UTF-8 text file per room or
 // dialog and day ("logs/channels/<room>/2026-12-15.txt"), each line with its time, appended as
 // the lines arrive, so that grep and any editor can read what was said.
@@ -27,3 +29,8 @@ private:
     QDate openDay_;
     QFile file_;
 };
+
+// While the user's option `optionName` ("TextLogs" for rooms, "DialogTextLogs" for dialogs) is
+// on, every line the transcript gets also goes to the conversation's text log. Off by default.
+void AttachTextLog(Transcript* transcript, logpaths::LogKind kind, const QString& name,
+                   const QString& optionName);

@@ -91,3 +91,41 @@ TEST_F(AttentionTest, NothingIsSentWhileTheProgramIsActive) {
 }
 
 }  // namespace
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class TextLogWindowTest : public WindowsTest {
+protected:
+    QString todaysLog(const QString& kind, const QString& name) {
+        QFile file(App().ProgramFolder + QStringLiteral("/logs/") + kind + QLatin1Char('/') + name +
+                   QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                   QStringLiteral(".txt"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
+TEST_F(TextLogWindowTest, RoomAndDialogLinesReachTheirTextLogsWhenSwitchedOn) {
+    App().CurrentNickName = QStringLiteral("me");
+    SaveUserSetting(QStringLiteral("Options"), QStringLiteral("TextLogs"), QStringLiteral("True"));
+    SaveUserSetting(QStringLiteral("Options"), QStringLiteral("DialogTextLogs"),
+                    QStringLiteral("True"));
+    joinRoom(QStringLiteral("Lobby"));
+    server(QStringLiteral("*Lobby#G#anna#grüß euch"));
+    server(QStringLiteral("-bob#G#psst"));
+    const QString room = todaysLog(QStringLiteral("channels"), QStringLiteral("Lobby"));
+    EXPECT_TRUE(room.contains(QStringLiteral("] anna: grüß euch\n"))) << qPrintable(room);
+    EXPECT_TRUE(todaysLog(QStringLiteral("dias"), QStringLiteral("bob")).contains("] bob: psst\n"));
+}
+
+TEST_F(TextLogWindowTest, OffByDefault) {
+    joinRoom(QStringLiteral("Lobby"));
+    server(QStringLiteral("*Lobby#G#anna#hallo"));
+    EXPECT_FALSE(QDir(App().ProgramFolder + QStringLiteral("/logs/channels/Lobby"))
+                     .entryList({QStringLiteral("*.txt")})
+                     .size() > 0);
+}
+
+}  // namespace
