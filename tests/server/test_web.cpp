@@ -5,6 +5,7 @@
 #include "platform/cp1252.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
