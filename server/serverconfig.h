@@ -35,7 +35,7 @@ struct ServerConfig {
     // Password hashing runs on its own threads with a bounded queue; wrong passwords are
     // limited per address and per nickname within a sliding window.
     int passwordThreads = 2;
-    int maxQueuedPasswordChecks = 16;
+    int maxQueuedPasswordChecks = 32;
     int maxPasswordChecksPerAddress = 2;  // at once
     int maxLoginFailuresPerAddress = 20;
     int maxLoginFailuresPerNick = 10;

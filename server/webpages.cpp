@@ -169,13 +169,15 @@ WebReply WebServer::changePassword(const OnlineUser& user, const WebRequest& req
     reply.offload = [stored = account->passwordHash,
                      old = request.form.value(QStringLiteral("alt")), newPassword, cost] {
         if (!credentials::verifyPassword(stored, old)) {
-            return QVariant();  // null: the old password was wrong
+            return QVariant(false);
         }
         return QVariant(credentials::hashPassword(newPassword, cost));
     };
     reply.finish = [this, request, id = user.accountId](const QVariant& result) {
-        QString notice = QStringLiteral("Das bisherige Passwort ist falsch.");
-        if (!result.isNull()) {
+        QString notice = QStringLiteral("Das Passwort konnte nicht ge\u00e4ndert werden.");
+        if (result.typeId() == QMetaType::Bool) {
+            notice = QStringLiteral("Das bisherige Passwort ist falsch.");
+        } else if (result.isValid()) {
             const QString hash = result.toString();
             notice = !hash.isEmpty() && store_->updatePasswordHash(id, hash)
                          ? QStringLiteral("Das Passwort wurde ge\u00e4ndert.")

@@ -167,7 +167,8 @@ void WebServer::deliver(HttpConnection* conn, const WebReply& reply, bool withBo
             }
         });
     if (!queued) {
-        conn->respondWithError(503);
+        // Too much waiting already: the page says so, from an empty result.
+        deliver(conn, reply.finish(QVariant()), withBody);
     }
 }
 

@@ -40,7 +40,8 @@ struct WebReply {
     QByteArray body;
 
     // Password hashing must not run on the event loop: a page that needs it hands the work
-    // over here, and `finish` builds the answer from its result back on the event loop.
+    // over here, and `finish` builds the answer from its result back on the event loop. An
+    // invalid result means the work could not be queued (the server is too busy).
     std::function<QVariant()> offload;
     std::function<WebReply(const QVariant&)> finish;
     bool isDeferred() const { return bool(offload); }

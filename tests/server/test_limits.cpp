@@ -87,11 +87,13 @@ TEST_F(PasswordWorkerTest, QueueIsBoundedAndResultsComeBackOnTheCallersThread) {
                 ++done;
             }));
     }
-    EXPECT_FALSE(worker.submit(nullptr, [] { return QVariant(); }, [](const QVariant&, bool) {}))
+    EXPECT_FALSE(worker.submit(
+        nullptr, [] { return QVariant(); }, [](const QVariant&, bool) {}))
         << "a fourth piece of work does not fit";
     ASSERT_TRUE(pumpUntil([&] { return done == 3; }, 30000));
     EXPECT_TRUE(onHomeThread);
-    EXPECT_TRUE(worker.submit(nullptr, [] { return QVariant(1); }, [](const QVariant&, bool) {}))
+    EXPECT_TRUE(worker.submit(
+        nullptr, [] { return QVariant(1); }, [](const QVariant&, bool) {}))
         << "room again once the queue drained";
 }
 

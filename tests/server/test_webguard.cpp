@@ -11,37 +11,6 @@
 
 namespace {
 
-// A raw HTTP connection that the test feeds piece by piece.
-class Peer {
-public:
-    Peer(quint16 port, const QHostAddress& from = QHostAddress()) {
-        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
-        if (!from.isNull()) {
-            socket.bind(from);
-        }
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        // A refused connection may be closed again before this returns.
-        pumpUntil(
-            [this] {
-                return socket.state() != QAbstractSocket::HostLookupState &&
-                       socket.state() != QAbstractSocket::ConnectingState;
-            },
-            kWaitMs);
-    }
-    void send(const QByteArray& bytes) {
-        socket.write(bytes);
-        socket.flush();
-    }
-    bool closedWithin(int ms) {
-        return pumpUntil([this] { return socket.state() == QAbstractSocket::UnconnectedState; },
-                         ms);
-    }
-    int status() const { return received.split(' ').value(1).toInt(); }
-
-    QTcpSocket socket;
-    QByteArray received;
-};
-
 class WebGuard : public ServerFixture {
 protected:
     HttpAnswer request(const QByteArray& bytes) { return rawHttp(webPort, bytes); }
@@ -120,7 +89,7 @@ TEST_F(WebGuard, SlowAndSilentRequestsAreTimedOut) {
         {"head never ends", "GET /hilfe/ HTTP/1.1\r\nHost: x\r\n", QByteArray()},
     };
     for (const SlowCase& c : cases) {
-        Peer peer(webPort);
+        HttpPeer peer(webPort);
         peer.send(c.opening);
         int next = 0;
         QTimer drip;
@@ -143,21 +112,23 @@ TEST_F(WebGuard, ConnectionsAreCappedOverallAndPerAddress) {
     config.httpIdleTimeoutMs = 120000;  // the idle connections stay for the whole test
     config.httpHeaderTimeoutMs = 120000;
     start();
-    std::vector<std::unique_ptr<Peer>> idle;
+    std::vector<std::unique_ptr<HttpPeer>> idle;
     for (int i = 0; i < 3; ++i) {
-        idle.push_back(std::make_unique<Peer>(webPort, QHostAddress(QStringLiteral("127.0.0.2"))));
+        idle.push_back(
+            std::make_unique<HttpPeer>(webPort, QHostAddress(QStringLiteral("127.0.0.2"))));
     }
     ASSERT_TRUE(pumpUntil([this] { return web->connectionCount() == 3; }, kWaitMs));
-    Peer fourth(webPort, QHostAddress(QStringLiteral("127.0.0.2")));
+    HttpPeer fourth(webPort, QHostAddress(QStringLiteral("127.0.0.2")));
     EXPECT_TRUE(fourth.closedWithin(kWaitMs));
     EXPECT_EQ(fourth.status(), 503) << "a fourth connection from the same address";
     EXPECT_EQ(plainGetStatus(), 200) << "other addresses are still served";
 
     for (int i = 0; i < 2; ++i) {
-        idle.push_back(std::make_unique<Peer>(webPort, QHostAddress(QStringLiteral("127.0.0.3"))));
+        idle.push_back(
+            std::make_unique<HttpPeer>(webPort, QHostAddress(QStringLiteral("127.0.0.3"))));
     }
     ASSERT_TRUE(pumpUntil([this] { return web->connectionCount() == 5; }, kWaitMs));
-    Peer sixth(webPort, QHostAddress(QStringLiteral("127.0.0.4")));
+    HttpPeer sixth(webPort, QHostAddress(QStringLiteral("127.0.0.4")));
     EXPECT_TRUE(sixth.closedWithin(kWaitMs));
     EXPECT_EQ(sixth.status(), 503) << "over the overall cap";
 
@@ -171,9 +142,9 @@ TEST_F(WebGuard, ChatLoginsGoOnDuringASlowloris) {
     config.httpHeaderTimeoutMs = 1500;
     config.httpIdleTimeoutMs = 1500;
     start();
-    std::vector<std::unique_ptr<Peer>> loris;
+    std::vector<std::unique_ptr<HttpPeer>> loris;
     for (int i = 0; i < 200; ++i) {
-        loris.push_back(std::make_unique<Peer>(webPort));
+        loris.push_back(std::make_unique<HttpPeer>(webPort));
         loris.back()->send("GET /hilfe/ HTTP/1.1\r\nHost: 127.0.0.1\r\n");
     }
     EXPECT_LE(web->connectionCount(), 50);
