@@ -6,6 +6,13 @@
 namespace {
 constexpr int kCloseGraceMs = 5000;
 
+// An IPv4 client reached through a dual-stack listener is counted under its IPv4 address.
+QHostAddress plainAddress(const QHostAddress& address) {
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4) : address;
+}
+
 bool isToken(const QByteArray& text) {
     static const QRegularExpression token(QStringLiteral("^[!#$%&'*+.^_`|~0-9A-Za-z-]+$"));
     return token.match(QString::fromLatin1(text)).hasMatch();
@@ -55,7 +62,10 @@ QByteArray httpReason(int status) {
 }
 
 HttpConnection::HttpConnection(QTcpSocket* socket, const Limits& limits, QObject* parent)
-    : QObject(parent), socket_(socket), limits_(limits), peer_(socket->peerAddress()) {
+    : QObject(parent),
+      socket_(socket),
+      limits_(limits),
+      peer_(plainAddress(socket->peerAddress())) {
     socket_->setParent(this);
     request_.peer = peer_;
     connect(socket_, &QTcpSocket::readyRead, this, &HttpConnection::onReadyRead);

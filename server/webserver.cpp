@@ -21,12 +21,6 @@ const QByteArray kTagTextType = "text/plain; charset=windows-1252";
 // Methods this server knows but does not serve; anything else is not implemented at all.
 const QList<QByteArray> kRefusedMethods = {"PUT", "DELETE", "OPTIONS", "PATCH", "TRACE", "CONNECT"};
 const HttpHeaders kAllowHeader = {{"Allow", "GET, HEAD, POST"}};
-
-QString addressKey(const QHostAddress& address) {
-    bool isV4 = false;
-    const quint32 v4 = address.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4).toString() : address.toString();
-}
 }  // namespace
 
 WebServer::WebServer(const ServerConfig& config, Store* store, ChatView* chat, QObject* parent)
@@ -95,7 +89,7 @@ void WebServer::onNewConnection(QTcpServer* listener) {
     limits.idleTimeoutMs = config_.httpIdleTimeoutMs;
     while (QTcpSocket* socket = listener->nextPendingConnection()) {
         auto* conn = new HttpConnection(socket, limits, this);
-        const QString address = addressKey(conn->peerAddress());
+        const QString address = conn->peerAddress().toString();
         ++connections_;
         const int fromAddress = ++connectionsByAddress_[address];
         connect(conn, &HttpConnection::finished, this, [this, conn, address] {
