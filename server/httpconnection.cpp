@@ -111,9 +111,12 @@ bool HttpConnection::readHead() {
     while (buffer_.startsWith("\r\n") || buffer_.startsWith('\n')) {
         buffer_.remove(0, buffer_.startsWith('\n') ? 1 : 2);
     }
+    // The head ends at the first blank line, written with CR LF or with bare line feeds.
     qsizetype end = buffer_.indexOf("\r\n\r\n");
     qsizetype skip = 4;
-    if (end < 0 && (end = buffer_.indexOf("\n\n")) >= 0) {
+    const qsizetype bare = buffer_.indexOf("\n\n");
+    if (bare >= 0 && (end < 0 || bare < end)) {
+        end = bare;
         skip = 2;
     }
     if (end > limits_.maxHeaderBytes || (end < 0 && buffer_.size() > limits_.maxHeaderBytes)) {

@@ -44,6 +44,9 @@ TEST_F(WebGuard, RequestsOutsideTheBoundsGetTheirErrorStatus) {
         {"broken header", "GET / HTTP/1.1\r\nkein doppelpunkt\r\n\r\n", 400},
         {"negative length", "POST /foren/ HTTP/1.1\r\nContent-Length: -5\r\n\r\n", 400},
         {"plain get", "GET /hilfe/ HTTP/1.0\r\n\r\n", 200},
+        {"bare line feeds", "GET /hilfe/ HTTP/1.0\nHost: x\n\n", 200},
+        {"bare line feeds, blank lines in the body",
+         "POST /login/register.php HTTP/1.0\nContent-Length: 10\n\nnick\r\n\r\nab", 400},
         {"body at the limit",
          "POST /login/register.php HTTP/1.1\r\nContent-Length: 1000\r\n\r\n" +
              QByteArray(1000, 'x'),
