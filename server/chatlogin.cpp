@@ -84,8 +84,21 @@ void ChatServer::onNicknameGiven(Peer* peer, const QString& nick) {
 }
 
 bool ChatServer::mayCheckPassword(const QString& addressKey, const QString& nickKey) {
+    // A nickname under attack stays open from the addresses its owner logged in from, so the
+    // guesses of others do not lock the owner out.
+    const bool knownAddress = knownAddresses_.value(nickKey).contains(addressKey);
     return addressFailures_.openAttempts(addressKey) < config_.maxPasswordChecksPerAddress &&
-           addressFailures_.allows(addressKey) && nickFailures_.allows(nickKey);
+           addressFailures_.allows(addressKey) && (knownAddress || nickFailures_.allows(nickKey));
+}
+
+void ChatServer::rememberAddress(const QString& nickKey, const QString& addressKey) {
+    constexpr int kAddressesPerNick = 8;
+    QStringList& addresses = knownAddresses_[nickKey];
+    addresses.removeAll(addressKey);
+    addresses.prepend(addressKey);
+    while (addresses.size() > kAddressesPerNick) {
+        addresses.removeLast();
+    }
 }
 
 void ChatServer::onPasswordGiven(Peer* peer, const QString& password) {
@@ -109,6 +122,9 @@ void ChatServer::onPasswordGiven(Peer* peer, const QString& password) {
             const bool valid = ran && result.toBool();
             addressFailures_.end(addressKey, ran && !valid);
             nickFailures_.end(nickKey, ran && !valid);
+            if (valid) {
+                rememberAddress(nickKey, addressKey);
+            }
             const auto it = conn.isNull() ? peers_.end() : peers_.find(conn.data());
             if (ran && it != peers_.end()) {
                 onPasswordChecked(it->second.get(), valid);

@@ -85,6 +85,7 @@ private:
     void handleHandshake(Peer* peer, QChar code, const QString& rest);
     void onNicknameGiven(Peer* peer, const QString& nick);
     bool mayCheckPassword(const QString& addressKey, const QString& nickKey);
+    void rememberAddress(const QString& nickKey, const QString& addressKey);
     void onPasswordGiven(Peer* peer, const QString& password);
     void onPasswordChecked(Peer* peer, bool valid);
     void sendChallenge(Peer* peer);
@@ -132,6 +133,8 @@ private:
     PasswordWorker* passwords_;
     AttemptLimiter addressFailures_;
     AttemptLimiter nickFailures_;
+    // Per registered nickname, the latest addresses with a right password, newest first.
+    QHash<QString, QStringList> knownAddresses_;
     QList<QTcpServer*> listeners_;
     int acceptFailures_ = 0;
     std::unordered_map<const Connection*, std::unique_ptr<Peer>> peers_;

@@ -109,6 +109,29 @@ TEST_F(Pressure, WrongPasswordsAreLimitedPerAddressAndPerNickname) {
         << "another address and nickname are not affected";
 }
 
+TEST_F(Pressure, OwnerKeepsLoggingInFromKnownAddressWhileOthersGuess) {
+    config.maxLoginFailuresPerNick = 3;
+    registerAccount(QStringLiteral("Besitzer"), QStringLiteral("richtig1"));
+    start();
+    {
+        RawClient owner(chatPort, loopback(5));
+        ASSERT_EQ(owner.login(QStringLiteral("Besitzer"), QStringLiteral("richtig1")), QString());
+    }
+    for (int i = 0; i < 5; ++i) {
+        RawClient guesser(chatPort, loopback(40 + i));
+        guesser.login(QStringLiteral("Besitzer"), QStringLiteral("falsch"));
+    }
+    RawClient stranger(chatPort, loopback(60));
+    EXPECT_EQ(stranger.login(QStringLiteral("Besitzer"), QStringLiteral("richtig1")),
+              QStringLiteral("x"))
+        << "a new address waits until the guesses leave the window";
+    ASSERT_TRUE(
+        pumpUntil([this] { return !chat->onlineUser(QStringLiteral("Besitzer")); }, kWaitMs));
+    RawClient owner(chatPort, loopback(5));
+    EXPECT_EQ(owner.login(QStringLiteral("Besitzer"), QStringLiteral("richtig1")), QString())
+        << "the owner's own address stays open";
+}
+
 TEST_F(Pressure, ChatAnswersWhileTwentyRegistrationsAreHashed) {
     config.fastPasswordHashing = false;
     config.maxRegistrationsPerAddress = 5;
