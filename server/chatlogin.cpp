@@ -2,12 +2,11 @@
 #include "challenge.h"
 #include "chatpeer.h"
 #include "credentials.h"
+#include "passwordworker.h"
 #include "names.h"
 #include "store.h"
 
-#include <QFutureWatcher>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 const QString kTooShort = QStringLiteral("0");
@@ -84,29 +83,60 @@ void ChatServer::onNicknameGiven(Peer* peer, const QString& nick) {
     sendChallenge(peer);
 }
 
+bool ChatServer::mayCheckPassword(const QString& addressKey, const QString& nickKey) {
+    // A nickname under attack stays open from the addresses its owner logged in from, so the
+    // guesses of others do not lock the owner out.
+    const bool knownAddress = knownAddresses_.value(nickKey).contains(addressKey);
+    return addressFailures_.openAttempts(addressKey) < config_.maxPasswordChecksPerAddress &&
+           addressFailures_.allows(addressKey) && (knownAddress || nickFailures_.allows(nickKey));
+}
+
+void ChatServer::rememberAddress(const QString& nickKey, const QString& addressKey) {
+    constexpr int kAddressesPerNick = 8;
+    QStringList& addresses = knownAddresses_[nickKey];
+    addresses.removeAll(addressKey);
+    addresses.prepend(addressKey);
+    while (addresses.size() > kAddressesPerNick) {
+        addresses.removeLast();
+    }
+}
+
 void ChatServer::onPasswordGiven(Peer* peer, const QString& password) {
     const std::optional<Account> account = store_->accountById(peer->accountId);
-    if (!account) {
+    const QString addressKey = peer->conn->peerAddress().toString();
+    const QString nickKey = names::key(peer->nick);
+    // Over a limit the attempt is refused without hashing: a crowd of guesses must neither
+    // fill the hash queue nor keep others' logins waiting behind it.
+    if (!account || !mayCheckPassword(addressKey, nickKey)) {
         refuse(peer, kFailed);
         return;
     }
-    peer->stage = Peer::Stage::CheckingPassword;
     // Verifying a memory-hard hash takes a noticeable time; it must not stall everybody else.
     QPointer<Connection> conn = peer->conn;
-    auto* watcher = new QFutureWatcher<bool>(peer->conn);
-    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, conn] {
-        watcher->deleteLater();
-        if (conn.isNull()) {
-            return;
-        }
-        const auto it = peers_.find(conn.data());
-        if (it != peers_.end()) {
-            onPasswordChecked(it->second.get(), watcher->result());
-        }
-    });
-    watcher->setFuture(QtConcurrent::run([hash = account->passwordHash, password] {
-        return credentials::verifyPassword(hash, password);
-    }));
+    const bool queued = passwords_->submit(
+        peer->cancel,
+        [hash = account->passwordHash, password] {
+            return QVariant(credentials::verifyPassword(hash, password));
+        },
+        [this, conn, addressKey, nickKey](const QVariant& result, bool ran) {
+            const bool valid = ran && result.toBool();
+            addressFailures_.end(addressKey, ran && !valid);
+            nickFailures_.end(nickKey, ran && !valid);
+            if (valid) {
+                rememberAddress(nickKey, addressKey);
+            }
+            const auto it = conn.isNull() ? peers_.end() : peers_.find(conn.data());
+            if (ran && it != peers_.end()) {
+                onPasswordChecked(it->second.get(), valid);
+            }
+        });
+    if (!queued) {
+        refuse(peer, kFailed);
+        return;
+    }
+    addressFailures_.begin(addressKey);
+    nickFailures_.begin(nickKey);
+    peer->stage = Peer::Stage::CheckingPassword;
 }
 
 void ChatServer::onPasswordChecked(Peer* peer, bool valid) {

@@ -2,6 +2,7 @@
 
 #include "chatserver.h"
 #include "connection.h"
+#include "passwordworker.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -28,6 +29,8 @@ struct ChatServer::Peer {
     QStringList friends;
     QStringList rooms;  // names::key of joined rooms, in joining order
     QElapsedTimer idle;
+    // Raised when the connection closes, so its queued password check is skipped.
+    PasswordWorker::CancelFlag cancel = PasswordWorker::newCancelFlag();
 
     bool loggedIn() const { return stage == Stage::LoggedIn; }
 };

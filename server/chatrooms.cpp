@@ -55,9 +55,11 @@ bool ChatServer::isBanned(const Room& room, const Peer* peer) const {
 }
 
 void ChatServer::broadcastToRoom(const Room& room, const QString& line, const Peer* from) {
+    // Encoded once: every member's queue shares these bytes.
+    const QByteArray bytes = Connection::encodeLine(line);
     for (const Member& m : room.members) {
         if (from == nullptr || !ignores(m.peer, from)) {
-            m.peer->conn->sendLine(line);
+            m.peer->conn->sendEncoded(bytes);
         }
     }
 }
@@ -196,14 +198,46 @@ void ChatServer::setHidden(Peer* peer, Room& room, const QString& flag) {
                               (room.hidden ? QLatin1Char('1') : QLatin1Char('0')));
 }
 
+namespace {
+QString roomListEntry(const RoomSummary& room) {
+    const QString highlight = room.users > 0 ? QStringLiteral("1") : QStringLiteral("0");
+    return QStringList{room.name,    QString::number(room.users), highlight, room.owner, room.topic,
+                       room.homePage}
+        .join(wire::kSeparator);
+}
+}  // namespace
+
 void ChatServer::sendRoomList(Peer* peer) {
-    QStringList entries;
-    for (const RoomSummary& room : visibleRooms()) {
-        const QString highlight = room.users > 0 ? QStringLiteral("1") : QStringLiteral("0");
-        entries << QStringList{room.name,  QString::number(room.users),
-                               highlight,  room.owner,
-                               room.topic, room.homePage}
-                       .join(wire::kSeparator);
+    // The client takes the list as one line and replaces its whole list with each answer, so
+    // the list cannot be split over several lines. When all rooms do not fit into the budget,
+    // the busiest rooms are listed (still in name order): they are what a visitor looks for.
+    QList<RoomSummary> rooms = visibleRooms();
+    QList<QString> entries;
+    qsizetype length = 1;
+    for (const RoomSummary& room : std::as_const(rooms)) {
+        entries << roomListEntry(room);
+        length += entries.last().size() + 1;
+    }
+    if (length > config_.maxRoomListBytes) {
+        std::stable_sort(
+            rooms.begin(), rooms.end(),
+            [](const RoomSummary& a, const RoomSummary& b) { return a.users > b.users; });
+        QList<RoomSummary> chosen;
+        length = 1;
+        for (const RoomSummary& room : std::as_const(rooms)) {
+            const qsizetype size = roomListEntry(room).size() + 1;
+            if (length + size <= config_.maxRoomListBytes) {
+                chosen << room;
+                length += size;
+            }
+        }
+        std::sort(chosen.begin(), chosen.end(), [](const RoomSummary& a, const RoomSummary& b) {
+            return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+        });
+        entries.clear();
+        for (const RoomSummary& room : std::as_const(chosen)) {
+            entries << roomListEntry(room);
+        }
     }
     peer->conn->sendLine(QLatin1Char('l') + wire::kListSeparator +
                          entries.join(wire::kListSeparator));

@@ -1,6 +1,8 @@
 #include "chatserver.h"
 
+#include "acceptrecovery.h"
 #include "chatpeer.h"
+#include "passwordworker.h"
 #include "names.h"
 #include "store.h"
 
@@ -9,7 +11,13 @@
 #include <QTimer>
 
 ChatServer::ChatServer(const ServerConfig& config, Store* store, QObject* parent)
-    : QObject(parent), config_(config), store_(store), startedAt_(QDateTime::currentDateTime()) {
+    : QObject(parent),
+      config_(config),
+      store_(store),
+      passwords_(new PasswordWorker(config.passwordThreads, config.maxQueuedPasswordChecks, this)),
+      addressFailures_(config.maxLoginFailuresPerAddress, config.loginFailureWindowSec),
+      nickFailures_(config.maxLoginFailuresPerNick, config.loginFailureWindowSec),
+      startedAt_(QDateTime::currentDateTime()) {
     for (const QString& name : config_.permanentRooms) {
         if (!names::isValidRoomName(name)) {
             continue;
@@ -42,6 +50,7 @@ quint16 ChatServer::listen(const QHostAddress& address, quint16 port, QString* e
     }
     connect(listener, &QTcpServer::newConnection, this,
             [this, listener] { onNewConnection(listener); });
+    AcceptRecovery::watch(listener, config_.acceptRetryMs, [this] { ++acceptFailures_; });
     listeners_ << listener;
     return listener->serverPort();
 }
@@ -51,6 +60,8 @@ void ChatServer::onNewConnection(QTcpServer* listener) {
         Connection::Limits limits;
         limits.maxLineLength = config_.maxLineLength;
         limits.maxPendingOutput = config_.maxPendingOutput;
+        limits.slowReaderGraceMs = config_.slowReaderGraceMs;
+        limits.maxQueuedOutput = config_.maxQueuedOutput;
         limits.floodLinesPerSecond = config_.floodLinesPerSecond;
         auto* conn = new Connection(socket, limits, this);
         auto peer = std::make_unique<Peer>();
@@ -89,7 +100,16 @@ void ChatServer::onLine(Peer* peer, const QString& line) {
     dispatch(peer, code, rest);
 }
 
+int ChatServer::passwordChecksRun() const {
+    return passwords_->completedRuns();
+}
+
+int ChatServer::passwordChecksSkipped() const {
+    return passwords_->skippedRuns();
+}
+
 void ChatServer::onClosed(Peer* peer) {
+    peer->cancel->store(true);
     if (peer->loggedIn()) {
         const QStringList joined = peer->rooms;
         for (const QString& roomKey : joined) {
@@ -113,9 +133,10 @@ bool ChatServer::ignores(const Peer* who, const Peer* whom) const {
 }
 
 void ChatServer::broadcastToAll(const QString& line, const Peer* from) {
+    const QByteArray bytes = Connection::encodeLine(line);
     for (Peer* peer : std::as_const(byNick_)) {
         if (from == nullptr || !ignores(peer, from)) {
-            peer->conn->sendLine(line);
+            peer->conn->sendEncoded(bytes);
         }
     }
 }

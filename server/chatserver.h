@@ -1,5 +1,6 @@
 #pragma once
 
+#include "attemptlimiter.h"
 #include "chatview.h"
 #include "serverconfig.h"
 
@@ -16,6 +17,7 @@
 #include <unordered_map>
 
 class Connection;
+class PasswordWorker;
 class QTcpServer;
 class Store;
 
@@ -33,6 +35,10 @@ public:
     quint16 listen(const QHostAddress& address, quint16 port, QString* error = nullptr);
     int onlineCount() const { return int(byNick_.size()); }
     int connectionCount() const { return int(peers_.size()); }
+    // Password checks that ran, and those skipped because their connection had gone.
+    int passwordChecksRun() const;
+    int passwordChecksSkipped() const;
+    int acceptFailures() const { return acceptFailures_; }
 
     std::optional<OnlineUser> userForSession(const QString& sessionId) const override;
     std::optional<OnlineUser> onlineUser(const QString& nick) const override;
@@ -78,6 +84,8 @@ private:
     // chatlogin.cpp: the handshake
     void handleHandshake(Peer* peer, QChar code, const QString& rest);
     void onNicknameGiven(Peer* peer, const QString& nick);
+    bool mayCheckPassword(const QString& addressKey, const QString& nickKey);
+    void rememberAddress(const QString& nickKey, const QString& addressKey);
     void onPasswordGiven(Peer* peer, const QString& password);
     void onPasswordChecked(Peer* peer, bool valid);
     void sendChallenge(Peer* peer);
@@ -122,7 +130,13 @@ private:
 
     ServerConfig config_;
     Store* store_;
+    PasswordWorker* passwords_;
+    AttemptLimiter addressFailures_;
+    AttemptLimiter nickFailures_;
+    // Per registered nickname, the latest addresses with a right password, newest first.
+    QHash<QString, QStringList> knownAddresses_;
     QList<QTcpServer*> listeners_;
+    int acceptFailures_ = 0;
     std::unordered_map<const Connection*, std::unique_ptr<Peer>> peers_;
     QHash<QString, Peer*> byNick_;  // names::key(nick) of logged-in users
     QHash<QString, Peer*> bySession_;

@@ -101,13 +101,19 @@ void ChatServer::whois(Peer* peer, const QString& nick, const QString& tag) {
 }
 
 void ChatServer::setIgnored(Peer* peer, const QString& nick, const QString& tag, bool ignore) {
-    if (nick.isEmpty()) {
+    // Only real nicknames, and no more of them than a friends list holds: the list lives in
+    // memory as long as the connection does.
+    if (names::checkNickname(nick) != names::NickVerdict::Ok) {
         return;
     }
+    const QString key = names::key(nick);
     if (ignore) {
-        peer->ignored.insert(names::key(nick));
+        if (!peer->ignored.contains(key) && peer->ignored.size() >= config_.maxIgnored) {
+            return;
+        }
+        peer->ignored.insert(key);
     } else {
-        peer->ignored.remove(names::key(nick));
+        peer->ignored.remove(key);
     }
     peer->conn->sendLine(QLatin1Char('-') + nick +
                          (ignore ? QStringLiteral("#W#") : QStringLiteral("#O#")) + tag);

@@ -4,11 +4,12 @@
 #include "wirefields.h"
 
 #include <QTcpSocket>
-#include <QTimer>
 
 namespace {
 constexpr int kFloodWindowMs = 1000;
 constexpr int kCloseGraceMs = 5000;
+// The socket's own buffer is kept about this small; the rest waits, shared, in the queue.
+constexpr qint64 kSocketFeedBytes = 64 * 1024;
 // Beyond this many times the flood rate within one window a peer is not chatting but attacking.
 constexpr int kAbuseFactor = 20;
 const QString kFloodNotice = QStringLiteral("\u00a7");
@@ -28,28 +29,69 @@ Connection::Connection(QTcpSocket* socket, const Limits& limits, QObject* parent
       address_(plainAddress(socket->peerAddress())) {
     socket_->setParent(this);
     connect(socket_, &QTcpSocket::readyRead, this, &Connection::onReadyRead);
+    connect(socket_, &QTcpSocket::bytesWritten, this, &Connection::feedSocket);
     connect(socket_, &QTcpSocket::disconnected, this, &Connection::onDisconnected,
             Qt::QueuedConnection);
     connect(socket_, &QTcpSocket::errorOccurred, this, &Connection::onDisconnected,
             Qt::QueuedConnection);
+    slowReaderTimer_.setSingleShot(true);
+    connect(&slowReaderTimer_, &QTimer::timeout, this, [this] {
+        if (pendingOutput() > limits_.maxPendingOutput) {
+            abort();
+        }
+    });
     floodWindow_.start();
 }
 
 Connection::~Connection() = default;
 
+QByteArray Connection::encodeLine(const QString& line) {
+    QByteArray bytes = cp1252::encode(line);
+    bytes.append('\n');
+    return bytes;
+}
+
 qint64 Connection::pendingOutput() const {
-    return socket_->bytesToWrite();
+    return queuedBytes_ + socket_->bytesToWrite();
 }
 
 void Connection::sendLine(const QString& line) {
+    if (open_) {
+        sendEncoded(encodeLine(line));
+    }
+}
+
+void Connection::sendEncoded(const QByteArray& bytes) {
     if (!open_) {
         return;
     }
-    QByteArray bytes = cp1252::encode(line);
-    bytes.append('\n');
-    socket_->write(bytes);
-    if (socket_->bytesToWrite() > limits_.maxPendingOutput) {
+    queue_.push_back(bytes);
+    queuedBytes_ += bytes.size();
+    feedSocket();
+}
+
+void Connection::feedSocket() {
+    while (!queue_.empty() && (closing_ || socket_->bytesToWrite() < kSocketFeedBytes)) {
+        socket_->write(queue_.front());
+        queuedBytes_ -= queue_.front().size();
+        queue_.pop_front();
+    }
+    judgeBacklog();
+}
+
+void Connection::judgeBacklog() {
+    if (!open_) {
+        return;
+    }
+    const qint64 pending = pendingOutput();
+    if (pending > limits_.maxQueuedOutput) {
         abort();
+    } else if (pending <= limits_.maxPendingOutput) {
+        slowReaderTimer_.stop();
+    } else if (!slowReaderTimer_.isActive()) {
+        // One burst can leave a fast reader far behind for a moment; only a backlog that
+        // does not shrink below the limit for the whole grace time marks a slow reader.
+        slowReaderTimer_.start(limits_.slowReaderGraceMs);
     }
 }
 
@@ -58,6 +100,9 @@ void Connection::close() {
         return;
     }
     open_ = false;
+    closing_ = true;
+    slowReaderTimer_.stop();
+    feedSocket();
     socket_->disconnectFromHost();
     QTimer::singleShot(kCloseGraceMs, this, [this] { socket_->abort(); });
     if (socket_->state() == QAbstractSocket::UnconnectedState) {
@@ -67,12 +112,16 @@ void Connection::close() {
 
 void Connection::abort() {
     open_ = false;
+    slowReaderTimer_.stop();
+    queue_.clear();
+    queuedBytes_ = 0;
     socket_->abort();
     QMetaObject::invokeMethod(this, &Connection::finish, Qt::QueuedConnection);
 }
 
 void Connection::onDisconnected() {
     open_ = false;
+    slowReaderTimer_.stop();
     finish();
 }
 

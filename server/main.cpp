@@ -80,6 +80,7 @@ int main(int argc, char* argv[]) {
         QTextStream(stderr) << "quorvixd: cannot open " << dbPath << ": " << error << "\n";
         return 1;
     }
+    store.setBusyTimeout(config.databaseBusyTimeoutMs);
     if (!setUpAdministrator(store, *options)) {
         QTextStream(stderr) << "quorvixd: the administrator account could not be set up\n";
         return 1;

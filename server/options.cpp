@@ -36,6 +36,62 @@ QString defaultDataDir() {
     return QDir::currentPath() + QStringLiteral("/quorvixd-data");
 }
 
+// Limits that take a plain count; each option's default is the configured value.
+struct CountOption {
+    const char* name;
+    const char* description;
+    int ServerConfig::*field;
+    int minimum;
+};
+
+const CountOption kLimitOptions[] = {
+    {"http-max-connections", "Web connections at once (default %1).",
+     &ServerConfig::maxHttpConnections, 1},
+    {"http-max-per-address", "Web connections at once from one address (default %1).",
+     &ServerConfig::maxHttpConnectionsPerAddress, 1},
+    {"http-header-timeout", "Milliseconds a web request may take to send its head (default %1).",
+     &ServerConfig::httpHeaderTimeoutMs, 1},
+    {"http-body-timeout", "Milliseconds a web request may take to send its body (default %1).",
+     &ServerConfig::httpBodyTimeoutMs, 1},
+    {"http-idle-timeout", "Milliseconds a web connection may stay silent (default %1).",
+     &ServerConfig::httpIdleTimeoutMs, 1},
+    {"login-failures-per-address",
+     "Wrong passwords from one address within the failure window (default %1).",
+     &ServerConfig::maxLoginFailuresPerAddress, 1},
+    {"login-failures-per-nick",
+     "Wrong passwords for one nickname within the failure window (default %1).",
+     &ServerConfig::maxLoginFailuresPerNick, 1},
+    {"login-failure-window", "Seconds the wrong passwords are remembered (default %1).",
+     &ServerConfig::loginFailureWindowSec, 1},
+    {"registrations-per-address", "Registrations from one address per hour (default %1).",
+     &ServerConfig::maxRegistrationsPerAddress, 1},
+    {"slow-reader-grace",
+     "Milliseconds a chat client may leave more than 512 KB unread (default %1).",
+     &ServerConfig::slowReaderGraceMs, 1},
+};
+
+QList<QCommandLineOption> limitOptions() {
+    const ServerConfig defaults;
+    QList<QCommandLineOption> options;
+    for (const CountOption& o : kLimitOptions) {
+        const QString value = QString::number(defaults.*(o.field));
+        options << QCommandLineOption(QString::fromLatin1(o.name),
+                                      QString::fromLatin1(o.description).arg(value),
+                                      QStringLiteral("n"), value);
+    }
+    return options;
+}
+
+bool readLimits(const QCommandLineParser& parser, ServerConfig* config) {
+    for (const CountOption& o : kLimitOptions) {
+        if (!readCount(parser.value(QString::fromLatin1(o.name)), &(config->*(o.field)),
+                       o.minimum)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool splitAdmin(const QString& text, LaunchOptions* options) {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon <= 0 || colon == text.size() - 1) {
@@ -97,8 +153,13 @@ std::optional<LaunchOptions> parseLaunchOptions(const QCoreApplication& app) {
     const QCommandLineOption updateText(
         QStringLiteral("update-version-text"),
         QStringLiteral("Version text shown for the offered update."), QStringLiteral("text"));
+    const QCommandLineOption maxBody(
+        QStringLiteral("http-max-body"),
+        QStringLiteral("Largest web request body in bytes; larger ones get 413 (default 1048576)."),
+        QStringLiteral("bytes"), QStringLiteral("1048576"));
     parser.addOptions({bind, chatPort, extraPort, httpPort, httpAltPort, dataDir, admin, flood,
-                       capacity, maxClients, update, updateText});
+                       capacity, maxClients, update, updateText, maxBody});
+    parser.addOptions(limitOptions());
     parser.process(app);
 
     LaunchOptions options;
@@ -123,6 +184,11 @@ std::optional<LaunchOptions> parseLaunchOptions(const QCoreApplication& app) {
         !readCount(parser.value(update), &c.updateVersionNumber, 0)) {
         return fail(QStringLiteral("counts must be positive numbers"));
     }
+    int bodyBytes = 0;
+    if (!readLimits(parser, &c) || !readCount(parser.value(maxBody), &bodyBytes, 0)) {
+        return fail(QStringLiteral("limits must be positive numbers"));
+    }
+    c.maxHttpBodyBytes = bodyBytes;
     c.updateVersionText = parser.value(updateText);
     c.dataDir = parser.isSet(dataDir) ? parser.value(dataDir) : defaultDataDir();
     const QString adminText =

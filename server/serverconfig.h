@@ -24,8 +24,34 @@ struct ServerConfig {
     int maxRoomsPerUser = 20;
     int maxFriends = 100;
     qsizetype maxLineLength = 4096;
-    qint64 maxPendingOutput = 512 * 1024;  // bytes a client may leave unread before it is dropped
+    qint64 maxPendingOutput = 512 * 1024;  // unsent bytes above which a client counts as behind
+    int slowReaderGraceMs = 10000;         // how long a client may stay behind before it is dropped
+    qint64 maxQueuedOutput = 8 * 1024 * 1024;  // unsent bytes that drop a client at once
+    int maxIgnored = 100;
+    qsizetype maxRoomListBytes = 256 * 1024;  // the room list answer is cut to fit
     int loginTimeoutMs = 30000;
+    int acceptRetryMs = 500;  // pause of a listener after accept failed (no file handles left)
+
+    // Password hashing runs on its own threads with a bounded queue; wrong passwords are
+    // limited per address and per nickname within a sliding window.
+    int passwordThreads = 2;
+    int maxQueuedPasswordChecks = 32;
+    int maxPasswordChecksPerAddress = 2;  // at once
+    int maxLoginFailuresPerAddress = 20;
+    int maxLoginFailuresPerNick = 10;
+    int loginFailureWindowSec = 300;
+    int maxRegistrationsPerAddress = 5;
+    int registrationWindowSec = 3600;
+
+    // Web side.
+    int maxHttpConnections = 256;
+    int maxHttpConnectionsPerAddress = 32;
+    int httpHeaderTimeoutMs = 10000;  // from connecting to the end of the request head
+    int httpBodyTimeoutMs = 30000;    // from the end of the head to the end of the body
+    int httpIdleTimeoutMs = 5000;     // without any byte from the client
+    qint64 maxHttpHeaderBytes = 16 * 1024;
+    qint64 maxHttpBodyBytes = 1024 * 1024;
+    int databaseBusyTimeoutMs = 2000;  // how long a write waits for another writer's lock
     int harshKickBanSeconds = 600;
     bool fastPasswordHashing = false;  // cheap hashes, for tests only
 

@@ -1,8 +1,15 @@
 #include "store.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +105,32 @@ Account readAccount(const Statement& st) {
     return a;
 }
 
+constexpr int kDefaultBusyTimeoutMs = 2000;
+
+// Opens (with `create`: creates with mode 0600) and takes group and other rights away.
+bool restrictToOwner(const QString& path, bool create) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    if (fd < 0) {
+        return !create && errno == ENOENT;
+    }
+    struct stat info {};
+    const bool ok = ::fstat(fd, &info) == 0 &&
+                    ((info.st_mode & 077) == 0 || ::fchmod(fd, info.st_mode & 0700) == 0);
+    ::close(fd);
+    return ok;
+}
+
+// The database and the files SQLite keeps beside it, left over from an earlier run that made
+// them readable by others, become readable by their owner only.
+bool makePrivateFile(const QString& path) {
+    bool ok = restrictToOwner(path, true);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        ok = restrictToOwner(path + QLatin1String(suffix), false) && ok;
+    }
+    return ok;
+}
+
 }  // namespace
 
 Store::~Store() {
@@ -106,6 +139,14 @@ Store::~Store() {
 
 bool Store::open(const QString& path, QString* error) {
     close();
+    // SQLite gives its journal, -wal and -shm files the mode of the database file, so a
+    // database file made private keeps those private too.
+    if (!makePrivateFile(path)) {
+        if (error != nullptr) {
+            *error = QStringLiteral("cannot create the file readable by its owner only");
+        }
+        return false;
+    }
     const QByteArray file = path.toUtf8();
     if (sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
@@ -115,13 +156,19 @@ bool Store::open(const QString& path, QString* error) {
         close();
         return false;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kDefaultBusyTimeoutMs);
     if (!execute("PRAGMA journal_mode=WAL", error) || !execute("PRAGMA foreign_keys=ON", error) ||
         !createSchema(error)) {
         close();
         return false;
     }
     return true;
+}
+
+void Store::setBusyTimeout(int ms) {
+    if (db_ != nullptr) {
+        sqlite3_busy_timeout(db_, ms);
+    }
 }
 
 void Store::close() {

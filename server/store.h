@@ -51,7 +51,10 @@ public:
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
+    // Creates the file readable by its owner only: it holds the password hashes.
     bool open(const QString& path, QString* error = nullptr);
+    // How long a write waits for another connection's lock before it fails.
+    void setBusyTimeout(int ms);
     void close();
     bool isOpen() const { return db_ != nullptr; }
 

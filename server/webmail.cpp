@@ -238,7 +238,24 @@ WebReply WebServer::mailSend(const WebRequest& request) {
                         400);
     }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    store_->sendMail(user->accountId, recipient->id, subject, body, stamp);
+    if (store_->sendMail(user->accountId, recipient->id, subject, body, stamp) == 0) {
+        // Not stored means not sent; the text comes back in the form so it is not lost.
+        return htmlPage(
+            QStringLiteral("Mail"),
+            QStringLiteral(
+                "<p class=\"hinweis\">Die Mail konnte nicht gespeichert werden und wurde "
+                "nicht gesendet. Bitte versuchen Sie es gleich noch einmal.</p>"
+                "<form method=\"post\" action=\"/mail/send.php\">"
+                "<input type=\"hidden\" name=\"SessionID\" value=\"%1\">"
+                "<input type=\"hidden\" name=\"antwort\" value=\"%2\">"
+                "An: <input name=\"an\" value=\"%3\"><br>Betreff: <input name=\"betreff\" "
+                "maxlength=\"200\" value=\"%4\"><br>"
+                "<textarea name=\"text\" rows=\"8\" cols=\"60\">%5</textarea><br>"
+                "<input type=\"submit\" value=\"Senden\"></form>")
+                .arg(sid(request), html::escape(request.form.value(QStringLiteral("antwort"))),
+                     html::escape(recipient->nick), html::escape(subject), html::escape(body)),
+            503);
+    }
     bool isReply = false;
     const qint64 original = request.form.value(QStringLiteral("antwort")).toLongLong(&isReply);
     if (isReply) {

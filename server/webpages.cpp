@@ -51,6 +51,11 @@ QString passwordProblem(const QString& password, const QString& repeated) {
     return QString();
 }
 
+credentials::HashCost hashCost(const ServerConfig& config) {
+    return config.fastPasswordHashing ? credentials::HashCost::Minimal
+                                      : credentials::HashCost::Interactive;
+}
+
 QString nickProblem(const QString& nick) {
     switch (names::checkNickname(nick)) {
         case names::NickVerdict::TooShort: return QStringLiteral("Der Nickname ist zu kurz.");
@@ -79,28 +84,52 @@ WebReply WebServer::registerAccount(const WebRequest& request) {
         return startPage(request);
     }
     const QString nick = request.form.value(QStringLiteral("nick"));
+    const QString password = request.form.value(QStringLiteral("passwort"));
     QString problem = nickProblem(nick);
     if (problem.isEmpty()) {
-        problem = passwordProblem(request.form.value(QStringLiteral("passwort")),
-                                  request.form.value(QStringLiteral("passwort2")));
+        problem = passwordProblem(password, request.form.value(QStringLiteral("passwort2")));
     }
     if (problem.isEmpty() && store_->findAccount(nick)) {
         problem = QStringLiteral("Dieser Nickname ist bereits registriert.");
     }
-    if (problem.isEmpty()) {
-        const QString hash = credentials::hashPassword(
-            request.form.value(QStringLiteral("passwort")),
-            config_.fastPasswordHashing ? credentials::HashCost::Minimal
-                                        : credentials::HashCost::Interactive);
-        if (hash.isEmpty() || store_->createAccount(nick, hash, 0) == 0) {
-            problem = QStringLiteral("Die Registrierung ist fehlgeschlagen.");
-        }
-    }
     if (!problem.isEmpty()) {
-        return htmlPage(QStringLiteral("Registrierung"),
-                        QStringLiteral("<p class=\"hinweis\">%1</p>").arg(html::escape(problem)) +
-                            registrationForm(),
-                        400);
+        return registrationRefusal(problem, 400);
+    }
+    // Each registration costs a memory-hard hash, so one address gets only a few of them.
+    const QString address = request.peer.toString();
+    if (!registrations_.allows(address)) {
+        return registrationRefusal(
+            QStringLiteral("Von dieser Adresse wurden gerade zu viele Nicknames registriert. "
+                           "Bitte versuchen Sie es sp\u00e4ter noch einmal."),
+            429);
+    }
+    registrations_.begin(address);
+    WebReply reply;
+    const credentials::HashCost cost = hashCost(config_);
+    reply.offload = [password, cost] {
+        return QVariant(credentials::hashPassword(password, cost));
+    };
+    reply.finish = [this, nick, address](const QVariant& hash) {
+        registrations_.end(address, true);
+        return finishRegistration(nick, hash.toString());
+    };
+    return reply;
+}
+
+WebReply WebServer::registrationRefusal(const QString& problem, int status) {
+    return htmlPage(QStringLiteral("Registrierung"),
+                    QStringLiteral("<p class=\"hinweis\">%1</p>").arg(html::escape(problem)) +
+                        registrationForm(),
+                    status);
+}
+
+WebReply WebServer::finishRegistration(const QString& nick, const QString& hash) {
+    if (hash.isEmpty() || store_->createAccount(nick, hash, 0) == 0) {
+        // Someone may have taken the nickname while the hash was being computed.
+        return registrationRefusal(store_->findAccount(nick)
+                                       ? QStringLiteral("Dieser Nickname ist bereits registriert.")
+                                       : QStringLiteral("Die Registrierung ist fehlgeschlagen."),
+                                   hash.isEmpty() ? 503 : 400);
     }
     return htmlPage(QStringLiteral("Registrierung"),
                     QStringLiteral("<p>Der Nickname %1 ist jetzt registriert. Melden Sie sich mit "
@@ -119,27 +148,47 @@ WebReply WebServer::optionsPage(const WebRequest& request) {
                         QStringLiteral("<p>Einstellungen gibt es nur f\u00fcr registrierte "
                                        "Nicknames. <a href=\"/\">Jetzt registrieren</a></p>"));
     }
-    QString notice;
     if (request.isPost() &&
         request.form.value(QStringLiteral("action")) == QLatin1String("password")) {
-        const std::optional<Account> account = store_->accountById(user->accountId);
-        notice = passwordProblem(request.form.value(QStringLiteral("neu")),
-                                 request.form.value(QStringLiteral("neu2")));
-        if (notice.isEmpty() &&
-            (!account || !credentials::verifyPassword(account->passwordHash,
-                                                      request.form.value(QStringLiteral("alt"))))) {
-            notice = QStringLiteral("Das bisherige Passwort ist falsch.");
+        return changePassword(*user, request);
+    }
+    return optionsPageWith(request, QString());
+}
+
+WebReply WebServer::changePassword(const OnlineUser& user, const WebRequest& request) {
+    const std::optional<Account> account = store_->accountById(user.accountId);
+    const QString newPassword = request.form.value(QStringLiteral("neu"));
+    const QString problem =
+        passwordProblem(newPassword, request.form.value(QStringLiteral("neu2")));
+    if (!problem.isEmpty() || !account) {
+        return optionsPageWith(
+            request, account ? problem : QStringLiteral("Das bisherige Passwort ist falsch."));
+    }
+    WebReply reply;
+    const credentials::HashCost cost = hashCost(config_);
+    reply.offload = [stored = account->passwordHash,
+                     old = request.form.value(QStringLiteral("alt")), newPassword, cost] {
+        if (!credentials::verifyPassword(stored, old)) {
+            return QVariant(false);
         }
-        if (notice.isEmpty()) {
-            const QString hash = credentials::hashPassword(
-                request.form.value(QStringLiteral("neu")),
-                config_.fastPasswordHashing ? credentials::HashCost::Minimal
-                                            : credentials::HashCost::Interactive);
-            notice = !hash.isEmpty() && store_->updatePasswordHash(user->accountId, hash)
+        return QVariant(credentials::hashPassword(newPassword, cost));
+    };
+    reply.finish = [this, request, id = user.accountId](const QVariant& result) {
+        QString notice = QStringLiteral("Das Passwort konnte nicht ge\u00e4ndert werden.");
+        if (result.typeId() == QMetaType::Bool) {
+            notice = QStringLiteral("Das bisherige Passwort ist falsch.");
+        } else if (result.isValid()) {
+            const QString hash = result.toString();
+            notice = !hash.isEmpty() && store_->updatePasswordHash(id, hash)
                          ? QStringLiteral("Das Passwort wurde ge\u00e4ndert.")
                          : QStringLiteral("Das Passwort konnte nicht ge\u00e4ndert werden.");
         }
-    }
+        return optionsPageWith(request, notice);
+    };
+    return reply;
+}
+
+WebReply WebServer::optionsPageWith(const WebRequest& request, const QString& notice) {
     return htmlPage(
         QStringLiteral("Einstellungen"),
         (notice.isEmpty()

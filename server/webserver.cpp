@@ -1,36 +1,41 @@
 #include "webserver.h"
 
+#include "acceptrecovery.h"
 #include "buildsettings.h"
 #include "html.h"
+#include "httpconnection.h"
+#include "passwordworker.h"
 #include "search.h"
 #include "store.h"
 
 #include "platform/cp1252.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
 
 namespace {
 const QByteArray kTagTextType = "text/plain; charset=windows-1252";
-
-QString headerValue(const QHttpServerRequest& request, const QByteArray& name) {
-    const auto headers = request.headers();
-    for (const auto& header : headers) {
-        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
-            return QString::fromLatin1(header.second);
-        }
-    }
-    return QString();
-}
+// Methods this server knows but does not serve; anything else is not implemented at all.
+const QList<QByteArray> kRefusedMethods = {"PUT", "DELETE", "OPTIONS", "PATCH", "TRACE", "CONNECT"};
+const HttpHeaders kAllowHeader = {{"Allow", "GET, HEAD, POST"}};
 }  // namespace
 
 WebServer::WebServer(const ServerConfig& config, Store* store, ChatView* chat, QObject* parent)
-    : QAbstractHttpServer(parent), config_(config), store_(store), chat_(chat) {
+    : QObject(parent),
+      config_(config),
+      store_(store),
+      chat_(chat),
+      // Registrations and password changes are rare; one thread keeps them from crowding out
+      // the chat's password checks.
+      passwords_(new PasswordWorker(1, config.maxQueuedPasswordChecks, this)),
+      registrations_(config.maxRegistrationsPerAddress, config.registrationWindowSec) {
     registerRoutes();
 }
+
+WebServer::~WebServer() = default;
 
 void WebServer::registerRoutes() {
     routes_ = {
@@ -70,34 +75,95 @@ quint16 WebServer::listenOn(const QHostAddress& address, quint16 port, QString* 
         delete tcp;
         return 0;
     }
-    bind(tcp);
+    connect(tcp, &QTcpServer::newConnection, this, [this, tcp] { onNewConnection(tcp); });
+    AcceptRecovery::watch(tcp, config_.acceptRetryMs, [this] { ++acceptFailures_; });
     return tcp->serverPort();
 }
 
-bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-    WebRequest req;
-    req.method = request.method() == QHttpServerRequest::Method::Post ? "POST" : "GET";
-    req.path = request.url().path();
-    req.host = headerValue(request, "Host");
-    req.rawQuery = request.url().query(QUrl::FullyEncoded).toLatin1();
-    req.query = html::parseForm(req.rawQuery);
-    if (req.isPost()) {
-        req.form = html::parseForm(request.body());
+void WebServer::onNewConnection(QTcpServer* listener) {
+    HttpConnection::Limits limits;
+    limits.maxHeaderBytes = config_.maxHttpHeaderBytes;
+    limits.maxBodyBytes = config_.maxHttpBodyBytes;
+    limits.headerTimeoutMs = config_.httpHeaderTimeoutMs;
+    limits.bodyTimeoutMs = config_.httpBodyTimeoutMs;
+    limits.idleTimeoutMs = config_.httpIdleTimeoutMs;
+    while (QTcpSocket* socket = listener->nextPendingConnection()) {
+        auto* conn = new HttpConnection(socket, limits, this);
+        const QString address = conn->peerAddress().toString();
+        ++connections_;
+        const int fromAddress = ++connectionsByAddress_[address];
+        connect(conn, &HttpConnection::finished, this, [this, conn, address] {
+            --connections_;
+            if (--connectionsByAddress_[address] <= 0) {
+                connectionsByAddress_.remove(address);
+            }
+            conn->deleteLater();
+        });
+        if (connections_ > config_.maxHttpConnections ||
+            fromAddress > config_.maxHttpConnectionsPerAddress) {
+            conn->respondWithError(503);
+            continue;
+        }
+        connect(conn, &HttpConnection::requestReady, this,
+                [this, conn](const HttpRequest& request) { onRequest(conn, request); });
     }
-    const WebReply reply = respond(req);
-    auto responder = makeResponder(request, socket);
-    responder.write(reply.body, {{"Content-Type", reply.contentType}, {"Connection", "close"}},
-                    static_cast<QHttpServerResponder::StatusCode>(reply.status));
-    socket->disconnectFromHost();
-    return true;
 }
 
-void WebServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-    const WebReply reply = notFound();
-    auto responder = makeResponder(request, socket);
-    responder.write(reply.body, {{"Content-Type", reply.contentType}, {"Connection", "close"}},
-                    QHttpServerResponder::StatusCode::NotFound);
-    socket->disconnectFromHost();
+std::optional<WebRequest> WebServer::toWebRequest(const HttpRequest& request) {
+    const QUrl url = QUrl::fromEncoded(request.target);
+    if (!url.isValid() || (url.isRelative() && !request.target.startsWith('/'))) {
+        return std::nullopt;
+    }
+    WebRequest req;
+    req.method = request.method == "POST" ? "POST" : "GET";
+    req.path = url.path().isEmpty() ? QStringLiteral("/") : url.path();
+    req.host = QString::fromLatin1(request.header("Host"));
+    req.rawQuery = url.query(QUrl::FullyEncoded).toLatin1();
+    req.query = html::parseForm(req.rawQuery);
+    req.peer = request.peer;
+    if (req.isPost()) {
+        req.form = html::parseForm(request.body);
+    }
+    return req;
+}
+
+void WebServer::onRequest(HttpConnection* conn, const HttpRequest& request) {
+    const QByteArray& method = request.method;
+    if (method != "GET" && method != "HEAD" && method != "POST") {
+        const bool known = kRefusedMethods.contains(method);
+        conn->respond(known ? 405 : 501, "text/plain; charset=utf-8",
+                      known ? "405 Method Not Allowed\n" : "501 Not Implemented\n", true,
+                      known ? kAllowHeader : HttpHeaders());
+        return;
+    }
+    const std::optional<WebRequest> req = toWebRequest(request);
+    if (!req) {
+        conn->respondWithError(400);
+        return;
+    }
+    deliver(conn, respond(*req), method != "HEAD");
+}
+
+void WebServer::deliver(HttpConnection* conn, const WebReply& reply, bool withBody) {
+    if (!reply.isDeferred()) {
+        conn->respond(reply.status, reply.contentType, reply.body, withBody);
+        return;
+    }
+    // The work is finished even when the asker has gone meanwhile: what was submitted (a new
+    // account) is stored either way.
+    QPointer<HttpConnection> guard(conn);
+    const bool queued = passwords_->submit(
+        nullptr, reply.offload,
+        [this, guard, finish = reply.finish, withBody](const QVariant& result, bool) {
+            const WebReply done = finish(result);
+            if (!guard.isNull()) {
+                deliver(guard.data(), done, withBody);
+            }
+        });
+    if (!queued) {
+        // Too much waiting already: the page says so, from an empty result.
+        deliver(conn, reply.finish(QVariant()), withBody);
+    }
 }
 
 WebReply WebServer::respond(const WebRequest& request) {

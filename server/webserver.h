@@ -1,17 +1,24 @@
 #pragma once
 
+#include "attemptlimiter.h"
 #include "chatview.h"
 #include "serverconfig.h"
 
-#include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
+#include <QObject>
 #include <QString>
+#include <QVariant>
 
+#include <functional>
 #include <optional>
 
+class HttpConnection;
+class PasswordWorker;
+class QTcpServer;
 class Store;
+struct HttpRequest;
 
 struct WebRequest {
     QByteArray method;
@@ -20,6 +27,7 @@ struct WebRequest {
     QHash<QString, QString> query;
     QHash<QString, QString> form;
     QByteArray rawQuery;
+    QHostAddress peer;
 
     // A form value wins over a query value of the same name.
     QString param(const QString& key) const { return form.value(key, query.value(key)); }
@@ -30,16 +38,25 @@ struct WebReply {
     int status = 200;
     QByteArray contentType = "text/html; charset=utf-8";
     QByteArray body;
+
+    // Password hashing must not run on the event loop: a page that needs it hands the work
+    // over here, and `finish` builds the answer from its result back on the event loop. An
+    // invalid result means the work could not be queued (the server is too busy).
+    std::function<QVariant()> offload;
+    std::function<WebReply(const QVariant&)> finish;
+    bool isDeferred() const { return bool(offload); }
 };
 
 // The service's web side: HTML pages, the QXWI mail pages, the search and update services.
 // Every answer closes its connection, as HTTP/1.0 clients (the mail reader among them) read
-// until the server hangs up.
-class WebServer : public QAbstractHttpServer {
+// until the server hangs up. Connections are capped in number, overall and per address, and
+// each must deliver its request within the configured time-outs.
+class WebServer : public QObject {
     Q_OBJECT
 
 public:
     WebServer(const ServerConfig& config, Store* store, ChatView* chat, QObject* parent = nullptr);
+    ~WebServer() override;
 
     // The port bound (useful with 0), or 0 with `error` set.
     quint16 listenOn(const QHostAddress& address, quint16 port, QString* error = nullptr);
@@ -47,12 +64,17 @@ public:
     // Routing without sockets, so pages can be checked directly.
     WebReply respond(const WebRequest& request);
 
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    int connectionCount() const { return connections_; }
+    int acceptFailures() const { return acceptFailures_; }
 
 private:
     using Handler = WebReply (WebServer::*)(const WebRequest&);
+
+    // webserver.cpp: connections
+    void onNewConnection(QTcpServer* listener);
+    void onRequest(HttpConnection* conn, const HttpRequest& request);
+    void deliver(HttpConnection* conn, const WebReply& reply, bool withBody);
+    static std::optional<WebRequest> toWebRequest(const HttpRequest& request);
 
     void registerRoutes();
     std::optional<OnlineUser> sessionUser(const WebRequest& request, WebReply* refusal) const;
@@ -72,6 +94,10 @@ private:
     // webpages.cpp: HTML pages
     WebReply startPage(const WebRequest& request);
     WebReply registerAccount(const WebRequest& request);
+    WebReply finishRegistration(const QString& nick, const QString& hash);
+    WebReply changePassword(const OnlineUser& user, const WebRequest& request);
+    WebReply optionsPageWith(const WebRequest& request, const QString& notice);
+    static WebReply registrationRefusal(const QString& problem, int status);
     WebReply optionsPage(const WebRequest& request);
     WebReply infoPage(const WebRequest& request);
     WebReply userListPage(const OnlineUser& viewer, const WebRequest& request);
@@ -97,5 +123,10 @@ private:
     ServerConfig config_;
     Store* store_;
     ChatView* chat_;
+    PasswordWorker* passwords_;
+    AttemptLimiter registrations_;
     QHash<QString, Handler> routes_;
+    QHash<QString, int> connectionsByAddress_;
+    int connections_ = 0;
+    int acceptFailures_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -31,8 +32,34 @@ struct StmtFinalizer {
 };
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
+// The store keeps saved logins: it is created readable by its owner only, and a file that an
+// earlier version left readable by others loses those rights. SQLite gives the journal it
+// writes beside the store the store's own mode.
+bool preparePrivateFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        return false;
+    }
+    QFile file(path);
+    if (!info.exists()) {
+        return file.open(QIODevice::ReadWrite | QIODevice::NewOnly,
+                         QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+               QFileInfo::exists(path);
+    }
+    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (file.permissions() & kOthers) {
+        file.setPermissions(file.permissions() & ~kOthers);  // best effort: still usable
+    }
+    return true;
+}
+
 Db openDb(const QString& path, bool forWriting) {
     if (!forWriting && !QFileInfo::exists(path)) {
+        return nullptr;
+    }
+    if (forWriting && !preparePrivateFile(path)) {
         return nullptr;
     }
     sqlite3* raw = nullptr;

@@ -5,7 +5,10 @@
 #include "platform/registrystore.h"
 #include "support/programfolder.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +255,30 @@ TEST_F(RegistryStoreTest, StoreThatCannotBeCreatedIsIgnored) {
     SaveAppSetting(QStringLiteral("Login"), QStringLiteral("Nickname"), QStringLiteral("Anna"));
     EXPECT_EQ(GetAppSetting(QStringLiteral("Login"), QStringLiteral("Nickname"), dflt), dflt);
     EXPECT_TRUE(GetSavedUsers().isEmpty());
+}
+
+TEST_F(RegistryStoreTest, StoreIsReadableByItsOwnerOnly) {
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const mode_t previous = ::umask(022);
+    store().writeString(key("Software\\Kestrano\\VelmoraQX\\Login"), QStringLiteral("Nickname"),
+                        QStringLiteral("Anna"));
+    ::umask(previous);
+    const QFileInfo created(RegistryStorePath());
+    ASSERT_TRUE(created.exists());
+    EXPECT_EQ(created.permissions() & others, QFileDevice::Permissions());
+
+    // A store an earlier version left readable by others is made private by the next write.
+    ASSERT_TRUE(QFile::setPermissions(RegistryStorePath(), created.permissions() |
+                                                               QFileDevice::ReadOther |
+                                                               QFileDevice::ReadGroup));
+    store().writeString(key("Software\\Kestrano\\VelmoraQX\\Login"), QStringLiteral("Nickname"),
+                        QStringLiteral("Bert"));
+    EXPECT_EQ(QFileInfo(RegistryStorePath()).permissions() & others, QFileDevice::Permissions());
+    EXPECT_EQ(store().readString(key("Software\\Kestrano\\VelmoraQX\\Login"),
+                                 QStringLiteral("Nickname"), dflt),
+              QStringLiteral("Bert"));
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ TEST_F(BadInput, OverlongLineDisconnectsOnlyTheAbuser) {
 
 TEST_F(BadInput, ClientThatNeverReadsIsDropped) {
     config.maxPendingOutput = 64 * 1024;
+    config.slowReaderGraceMs = 1000;  // a backlog that does not shrink for a second
     auto speaker = loggedIn(QStringLiteral("Redner"));
     auto sleeper = loggedIn(QStringLiteral("Schlaf"));
     join(*speaker, QStringLiteral("Treff"));

@@ -156,4 +156,37 @@ TEST_F(Rooms, JoinFailuresNameTheirReason) {
     }
 }
 
+TEST_F(Rooms, LongRoomListIsCutToItsBudgetKeepingTheBusiestRooms) {
+    config.maxRoomListBytes = 2000;
+    config.maxRoomsPerUser = 200;
+    auto anna = loggedIn(QStringLiteral("Anna"));
+    auto bert = loggedIn(QStringLiteral("Bert"));
+    for (int i = 0; i < 120; ++i) {
+        join(*anna, QStringLiteral("Raum%1").arg(i, 3, 10, QLatin1Char('0')));
+    }
+    join(*anna, QStringLiteral("Zentrale"));
+    join(*bert, QStringLiteral("Zentrale"));
+    bert->drain(kWaitMs);
+    bert->send(QStringLiteral("l"));
+    const std::optional<QString> list = bert->waitForPrefix(QStringLiteral("l"), kWaitMs);
+    ASSERT_TRUE(list);
+    EXPECT_LE(list->size(), 2000);
+    EXPECT_GT(list->size(), 1500) << "the budget is used, not left empty";
+    const QStringList entries = list->mid(2).split(QChar(11));
+    QStringList names;
+    for (const QString& entry : entries) {
+        const QStringList fields = entry.split(QLatin1Char('#'));
+        ASSERT_EQ(fields.size(), 6) << entry.toStdString();
+        names << fields.first();
+    }
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    EXPECT_EQ(names, sorted) << "still in name order";
+    EXPECT_TRUE(names.contains(QStringLiteral("Zentrale"))) << "the busiest room is kept";
+    EXPECT_LT(names.size(), 124);
+    EXPECT_TRUE(bert->isConnected());
+}
+
 }  // namespace

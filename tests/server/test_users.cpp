@@ -142,4 +142,27 @@ TEST_F(Users, FloodProtectionWarnsOnceAndDropsTheExcess) {
     EXPECT_TRUE(anna->isConnected());
 }
 
+TEST_F(Users, IgnoreListTakesOnlyNicknamesAndIsCapped) {
+    config.maxIgnored = 3;
+    auto anna = loggedIn(QStringLiteral("Anna"));
+    const struct {
+        const char* line;
+        bool confirmed;
+    } steps[] = {
+        {"-Bert#W#a", true},        {"-Carl#W#a", true}, {"-Dora#W#a", true},
+        {"-Emil#W#a", false},  // a fourth does not fit
+        {"-bert#W#a", true},   // already on the list, in another spelling
+        {"-x#W#a", false},     // too short for a nickname
+        {"-zwei Worte#W#a", false}, {"-Carl#O#a", true}, {"-Emil#W#a", true},  // room again
+    };
+    for (const auto& step : steps) {
+        anna->send(QString::fromLatin1(step.line));
+        const QStringList answer = anna->drain(kWaitMs);
+        EXPECT_EQ(answer.size(), step.confirmed ? 1 : 0) << step.line;
+    }
+    anna->send(QLatin1Char('-') + QString(300, QLatin1Char('n')) + QStringLiteral("#W#a"));
+    EXPECT_TRUE(anna->drain(kWaitMs).isEmpty()) << "an overlong name is no nickname";
+    EXPECT_TRUE(anna->isConnected());
+}
+
 }  // namespace

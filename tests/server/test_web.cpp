@@ -5,6 +5,9 @@
 #include "platform/cp1252.h"
 
 #include <QRegularExpression>
+#include <QUrl>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -263,6 +266,60 @@ TEST_F(Web, UpdateServiceOffersOnlyNewerVersions) {
             EXPECT_EQ(mailReaderGet(port, QUrl(url).path()).status(), 200);
         }
     }
+}
+
+TEST_F(Web, MailThatCouldNotBeStoredIsNeverReportedSent) {
+    store.setBusyTimeout(100);
+    sqlite3* other = nullptr;
+    sqlite3_open(dataDir.filePath(QStringLiteral("test.sqlite")).toUtf8().constData(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK)
+        << "another process holds the write lock";
+    const QByteArray form = "SessionID=" + bert->sessionId.toLatin1() +
+                            "&an=Anna&betreff=Wichtig&text=Bitte+nicht+verlieren";
+    const HttpAnswer refused = postForm(webPort, QStringLiteral("/mail/send.php"), form);
+    EXPECT_EQ(refused.status(), 503);
+    EXPECT_FALSE(refused.body.contains("wurde gesendet"));
+    EXPECT_TRUE(refused.body.contains("nicht gesendet"));
+    EXPECT_TRUE(refused.body.contains("Bitte nicht verlieren")) << "the text comes back";
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(wi(QStringLiteral("wiinbox.php"), anna->sessionId).rows, 0);
+
+    const HttpAnswer sent = postForm(webPort, QStringLiteral("/mail/send.php"), form);
+    EXPECT_EQ(sent.status(), 200);
+    EXPECT_TRUE(sent.body.contains("wurde gesendet"));
+    EXPECT_EQ(wi(QStringLiteral("wiinbox.php"), anna->sessionId).rows, 1);
+}
+
+TEST_F(Web, PagesThatHashHandTheWorkOverInsteadOfDoingIt) {
+    WebRequest registration;
+    registration.method = "POST";
+    registration.path = QStringLiteral("/login/register.php");
+    registration.form = {{QStringLiteral("nick"), QStringLiteral("Spaeter")},
+                         {QStringLiteral("passwort"), QStringLiteral("sehrgeheim")},
+                         {QStringLiteral("passwort2"), QStringLiteral("sehrgeheim")}};
+    WebRequest change;
+    change.method = "POST";
+    change.path = QStringLiteral("/login/index.php");
+    change.form = {{QStringLiteral("SessionID"), anna->sessionId},
+                   {QStringLiteral("action"), QStringLiteral("password")},
+                   {QStringLiteral("alt"), QStringLiteral("geheim123")},
+                   {QStringLiteral("neu"), QStringLiteral("neugeheim")},
+                   {QStringLiteral("neu2"), QStringLiteral("neugeheim")}};
+    const QString annaHash = store.findAccount(QStringLiteral("Anna"))->passwordHash;
+
+    const WebReply registered = web->respond(registration);
+    ASSERT_TRUE(registered.isDeferred()) << "hashing must not run on the event loop";
+    EXPECT_FALSE(store.findAccount(QStringLiteral("Spaeter")));
+    const WebReply changed = web->respond(change);
+    ASSERT_TRUE(changed.isDeferred());
+    EXPECT_EQ(store.findAccount(QStringLiteral("Anna"))->passwordHash, annaHash);
+
+    // What the worker thread would do, then the event loop.
+    EXPECT_EQ(registered.finish(registered.offload()).status, 200);
+    EXPECT_TRUE(store.findAccount(QStringLiteral("Spaeter")));
+    EXPECT_TRUE(changed.finish(changed.offload()).body.contains("wurde ge\xc3\xa4ndert"));
+    EXPECT_NE(store.findAccount(QStringLiteral("Anna"))->passwordHash, annaHash);
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 
 #include <cmath>
 
-RawClient::RawClient(quint16 port) {
+RawClient::RawClient(quint16 port, const QHostAddress& from) {
     QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { readAvailable(); });
+    if (!from.isNull()) {
+        socket_.bind(from);
+    }
     socket_.connectToHost(QHostAddress::LocalHost, port);
     // A refused client may be closed again before this returns; either way the attempt is over.
     pumpUntil(

@@ -13,7 +13,9 @@
 // client's own parser or command builder.
 class RawClient {
 public:
-    explicit RawClient(quint16 port);
+    // `from` picks the client's own address (any 127.x.y.z works on loopback), so tests can
+    // play clients from different addresses.
+    explicit RawClient(quint16 port, const QHostAddress& from = QHostAddress());
 
     bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
     void send(const QString& line);

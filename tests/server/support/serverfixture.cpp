@@ -96,3 +96,27 @@ HttpAnswer postForm(quint16 port, const QString& path, const QByteArray& form) {
                              "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" +
                              form);
 }
+
+HttpPeer::HttpPeer(quint16 port, const QHostAddress& from) {
+    QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+    if (!from.isNull()) {
+        socket.bind(from);
+    }
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    // A refused connection may be closed again before this returns.
+    pumpUntil(
+        [this] {
+            return socket.state() != QAbstractSocket::HostLookupState &&
+                   socket.state() != QAbstractSocket::ConnectingState;
+        },
+        kWaitMs);
+}
+
+void HttpPeer::send(const QByteArray& bytes) {
+    socket.write(bytes);
+    socket.flush();
+}
+
+bool HttpPeer::closedWithin(int ms) {
+    return pumpUntil([this] { return isClosed(); }, ms);
+}

@@ -50,3 +50,17 @@ HttpAnswer rawHttp(quint16 port, const QByteArray& request);
 HttpAnswer postForm(quint16 port, const QString& path, const QByteArray& form);
 // The request exactly as the mail reader sends it: HTTP/1.0 with the Host header and port.
 HttpAnswer mailReaderGet(quint16 port, const QString& pathAndQuery);
+
+// A raw HTTP connection that a test feeds piece by piece, for requests that are still under
+// way while the test does other things.
+class HttpPeer {
+public:
+    explicit HttpPeer(quint16 port, const QHostAddress& from = QHostAddress());
+    void send(const QByteArray& bytes);
+    bool closedWithin(int ms);
+    bool isClosed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+    int status() const { return received.split(' ').value(1).toInt(); }
+
+    QTcpSocket socket;
+    QByteArray received;
+};
