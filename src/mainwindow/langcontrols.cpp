@@ -164,17 +164,32 @@ const QList<LangControl>& LangControlTable() {
     return table;
 }
 
-QObject* FindLangControl(QWidget* window, const QString& windowName, const QString& name) {
-    if (!window) return nullptr;
+namespace {
+
+const LangControl* tableEntry(const QString& windowName, const QString& name) {
     for (const LangControl& entry : LangControlTable()) {
-        if (windowName != QLatin1String(entry.window) ||
-            name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) != 0) {
-            continue;
+        if (windowName == QLatin1String(entry.window) &&
+            name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0) {
+            return &entry;
         }
-        return entry.find ? entry.find(window)
-                          : window->findChild<QObject*>(QLatin1String(entry.name));
     }
     return nullptr;
+}
+
+// The control, when the table lists it with that property.
+QObject* findWith(QWidget* window, const QString& windowName, const QString& name,
+                  LangControl::Property property) {
+    const LangControl* entry = tableEntry(windowName, name);
+    if (!window || !entry || !(entry->properties & property)) return nullptr;
+    return entry->find ? entry->find(window) : window->findChild<QObject*>(entry->name);
+}
+
+}  // namespace
+
+QObject* FindLangControl(QWidget* window, const QString& windowName, const QString& name) {
+    const LangControl* entry = tableEntry(windowName, name);
+    if (!window || !entry) return nullptr;
+    return entry->find ? entry->find(window) : window->findChild<QObject*>(entry->name);
 }
 
 LangWidgetTarget::LangWidgetTarget(QWidget* window, QString windowName)
@@ -188,7 +203,7 @@ void LangWidgetTarget::setLangCaption(const QString& caption) {
 }
 
 void LangWidgetTarget::setLangControlCaption(const QString& control, const QString& text) {
-    QObject* object = FindLangControl(window_, windowName_, control);
+    QObject* object = findWith(window_, windowName_, control, LangControl::Caption);
     if (!object) return;
     if (auto* action = qobject_cast<QAction*>(object)) {
         action->setText(text);
@@ -207,7 +222,7 @@ void LangWidgetTarget::setLangControlCaption(const QString& control, const QStri
 }
 
 void LangWidgetTarget::setLangControlToolTip(const QString& control, const QString& text) {
-    QObject* object = FindLangControl(window_, windowName_, control);
+    QObject* object = findWith(window_, windowName_, control, LangControl::ToolTip);
     // Menu entries have no tool tip.
     if (auto* action = qobject_cast<QAction*>(object)) {
         if (!action->menu() && action->parent() && !qobject_cast<QMenu*>(action->parent())) {
