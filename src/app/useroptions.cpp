@@ -76,9 +76,8 @@ UserOptions LoadUserOptions(const QString& nickName) {
     for (const Flag& flag : kFlags) {
         options.*flag.member = readFlag(nick, flag.name, options.*flag.member);
     }
-    const int count =
-        qBound(0, GetUserSetting(kSection, QStringLiteral("RunOnStartCount"), {}, nick).toInt(),
-               1000);
+    const int count = qBound(
+        0, GetUserSetting(kSection, QStringLiteral("RunOnStartCount"), {}, nick).toInt(), 1000);
     for (int i = 1; i <= count; ++i) {
         const QString program =
             GetUserSetting(kSection, QStringLiteral("RunOnStart%1").arg(i), {}, nick);
@@ -104,9 +103,9 @@ void SaveUserOptions(const UserOptions& options, const QString& nickName) {
 }
 
 QString ProtocolLogLine(const QString& line, bool sent) {
-    const bool secret = sent ? (line.startsWith(QLatin1Char(')')) ||
-                                line.startsWith(QLatin1Char('>')))
-                             : line.startsWith(QLatin1Char('d'));
+    const bool secret =
+        sent ? (line.startsWith(QLatin1Char(')')) || line.startsWith(QLatin1Char('>')))
+             : line.startsWith(QLatin1Char('d'));
     return (sent ? QStringLiteral("SND ") : QStringLiteral("REC ")) +
            (secret ? masked(line) : line);
 }
@@ -163,9 +162,10 @@ bool SetAutostartEntry(bool on, const QString& executable, QString* error) {
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    const QByteArray entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=VelmoraQX\n"
-                                            "Comment=Quorvix-Chat-Client\nExec=%1\n"
-                                            "Terminal=false\nX-GNOME-Autostart-enabled=true\n")
+    const QByteArray entry = QStringLiteral(
+                                 "[Desktop Entry]\nType=Application\nName=VelmoraQX\n"
+                                 "Comment=Quorvix-Chat-Client\nExec=%1\n"
+                                 "Terminal=false\nX-GNOME-Autostart-enabled=true\n")
                                  .arg(exec)
                                  .toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size() || !file.commit()) {

@@ -27,9 +27,8 @@ class Writer {
 public:
     bool int16(int value, const char* what) {
         if (value < -32768 || value > 32767) {
-            return fail(QStringLiteral("%1 does not fit 16 bits: %2")
-                            .arg(QLatin1String(what))
-                            .arg(value));
+            return fail(
+                QStringLiteral("%1 does not fit 16 bits: %2").arg(QLatin1String(what)).arg(value));
         }
         char bytes[2];
         qToLittleEndian<qint16>(qint16(value), bytes);
@@ -149,8 +148,7 @@ private:
         if (pack.sections.isEmpty()) {
             bool ok = false;
             pack.version = value.toInt(&ok);
-            return key == QLatin1String("Version") && ok && pack.version >= 0 &&
-                           pack.version <= 255
+            return key == QLatin1String("Version") && ok && pack.version >= 0 && pack.version <= 255
                        ? true
                        : fail(number, QStringLiteral("only Version=0..255 may stand before "
                                                      "the first section"));

@@ -31,8 +31,8 @@ constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kSelectedImageRole = Qt::UserRole + 2;
 constexpr int kPageCount = 5;
 
-const QRect kTree(8, 8, 169, 320);     // 120,120 twips; height follows the window
-const QRect kPage(184, 0, 417, 322);   // 2760,0 twips, 6255 wide
+const QRect kTree(8, 8, 169, 320);    // 120,120 twips; height follows the window
+const QRect kPage(184, 0, 417, 322);  // 2760,0 twips, 6255 wide
 
 QString plain(QString text) {
     return text.remove(QLatin1Char('&'));
@@ -202,10 +202,9 @@ void frmOptionen::buildPages() {
 
 void frmOptionen::buildPlaceholderPage() {
     QGroupBox* page = addPage(0, QStringLiteral("Optionen"));
-    lblNoOptions_ =
-        addLabel(page, "lblNoOptions",
-                 QStringLiteral("Zu diesem Objekt sind noch keine Optionen verfügbar"),
-                 QRect(12, 24, 390, 40));
+    lblNoOptions_ = addLabel(page, "lblNoOptions",
+                             QStringLiteral("Zu diesem Objekt sind noch keine Optionen verfügbar"),
+                             QRect(12, 24, 390, 40));
     lblNoOptions_->setWordWrap(true);
     lblNoOptions_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -214,14 +213,15 @@ void frmOptionen::buildStartPage() {
     QGroupBox* page = addPage(1, QStringLiteral("Allgemein / Start"));
     addCheckBox(page, "chkAutoStartWithWindows", QStringLiteral("Automatisch mit Windows starten"),
                 24, &UserOptions::AutoStartWithWindows);
-    QCheckBox* online =
-        addCheckBox(page, "chkAutoStartWhenOnline", QStringLiteral("Bei Internetverbindung starten"),
-                    46, &UserOptions::AutoStartWhenOnline);
+    QCheckBox* online = addCheckBox(page, "chkAutoStartWhenOnline",
+                                    QStringLiteral("Bei Internetverbindung starten"), 46,
+                                    &UserOptions::AutoStartWhenOnline);
     online->setToolTip(QStringLiteral("Wird gespeichert, wirkt auf diesem System aber nicht."));
     addCheckBox(page, "chkCheckForUpdates", QStringLiteral("Auf Clientupdates prüfen"), 68,
                 &UserOptions::CheckForUpdates);
-    QLabel* label = addLabel(page, "lblRunOnStart", QStringLiteral("Folgende Programme mitstarten:"),
-                             QRect(12, 98, 390, 18));
+    QLabel* label =
+        addLabel(page, "lblRunOnStart", QStringLiteral("Folgende Programme mitstarten:"),
+                 QRect(12, 98, 390, 18));
     lstRunOnStart_ = new QListWidget(page);
     lstRunOnStart_->setObjectName(QStringLiteral("lstRunOnStart"));
     lstRunOnStart_->setAccessibleName(QStringLiteral("Folgende Programme mitstarten"));
@@ -266,8 +266,8 @@ void frmOptionen::buildDebugPage() {
 
 void frmOptionen::buildLanguagePage() {
     QGroupBox* page = addPage(4, QStringLiteral("Allgemein / Sprache"));
-    QLabel* files = addLabel(page, "lblLangFiles", QStringLiteral("Sprachdatei:"),
-                             QRect(12, 24, 200, 18));
+    QLabel* files =
+        addLabel(page, "lblLangFiles", QStringLiteral("Sprachdatei:"), QRect(12, 24, 200, 18));
     lstLangFiles_ = new QListWidget(page);
     lstLangFiles_->setObjectName(QStringLiteral("lstLangFiles"));
     lstLangFiles_->setAccessibleName(QStringLiteral("Sprachdatei"));
@@ -283,8 +283,7 @@ void frmOptionen::buildLanguagePage() {
         value->setWordWrap(true);
         value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    connect(lstLangFiles_, &QListWidget::currentRowChanged, this,
-            &frmOptionen::applyLanguageFile);
+    connect(lstLangFiles_, &QListWidget::currentRowChanged, this, &frmOptionen::applyLanguageFile);
 }
 
 // ---- Stored options ----
@@ -294,8 +293,7 @@ void frmOptionen::onFlagToggled(QCheckBox* box, bool UserOptions::*member, bool 
         QString error;
         if (!SetAutostartEntry(on, QCoreApplication::applicationFilePath(), &error)) {
             App().Services->messageBox(error, IPlatformServices::Icon::Error,
-                                       IPlatformServices::Buttons::Ok,
-                                       QStringLiteral("Autostart"));
+                                       IPlatformServices::Buttons::Ok, QStringLiteral("Autostart"));
             const QSignalBlocker block(box);
             box->setChecked(!on);
             return;
@@ -344,9 +342,8 @@ void frmOptionen::listLanguageFiles() {
     const QSignalBlocker block(lstLangFiles_);
     lstLangFiles_->clear();
     const QDir folder(App().ProgramFolder);
-    lstLangFiles_->addItems(folder.entryList({QStringLiteral("*.lng")},
-                                             QDir::Files | QDir::Readable,
-                                             QDir::Name | QDir::IgnoreCase));
+    lstLangFiles_->addItems(folder.entryList(
+        {QStringLiteral("*.lng")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase));
 }
 
 void frmOptionen::applyLanguageFile(int row) {

@@ -38,7 +38,9 @@ public:
     void setLangControlToolTip(const QString& control, const QString& text) override;
 
     // Asks for a program to add to the start list (a file dialog; tests put a script here).
-    void setProgramChooser(std::function<QString()> chooser) { chooseProgram_ = std::move(chooser); }
+    void setProgramChooser(std::function<QString()> chooser) {
+        chooseProgram_ = std::move(chooser);
+    }
 
     // For tests and the screenshot run.
     QTreeWidget* tree() const { return tviOptions_; }

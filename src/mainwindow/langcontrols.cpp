@@ -57,7 +57,8 @@ QString plain(QString text) {
     return text.remove(QLatin1Char('&'));
 }
 
-#define MAIN(expr) [](QWidget* w) -> QObject* { return mainOf(w) ? static_cast<QObject*>(expr) : nullptr; }
+#define MAIN(expr) \
+    [](QWidget* w) -> QObject* { return mainOf(w) ? static_cast<QObject*>(expr) : nullptr; }
 #define TOOL(key) [](QWidget* w) -> QObject* { return tool(w, key); }
 #define USER(n) [](QWidget* w) -> QObject* { return userEntry(w, n); }
 #define LEVEL(n) [](QWidget* w) -> QObject* { return opLevel(w, n); }
@@ -88,19 +89,22 @@ const QList<LangControl>& LangControlTable() {
         {"frmMain", "tbaMain(6)", C | T, "tool-bar button Browser", TOOL("browser")},
         {"frmMain", "tbaMain(7)", C | T, "tool-bar button Optionen", TOOL("options")},
         {"frmMain", "tbaMain(8)", C | T, "tool-bar button Logout", TOOL("logout")},
-        {"frmMain", "mnuFile", C, "menu &Datei", [](QWidget* w) -> QObject* {
+        {"frmMain", "mnuFile", C, "menu &Datei",
+         [](QWidget* w) -> QObject* {
              QMenu* m = menuBarMenu(w, 0);
              return m ? m->menuAction() : nullptr;
          }},
         {"frmMain", "mnuFileExit", C, "menu entry &Beenden",
          [](QWidget* w) -> QObject* { return menuEntry(menuBarMenu(w, 0), 0); }},
-        {"frmMain", "mnuHelp", C, "menu ?", [](QWidget* w) -> QObject* {
+        {"frmMain", "mnuHelp", C, "menu ?",
+         [](QWidget* w) -> QObject* {
              QMenu* m = menuBarMenu(w, 1);
              return m ? m->menuAction() : nullptr;
          }},
         {"frmMain", "mnuHelpInfo", C, "menu entry &Info",
          [](QWidget* w) -> QObject* { return menuEntry(menuBarMenu(w, 1), 0); }},
-        {"frmMain", "mnuUser", C, "pop-up menu Benutzer", MAIN(mainOf(w)->userMenu()->menuAction())},
+        {"frmMain", "mnuUser", C, "pop-up menu Benutzer",
+         MAIN(mainOf(w)->userMenu()->menuAction())},
         {"frmMain", "mnuUserDialog", C, "&Dialog starten", USER(0)},
         {"frmMain", "mnuUserWhois", C, "&Whois/Profil", USER(1)},
         {"frmMain", "mnuUserOp", C, "sub-menu Op", USER(2)},

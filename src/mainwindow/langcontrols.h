@@ -13,7 +13,7 @@ struct LangControl {
     const char* window;  // the pack's section key
     const char* name;    // the control's name in the pack; "name(i)" for array elements
     int properties;
-    const char* what;    // our widget, in words
+    const char* what;  // our widget, in words
     // Finds the widget in the window; nullptr in the table: the child named like the control.
     QObject* (*find)(QWidget* window);
 };

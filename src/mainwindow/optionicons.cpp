@@ -14,8 +14,8 @@ void folder(QPainter& p, bool open) {
     p.drawRect(QRectF(1.5, 5.5, 13, 8));
     if (open) {
         p.setBrush(QColor(255, 225, 120));
-        p.drawPolygon(QPolygonF({QPointF(3.5, 8.5), QPointF(15.5, 8.5), QPointF(13.5, 13.5),
-                                 QPointF(1.5, 13.5)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(3.5, 8.5), QPointF(15.5, 8.5), QPointF(13.5, 13.5), QPointF(1.5, 13.5)}));
     }
 }
 
@@ -92,14 +92,15 @@ QPixmap picture(const QString& key) {
     } else if (key == QLatin1String("note-text")) {
         note(p, 4);
     } else if (key == QLatin1String("sprechblase") || key == QLatin1String("sprechblase-rot")) {
-        bubble(p, key == QLatin1String("sprechblase") ? QColor(230, 235, 245)
-                                                      : QColor(220, 60, 50));
+        bubble(p,
+               key == QLatin1String("sprechblase") ? QColor(230, 235, 245) : QColor(220, 60, 50));
     } else if (key == QLatin1String("shell")) {
         shell(p);
     } else if (key == QLatin1String("connection")) {
         connection(p);
     } else if (key == QLatin1String("script-gruen") || key == QLatin1String("script-gelb")) {
-        script(p, key == QLatin1String("script-gruen") ? QColor(40, 150, 60) : QColor(230, 170, 30));
+        script(p,
+               key == QLatin1String("script-gruen") ? QColor(40, 150, 60) : QColor(230, 170, 30));
     } else if (key == QLatin1String("speaker-on")) {
         speaker(p);
     } else if (key == QLatin1String("inet")) {

@@ -48,7 +48,8 @@ QList<OptionNode> buildNodes() {
                           QStringLiteral("ordner-zu"), QStringLiteral("ordner-auf")});
         }
         const QString image = QString::fromLatin1(row.image);
-        const QString selected = *row.selectedImage ? QString::fromLatin1(row.selectedImage) : image;
+        const QString selected =
+            *row.selectedImage ? QString::fromLatin1(row.selectedImage) : image;
         nodes.append({folder + QLatin1Char(':') + QString::fromLatin1(row.pageKey), folder,
                       QString::fromUtf8(row.pageText), image, selected});
     }

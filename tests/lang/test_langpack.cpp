@@ -99,13 +99,13 @@ TEST_F(LangPackTest, AppliesCaptionControlsAndStrings) {
 TEST_F(LangPackTest, ExplicitWindowKeyPicksThatSectionExactly) {
     ASSERT_TRUE(apply(packBytes(twoSectionPack()), QStringLiteral("frmOptionen")));
     EXPECT_EQ(target.caption, QStringLiteral("Options"));
-    EXPECT_EQ(GetLangString(target, QStringLiteral("LanguageName"), {},
-                            QStringLiteral("frmOptionen")),
-              QStringLiteral("nope"));
+    EXPECT_EQ(
+        GetLangString(target, QStringLiteral("LanguageName"), {}, QStringLiteral("frmOptionen")),
+        QStringLiteral("nope"));
     // The section key is matched exactly: another spelling finds nothing.
     FakeLangTarget other;
-    ASSERT_TRUE(ApplyLanguagePack(other, file(packBytes(twoSectionPack())),
-                                  QStringLiteral("FRMMAIN")));
+    ASSERT_TRUE(
+        ApplyLanguagePack(other, file(packBytes(twoSectionPack())), QStringLiteral("FRMMAIN")));
     EXPECT_TRUE(other.untouched());
 }
 
@@ -221,18 +221,18 @@ TEST_F(LangPackTest, NegativeAndHugeNumbers) {
     };
     const Case cases[] = {
         {"negative section count", header(3, -1) + key + caption + int16(0) + int16(0), false},
-        {"negative control count is none",
-         header(3, 1) + key + caption + int16(-5) + int16(0), true},
-        {"negative string count is none",
-         header(3, 1) + key + caption + int16(0) + int16(-1), true},
+        {"negative control count is none", header(3, 1) + key + caption + int16(-5) + int16(0),
+         true},
+        {"negative string count is none", header(3, 1) + key + caption + int16(0) + int16(-1),
+         true},
         {"negative key length", header(3, 1) + int16(-1) + caption + int16(0) + int16(0), false},
         {"negative caption length", header(3, 1) + key + int16(-2) + int16(0) + int16(0), false},
         {"negative length in a control",
          header(3, 1) + key + caption + int16(1) + lstring("lblFriends") + int16(-32768), false},
         {"length beyond the end", header(3, 1) + key + int16(32767) + "Main", false},
         {"huge control count", header(3, 1) + key + caption + int16(32767) + okControl, false},
-        {"huge string count", header(3, 1) + key + caption + int16(0) + int16(32767) +
-                                  lstring("a") + lstring("b"),
+        {"huge string count",
+         header(3, 1) + key + caption + int16(0) + int16(32767) + lstring("a") + lstring("b"),
          false},
         {"huge section count, one section",
          header(3, 32767) + key + caption + int16(1) + okControl + int16(0), true},

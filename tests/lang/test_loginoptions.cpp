@@ -51,8 +51,11 @@ TEST_F(LoginOptionsTest, SaveNicknameAndPasswordDecideWhatIsKept) {
         bool saveNickname;
         bool savePassword;
     };
-    for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
-        SCOPED_TRACE(QStringLiteral("nick %1 password %2").arg(c.saveNickname).arg(c.savePassword)
+    for (const Case c :
+         {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+        SCOPED_TRACE(QStringLiteral("nick %1 password %2")
+                         .arg(c.saveNickname)
+                         .arg(c.savePassword)
                          .toStdString());
         setOptions(QStringLiteral("Anna"), [&](UserOptions& o) {
             o.SaveNickname = c.saveNickname;
@@ -165,7 +168,8 @@ TEST_F(LoginOptionsTest, NoCompleteDebugLogByDefault) {
     logIn(QStringLiteral("Ich"));
     EXPECT_FALSE(App().CompleteDebugLog);
     for (const QString& line : debugLog()) {
-        EXPECT_FALSE(line.startsWith(QStringLiteral("SND ")) || line.startsWith(QStringLiteral("REC ")))
+        EXPECT_FALSE(line.startsWith(QStringLiteral("SND ")) ||
+                     line.startsWith(QStringLiteral("REC ")))
             << line.toStdString();
     }
 }

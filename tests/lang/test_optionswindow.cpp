@@ -249,8 +249,8 @@ TEST_F(OptionsWindowTest, ChecksShowTheDesignedStatesAndAreStored) {
     EXPECT_TRUE(App().CompleteDebugLog);
     EXPECT_TRUE(App().DebugConsoleEnabled);
     EXPECT_TRUE(QFileInfo::exists(AutostartEntryPath()));
-    EXPECT_TRUE(readBytes(AutostartEntryPath()).contains(
-        DesktopExecValue(QCoreApplication::applicationFilePath()).toUtf8()));
+    EXPECT_TRUE(readBytes(AutostartEntryPath())
+                    .contains(DesktopExecValue(QCoreApplication::applicationFilePath()).toUtf8()));
 
     window->checkBox(QStringLiteral("chkEnableDebugConsole"))->click();
     window->checkBox(QStringLiteral("chkCompleteDebuglog"))->click();
@@ -345,8 +345,8 @@ TEST_F(OptionsWindowTest, LanguagePackRoundTrip) {
                     if (candidate.lookupName() == QLatin1String(entry.name)) c = &candidate;
                 }
                 ASSERT_NE(c, nullptr) << "missing in the pack source: " << entry.name;
-                QObject* object = FindLangControl(target, QLatin1String(windowName),
-                                                  QLatin1String(entry.name));
+                QObject* object =
+                    FindLangControl(target, QLatin1String(windowName), QLatin1String(entry.name));
                 if (entry.properties & LangControl::Caption &&
                     QLatin1String(entry.name) != QLatin1String("fraOptions(0)")) {
                     EXPECT_EQ(LangWidgetTarget::caption(object), c->caption) << entry.name;

@@ -159,8 +159,10 @@ TEST(OptionTree, NodesInTheirOrder) {
     EXPECT_EQ(at("wordinfo").text, QStringLiteral("Wort-Informationen"));
     QStringList folders;
     for (const OptionNode& n : nodes) {
-        if (n.parentKey.isEmpty()) folders << n.key;
-        else EXPECT_TRUE(n.key.startsWith(n.parentKey + QLatin1Char(':')));
+        if (n.parentKey.isEmpty())
+            folders << n.key;
+        else
+            EXPECT_TRUE(n.key.startsWith(n.parentKey + QLatin1Char(':')));
     }
     EXPECT_EQ(folders, (QStringList{"general", "chat", "dias", "browser", "script", "wordinfo",
                                     "box", "mp3"}));
