@@ -3,6 +3,9 @@
 #include "mainwindow/frmmain.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QResizeEvent>
+#include <QToolBar>
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
@@ -196,6 +199,15 @@ QObject* FindLangControl(QWidget* window, const QString& windowName, const QStri
     return entry->find ? entry->find(window) : window->findChild<QObject*>(entry->name);
 }
 
+// A tool bar placed by hand keeps the width of its old texts; longer ones would fall into its
+// overflow menu. The window lays out what sits beside the bar on a resize.
+void LangWidgetTarget::fitToolBar(QToolBar* bar) {
+    if (!bar || !window_) return;
+    bar->resize(bar->sizeHint().width(), bar->height());
+    QResizeEvent relayout(window_->size(), window_->size());
+    QCoreApplication::sendEvent(window_, &relayout);
+}
+
 LangWidgetTarget::LangWidgetTarget(QWidget* window, QString windowName)
     : window_(window), windowName_(std::move(windowName)) {}
 
@@ -211,6 +223,7 @@ void LangWidgetTarget::setLangControlCaption(const QString& control, const QStri
     if (!object) return;
     if (auto* action = qobject_cast<QAction*>(object)) {
         action->setText(text);
+        fitToolBar(qobject_cast<QToolBar*>(action->parent()));
     } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
         const bool follows = button->accessibleName() == plain(button->text());
         button->setText(text);

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QToolBar;
+
 // Which controls a language pack can reach, by the names a pack uses; see the table in
 // langcontrols.cpp.
 struct LangControl {
@@ -37,6 +39,8 @@ public:
     static QString toolTip(QObject* object);
 
 private:
+    void fitToolBar(QToolBar* bar);
+
     QPointer<QWidget> window_;
     QString windowName_;
 };

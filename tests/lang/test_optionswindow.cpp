@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -360,6 +361,8 @@ TEST_F(OptionsWindowTest, LanguagePackRoundTrip) {
 
     choose(window, QStringLiteral("English.lng"));
     check("English");
+    // The longer texts fit the bar: none falls into its overflow menu.
+    EXPECT_GE(main->toolBar()->width(), main->toolBar()->sizeHint().width());
     EXPECT_EQ(window->langLabel()->text(), QStringLiteral("English"));
     EXPECT_EQ(window->authorLabel()->text(), QStringLiteral("The VelmoraQX team"));
     EXPECT_EQ(window->node(QStringLiteral("general:lang"))->text(0), QStringLiteral("Language"));
