@@ -15,6 +15,8 @@
 #include "support/fakechatsocket.h"
 #include "support/programfolder.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -390,6 +392,21 @@ TEST_F(OptionsWindowTest, LanguagePackRoundTrip) {
     }
     for (const OptionNode& n : OptionTreeNodes()) {
         EXPECT_EQ(window->node(n.key)->text(0), n.text);
+    }
+}
+
+TEST_F(OptionsWindowTest, EveryControlHasItsAccessibleName) {
+    frmOptionen* window = open();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w) ||
+            (qobject_cast<QAbstractItemView*>(w) && w->parentWidget() != nullptr &&
+             !qobject_cast<QAbstractItemView*>(w->parentWidget()))) {
+            EXPECT_FALSE(w->accessibleName().isEmpty())
+                << w->metaObject()->className() << " " << w->objectName().toStdString();
+        }
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            EXPECT_EQ(label->accessibleName(), label->text()) << label->objectName().toStdString();
+        }
     }
 }
 
