@@ -15,8 +15,9 @@ add_library(vqx_session STATIC
   mainwindow/toplayout.cpp
   mainwindow/roomlistrules.cpp
   web/whoisrules.cpp
+  mainwindow/optionstree.cpp
 )
-target_link_libraries(vqx_session PUBLIC vqx_core)
+target_link_libraries(vqx_session PUBLIC vqx_core vqx_lang)
 
 add_library(vqx_desktop STATIC
   platform/widgetservices.cpp
@@ -29,6 +30,9 @@ add_library(vqx_desktop STATIC
   mainwindow/frmmain.cpp
   mainwindow/desktopwindows.cpp
   mainwindow/frmroomlist.cpp
+  mainwindow/frmoptionen.cpp
+  mainwindow/optionicons.cpp
+  mainwindow/langcontrols.cpp
   web/frmwhois.cpp
   conversation/frmchannel.cpp
   conversation/frmdialog.cpp

@@ -16,6 +16,7 @@ add_library(vqx_core STATIC
   app/commandline.cpp
   app/programfolder.cpp
   app/singleinstance.cpp
+  app/useroptions.cpp
   protocol/numbers.cpp
   protocol/challenge.cpp
   protocol/serverparser.cpp

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -55,6 +56,14 @@ struct ProgramState {
     // Owned by the session form; null before it is loaded (and in tests that need neither).
     WindowRegistry* Registry = nullptr;
     TaskbarModel* Taskbar = nullptr;
+
+    // The language pack chosen last, and per window key (any letter case, folded) that
+    // window's string table from the pack applied last.
+    QString CurrentLangFile;
+    QHash<QString, QHash<QString, QString>> LangStrings;
+    // Mirrors the logged-in user's option "Kompletten Debuglog erstellen", read on every
+    // protocol line, so it is kept here rather than asked of the store each time.
+    bool CompleteDebugLog = false;
 
     // Where the program file lives; settings, logs and the store sit beside it.
     QString ProgramFolder;

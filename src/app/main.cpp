@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -56,6 +57,8 @@ void showLoginWindow(Session& session) {
     session.loginWindow = std::make_unique<frmLogin>(session.login.get());
     session.login->Load();
     session.login->showWindow();
+    // After the window has been drawn: programs started along, update check, automatic login.
+    QTimer::singleShot(0, session.login.get(), [&session] { session.login->RunStartOptions(); });
 }
 
 // Prints what --version and --help ask for; true when the program is done after that.

@@ -5,6 +5,7 @@
 #include "app/windowregistry.h"
 #include "buildsettings.h"
 #include "mainwindow/frmbrowser.h"
+#include "mainwindow/frmoptionen.h"
 #include "mainwindow/icons.h"
 #include "mainwindow/mp3playerline.h"
 #include "mainwindow/mp3playermodel.h"
@@ -329,10 +330,21 @@ void frmMain::onToolAction(const QString& key, bool checked) {
         auto* mail = new frmMail(MailServer{App().ChatServerAddress, 80}, openBrowser);
         addChildWindow(mail);
         mail->LoadWindow();
+    } else if (key == QLatin1String("options")) {
+        openOptions();
     } else if (key == QLatin1String("logout")) {
         close();
     }
-    // "options" opens a window that this program does not have yet.
+}
+
+// One options window at a time; a closed one is deleted and the next press builds it afresh.
+void frmMain::openOptions() {
+    if (!options_) {
+        options_ = new frmOptionen(this);
+        addChildWindow(options_);
+        options_->Init();
+    }
+    options_->showWindow();
 }
 
 void frmMain::buildNewsPanel() {

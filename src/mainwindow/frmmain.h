@@ -13,6 +13,7 @@ class MdiChild;
 class Mp3PlayerLine;
 class TaskbarModel;
 class frmBrowser;
+class frmOptionen;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -67,6 +68,8 @@ public:
     QAction* toolAction(const QString& key) const;
     QMdiArea* childArea() const { return mdiArea_; }
     QTabBar* taskBar() const { return tstTaskbar_; }
+    QLabel* friendsLabel() const { return lblFriends_; }
+    QLabel* logLabel() const { return lblLog_; }
     QListWidget* friendsList() const { return lstFriends_; }
     QListWidget* logList() const { return lstLog_; }
     QLineEdit* friendBox() const { return txtFriend_; }
@@ -100,6 +103,7 @@ private:
     void loadAds();
     void showAbout();
     void onToolAction(const QString& key, bool checked);
+    void openOptions();
     void onSubWindowActivated(QMdiSubWindow* sub);
     void onFriendDoubleClicked(const QString& nickname);
     void sendFriendCommand(bool add);
@@ -134,4 +138,5 @@ private:
     QAction* mnuUserSrvKick_ = nullptr;
     QAction* mnuUserBrutalSrvKick_ = nullptr;
     QAction* mnuChannelWordInfo_ = nullptr;
+    QPointer<frmOptionen> options_;
 };

@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/misc.h"
 #include "app/settings.h"
+#include "app/useroptions.h"
 #include "buildsettings.h"
 #include "protocol/clsquorvix.h"
 
@@ -34,7 +35,11 @@ void LoginController::Load() {
     state_.serverIndex = 0;
 
     DebugTrace(QStringLiteral("Loading users..."));
-    savedNickNames_ = GetSavedUsers();
+    // A user who chose not to keep the nickname is not offered.
+    savedNickNames_.clear();
+    for (const QString& nick : GetSavedUsers()) {
+        if (LoadUserOptions(nick).SaveNickname) savedNickNames_ << nick;
+    }
     emit listsChanged();
 
     DebugTrace(QStringLiteral("Loading user preferences..."));
@@ -76,9 +81,13 @@ void LoginController::serverChosen(int index) {
 void LoginController::OKClicked() {
     WriteDebugLog(QStringLiteral("Login gestartet"));
     EnableControls(false);
-    SaveAppSetting(kLogin, QStringLiteral("Nickname"), state_.nickName);
+    // What is kept follows the user's options; a value not to be kept is cleared, so an
+    // earlier saved one does not linger.
+    const UserOptions options = LoadUserOptions(state_.nickName);
+    SaveAppSetting(kLogin, QStringLiteral("Nickname"),
+                   options.SaveNickname ? state_.nickName : QString());
     if (!state_.nickName.isEmpty()) {
-        SaveUserPassword(state_.nickName, state_.passWord);
+        SaveUserPassword(state_.nickName, options.SavePassword ? state_.passWord : QString());
     }
     state_.progressValue = 0;
     state_.progressVisible = true;
@@ -88,6 +97,10 @@ void LoginController::OKClicked() {
     ProgramState& app = App();
     app.CurrentNickName = state_.nickName;
     app.ChatServerAddress = server.host;
+    app.CompleteDebugLog = options.CompleteDebugLog;
+    if (options.EnableDebugConsole) {
+        app.DebugConsoleEnabled = true;
+    }
     client_->Login(server.host, server.port, state_.nickName, state_.passWord);
     if (state_.cancelLoginVisible) {
         emit focusRequested(Control::CancelLogin);
@@ -108,6 +121,26 @@ void LoginController::RegisterClicked() {
 
 // The update check comes with its own window later; until then the link does nothing.
 void LoginController::UpdateClicked() {}
+
+// Once, when the login window has opened at program start, for the nickname it shows: the
+// programs to start along, the update check, and the automatic login. A failed automatic
+// login leaves the window ready and is not tried again.
+void LoginController::RunStartOptions() {
+    const UserOptions options = LoadUserOptions(state_.nickName);
+    StartRunOnStartPrograms(options.RunOnStart, launch_ ? launch_ : LaunchDetached);
+    if (options.CheckForUpdates) {
+        if (updateCheck_) {
+            updateCheck_();
+        } else {
+            UpdateClicked();
+        }
+    }
+    if (options.AutoLogin && !autoLoginTried_ && !state_.nickName.isEmpty() &&
+        state_.inputsEnabled) {
+        autoLoginTried_ = true;
+        OKClicked();
+    }
+}
 
 void LoginController::QuitClicked() {
     DebugTrace(QStringLiteral("Login.Cancel clicked"));

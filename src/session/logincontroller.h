@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class clsQuorvix;
 
 struct ServerEntry {
@@ -58,6 +60,15 @@ public:
     void CancelLoginClicked();
     void RegisterClicked();
     void UpdateClicked();
+    // The stored start options of the shown nickname: programs started along, the update
+    // check, the automatic login. Called once when the window has opened at program start.
+    void RunStartOptions();
+    // What "Auf Clientupdates prüfen" runs; unset, the update link's own action.
+    void setUpdateCheck(std::function<void()> check) { updateCheck_ = std::move(check); }
+    // Starts the programs of the start list (tests record instead).
+    void setProgramLauncher(std::function<bool(const QString&)> launch) {
+        launch_ = std::move(launch);
+    }
     // "&Beenden" (or Esc) and closing the window both end the program.
     void QuitClicked();
     void Unloaded();
@@ -85,4 +96,7 @@ private:
     QList<ServerEntry> servers_;
     QStringList savedNickNames_;
     State state_;
+    std::function<void()> updateCheck_;
+    std::function<bool(const QString&)> launch_;
+    bool autoLoginTried_ = false;
 };

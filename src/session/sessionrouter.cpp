@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/misc.h"
 #include "app/settings.h"
+#include "app/useroptions.h"
 #include "app/windowregistry.h"
 #include "platform/services.h"
 #include "protocol/clsquorvix.h"
@@ -141,7 +142,9 @@ void SessionRouter::onLoginProgress(qint16 progress, qint16 max) {
 }
 
 void SessionRouter::onLoginError(qint16 code) {
-    WriteDebugLog(QStringLiteral("Loginfehler: %1").arg(code));
+    if (LoadUserOptions(App().CurrentNickName).LogLoginErrors) {
+        WriteDebugLog(QStringLiteral("Loginfehler: %1").arg(code));
+    }
     login_->setStatus(LoginErrorText(code));
     login_->showWindow();
     login_->EnableControls(true);
@@ -495,12 +498,18 @@ void SessionRouter::debugConsole(const QString& speaker, const QString& line) {
 }
 
 void SessionRouter::onDataReceived(const QString& data) {
+    if (App().CompleteDebugLog) {
+        WriteDebugLog(ProtocolLogLine(data, false));
+    }
     // The session-ID line signs the user in to the web pages; it never reaches the screen.
     debugConsole(QStringLiteral("REC"),
                  data.startsWith(QLatin1Char('d')) ? QStringLiteral("d") + kMask : data);
 }
 
 void SessionRouter::onDataSent(const QString& data) {
+    if (App().CompleteDebugLog) {
+        WriteDebugLog(ProtocolLogLine(data, true));
+    }
     debugConsole(QStringLiteral("SND"),
                  data.startsWith(QLatin1Char(')')) ? QStringLiteral(")") + kMask : data);
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The options of the pages "Allgemein / Start", "Login" and "Debug", kept per user in the
+// settings store below "User\<nickname>\Options" ("True"/"False", the program list as
+// "RunOnStartCount" and "RunOnStart1".."RunOnStartN"). The defaults are the designed states of
+// the check boxes.
+struct UserOptions {
+    // Start.
+    bool AutoStartWithWindows = false;  // an XDG autostart entry for this user's desktop
+    bool AutoStartWhenOnline = false;   // kept only: this platform has no such start
+    bool CheckForUpdates = false;       // the update check when the login window opens
+    QStringList RunOnStart;             // programs started with the client, without a shell
+    // Login.
+    bool SaveNickname = true;
+    bool SavePassword = true;
+    bool AutoLogin = false;
+    // Debug.
+    bool LogLoginErrors = true;
+    bool CompleteDebugLog = false;
+    bool EnableDebugConsole = false;
+
+    bool operator==(const UserOptions& other) const;
+};
+
+// An empty nickname means CurrentNickName; with neither, the defaults are read and nothing is
+// written.
+UserOptions LoadUserOptions(const QString& nickName = QString());
+void SaveUserOptions(const UserOptions& options, const QString& nickName = QString());
+
+// A protocol line as the complete debug log writes it: "SND " or "REC " and the line, with the
+// password line, the challenge answer and the session-ID line reduced to their code and
+// eight asterisks.
+QString ProtocolLogLine(const QString& line, bool sent);
+
+// The autostart entry: ~/.config/autostart/velmoraqx.desktop (XDG_CONFIG_HOME respected).
+QString AutostartEntryPath();
+// The "Exec" value that starts exactly this program file, quoted for a desktop entry; empty
+// when the path cannot be written there (not absolute, or holding control characters).
+QString DesktopExecValue(const QString& executable);
+// Writes (on) or removes (off) the entry pointing at executable; false with a German message
+// when that fails.
+bool SetAutostartEntry(bool on, const QString& executable, QString* error = nullptr);
+
+// Starts each program directly (no shell, no arguments); a program that cannot be started is
+// reported in a message box and the others still start.
+using ProgramLauncher = std::function<bool(const QString& program)>;
+bool LaunchDetached(const QString& program);
+void StartRunOnStartPrograms(const QStringList& programs,
+                             const ProgramLauncher& launch = LaunchDetached);

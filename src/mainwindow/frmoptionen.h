@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/useroptions.h"
+#include "lang/modmlang.h"
+#include "mainwindow/langcontrols.h"
+#include "mainwindow/mdichild.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// "Optionen": the tree of option areas on the left, the selected page on the right. The pages
+// "Allgemein / Start", "Login" and "Debug" keep their values per user in the settings store;
+// "Sprache" applies a language pack to the main window and to this window.
+class frmOptionen : public MdiChild, public ILangTarget {
+    Q_OBJECT
+public:
+    // mainWindow: the frame whose texts a chosen language pack replaces as well.
+    explicit frmOptionen(QWidget* mainWindow, QWidget* parent = nullptr);
+    ~frmOptionen() override;
+
+    // Called once after the window has been placed in the frame.
+    void Init();
+    void showWindow();
+
+    // ILangTarget.
+    QString langWindowName() const override { return QStringLiteral("frmOptionen"); }
+    void setLangCaption(const QString& caption) override;
+    void setLangControlCaption(const QString& control, const QString& text) override;
+    void setLangControlToolTip(const QString& control, const QString& text) override;
+
+    // Asks for a program to add to the start list (a file dialog; tests put a script here).
+    void setProgramChooser(std::function<QString()> chooser) {
+        chooseProgram_ = std::move(chooser);
+    }
+
+    // For tests and the screenshot run.
+    QTreeWidget* tree() const { return tviOptions_; }
+    QTreeWidgetItem* node(const QString& key) const;
+    QGroupBox* page(int index) const { return fraOptions_.value(index); }
+    int visiblePage() const;
+    QCheckBox* checkBox(const QString& name) const;
+    QListWidget* programList() const { return lstRunOnStart_; }
+    QPushButton* addProgramButton() const { return cmdAddRunOnStart_; }
+    QPushButton* removeProgramButton() const { return cmdRemoveRunOnStart_; }
+    QListWidget* langFiles() const { return lstLangFiles_; }
+    QLabel* langLabel() const { return lblLang_; }
+    QLabel* authorLabel() const { return lblLangAutor_; }
+    QLabel* placeholderLabel() const { return lblNoOptions_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildTree();
+    void buildPages();
+    void buildPlaceholderPage();
+    void buildStartPage();
+    void buildLoginPage();
+    void buildDebugPage();
+    void buildLanguagePage();
+    QGroupBox* addPage(int index, const QString& caption);
+    QCheckBox* addCheckBox(QWidget* page, const char* name, const QString& text, int top,
+                           bool UserOptions::*member);
+    QLabel* addLabel(QWidget* page, const char* name, const QString& text, const QRect& place);
+    void onNodeChosen(QTreeWidgetItem* item);
+    void showPage(int index);
+    void onFlagToggled(QCheckBox* box, bool UserOptions::*member, bool on);
+    void addProgram();
+    void removeProgram();
+    void listLanguageFiles();
+    void applyLanguageFile(int row);
+    void relabelTree();
+    void applyLayout();
+
+    QPointer<QWidget> main_;
+    LangWidgetTarget texts_;
+    QString nickName_;
+    UserOptions options_;
+    std::function<QString()> chooseProgram_;
+
+    QTreeWidget* tviOptions_ = nullptr;
+    QList<QGroupBox*> fraOptions_;
+    QLabel* lblNoOptions_ = nullptr;
+    QListWidget* lstRunOnStart_ = nullptr;
+    QPushButton* cmdAddRunOnStart_ = nullptr;
+    QPushButton* cmdRemoveRunOnStart_ = nullptr;
+    QListWidget* lstLangFiles_ = nullptr;
+    QLabel* lblLang_ = nullptr;
+    QLabel* lblLangAutor_ = nullptr;
+};

@@ -1,0 +1,426 @@
+// The options window in the frame: tree, pages, one instance, stored options, and language
+// packs applied to the frame and to itself.
+#include "app/useroptions.h"
+#include "app/windowregistry.h"
+#include "core/filehelpers.h"
+#include "fakewebview.h"
+#include "fakewindows.h"
+#include "lang/langpack.h"
+#include "mainwindow/frmmain.h"
+#include "mainwindow/frmoptionen.h"
+#include "mainwindow/langcontrols.h"
+#include "mainwindow/optionstree.h"
+#include "mainwindow/taskbarmodel.h"
+#include "protocol/clsquorvix.h"
+#include "support/fakechatsocket.h"
+#include "support/programfolder.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString packSource(const char* name) {
+    return QString::fromUtf8(
+        readBytes(QStringLiteral(VQX_PACK_SOURCES "/") + QLatin1String(name) + ".lngsrc"));
+}
+
+langpack::Pack parsedPack(const char* name) {
+    QString error;
+    const std::optional<langpack::Pack> pack = langpack::parseSource(packSource(name), &error);
+    EXPECT_TRUE(pack.has_value()) << name << ": " << error.toStdString();
+    return pack.value_or(langpack::Pack{});
+}
+
+const langpack::Section* sectionOf(const langpack::Pack& pack, const char* window) {
+    for (const langpack::Section& s : pack.sections) {
+        if (s.windowKey == QLatin1String(window)) return &s;
+    }
+    return nullptr;
+}
+
+class OptionsWindowTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        ASSERT_TRUE(config.isValid());
+        oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        App().QuorvixClient = &client;
+        App().Registry = &registry;
+        App().Taskbar = &taskbar;
+        App().CurrentNickName = QStringLiteral("Anna");
+        main = new frmMain(&taskbar, [](QWidget* parent, const QUrl&) -> IWebView* {
+            return new FakeWebView(parent);
+        });
+        main->showWindow();
+    }
+    void TearDown() override {
+        delete main.data();
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        ProgramFolderTest::TearDown();
+    }
+
+    frmOptionen* open() {
+        main->toolAction(QStringLiteral("options"))->trigger();
+        return options();
+    }
+    frmOptionen* options() const { return main->findChild<frmOptionen*>(); }
+    void closeOptions() {
+        options()->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    int optionWindows() const {
+        int n = 0;
+        for (QMdiSubWindow* sub : main->childArea()->subWindowList()) {
+            n += qobject_cast<frmOptionen*>(sub->widget()) ? 1 : 0;
+        }
+        return n;
+    }
+    void click(frmOptionen* window, const QString& key) {
+        QTreeWidgetItem* item = window->node(key);
+        ASSERT_NE(item, nullptr) << key.toStdString();
+        QTreeWidget* tree = window->tree();
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(item).center());
+    }
+    void writePack(const char* name) {
+        const std::optional<QByteArray> bytes = langpack::write(parsedPack(name));
+        ASSERT_TRUE(bytes.has_value());
+        ASSERT_TRUE(writeBytes(path(QLatin1String(name) + QStringLiteral(".lng")), *bytes));
+    }
+    void choose(frmOptionen* window, const QString& file) {
+        const QList<QListWidgetItem*> items =
+            window->langFiles()->findItems(file, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << file.toStdString();
+        QTest::mouseClick(window->langFiles()->viewport(), Qt::LeftButton, {},
+                          window->langFiles()->visualItemRect(items.first()).center());
+    }
+    QWidget* windowOf(const LangControl& entry) const {
+        return QLatin1String(entry.window) == QLatin1String("frmMain")
+                   ? static_cast<QWidget*>(main.data())
+                   : static_cast<QWidget*>(options());
+    }
+
+    QTemporaryDir config;
+    QByteArray oldConfig;
+    FakeChatSocket socket;
+    clsQuorvix client{&socket};
+    Journal journal;
+    FakeFactory factory{journal};
+    WindowRegistry registry{&factory};
+    TaskbarModel taskbar;
+    QPointer<frmMain> main;
+};
+
+TEST_F(OptionsWindowTest, TreeAsDesigned) {
+    frmOptionen* window = open();
+    ASSERT_NE(window, nullptr);
+    QStringList keys, texts, images;
+    for (QTreeWidgetItemIterator it(window->tree()); *it; ++it) {
+        keys << (*it)->data(0, Qt::UserRole).toString();
+        texts << (*it)->text(0);
+        images << (*it)->data(0, Qt::UserRole + 1).toString() + QLatin1Char('/') +
+                      (*it)->data(0, Qt::UserRole + 2).toString();
+        if ((*it)->parent()) {
+            EXPECT_TRUE((*it)->parent()->isExpanded());
+            EXPECT_EQ((*it)->data(0, Qt::UserRole).toString(),
+                      (*it)->parent()->data(0, Qt::UserRole).toString() + QLatin1Char(':') +
+                          keys.last().section(QLatin1Char(':'), 1));
+        }
+        EXPECT_FALSE((*it)->flags() & Qt::ItemIsEditable);
+    }
+    QStringList wantKeys, wantTexts, wantImages;
+    for (const OptionNode& n : OptionTreeNodes()) {
+        wantKeys << n.key;
+        wantTexts << n.text;
+        wantImages << n.image + QLatin1Char('/') + n.selectedImage;
+    }
+    EXPECT_EQ(keys, wantKeys);
+    EXPECT_EQ(texts, wantTexts);
+    EXPECT_EQ(images, wantImages);
+    // Editing a label is refused.
+    window->tree()->editItem(window->node(QStringLiteral("chat")));
+    QTest::keyClick(window->tree(), Qt::Key_F2);
+    EXPECT_TRUE(window->tree()->findChildren<QLineEdit*>().isEmpty());
+    EXPECT_EQ(window->node(QStringLiteral("chat"))->text(0), QStringLiteral("Chat"));
+    EXPECT_FALSE(window->tree()->accessibleName().isEmpty());
+}
+
+TEST_F(OptionsWindowTest, OpensOnThePlaceholderForAllgemein) {
+    frmOptionen* window = open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Optionen"));
+    EXPECT_EQ(window->accessibleName(), QStringLiteral("Optionen"));
+    EXPECT_EQ(window->visiblePage(), 0);
+    EXPECT_EQ(window->page(0)->title(), QStringLiteral("Allgemein"));
+    EXPECT_EQ(window->placeholderLabel()->text(),
+              QStringLiteral("Zu diesem Objekt sind noch keine Optionen verfügbar"));
+    EXPECT_EQ(window->tree()->currentItem(), window->node(QStringLiteral("general")));
+}
+
+TEST_F(OptionsWindowTest, NodeClicksShowTheirPages) {
+    frmOptionen* window = open();
+    const struct {
+        const char* key;
+        int page;
+        const char* caption;
+    } rows[] = {
+        {"chat", 0, "Chat"},
+        {"chat:log", 0, "Chat / Logs"},
+        {"general:lang", 4, "Allgemein / Sprache"},
+        {"general:start", 1, "Allgemein / Start"},
+        {"general:login", 2, "Allgemein / Login"},
+        {"general:debug", 3, "Allgemein / Debug"},
+        {"mp3:pref", 0, "MP3-Player / Einstellungen"},
+        {"wordinfo", 0, "Wort-Informationen"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        click(window, QLatin1String(row.key));
+        EXPECT_EQ(window->visiblePage(), row.page);
+        EXPECT_EQ(window->page(row.page)->title(), QString::fromUtf8(row.caption));
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(window->page(i)->isVisible(), i == row.page);
+        }
+    }
+}
+
+TEST_F(OptionsWindowTest, OneInstanceWithItsTaskBarTab) {
+    frmOptionen* window = open();
+    EXPECT_EQ(open(), window);
+    EXPECT_EQ(optionWindows(), 1);
+    ASSERT_GE(taskbar.indexOf(window), 0);
+    EXPECT_EQ(taskbar.tabs().at(taskbar.indexOf(window)).iconKey, QStringLiteral("options"));
+    EXPECT_EQ(taskbar.tabs().at(taskbar.indexOf(window)).toolTip, QStringLiteral("Optionen"));
+
+    window->checkBox(QStringLiteral("chkAutoLogin"))->click();
+    click(window, QStringLiteral("chat"));
+    const int tabsBefore = int(taskbar.tabs().size());
+    closeOptions();
+    EXPECT_EQ(int(taskbar.tabs().size()), tabsBefore - 1);
+    EXPECT_EQ(options(), nullptr);
+
+    frmOptionen* again = open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->visiblePage(), 0);
+    EXPECT_EQ(again->page(0)->title(), QStringLiteral("Allgemein"));
+    EXPECT_TRUE(again->checkBox(QStringLiteral("chkAutoLogin"))->isChecked());  // stored
+}
+
+TEST_F(OptionsWindowTest, ChecksShowTheDesignedStatesAndAreStored) {
+    frmOptionen* window = open();
+    const struct {
+        const char* name;
+        bool designed;
+        bool UserOptions::*member;
+    } rows[] = {
+        {"chkAutoStartWhenOnline", false, &UserOptions::AutoStartWhenOnline},
+        {"chkCheckForUpdates", false, &UserOptions::CheckForUpdates},
+        {"chkSaveNickname", true, &UserOptions::SaveNickname},
+        {"chkSavePassword", true, &UserOptions::SavePassword},
+        {"chkAutoLogin", false, &UserOptions::AutoLogin},
+        {"chkLogLoginErrors", true, &UserOptions::LogLoginErrors},
+        {"chkCompleteDebuglog", false, &UserOptions::CompleteDebugLog},
+        {"chkEnableDebugConsole", false, &UserOptions::EnableDebugConsole},
+        {"chkAutoStartWithWindows", false, &UserOptions::AutoStartWithWindows},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QCheckBox* box = window->checkBox(QLatin1String(row.name));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isChecked(), row.designed);
+        EXPECT_EQ(box->accessibleName(), box->text().remove(QLatin1Char('&')));
+        box->click();
+        EXPECT_EQ(LoadUserOptions(QStringLiteral("Anna")).*row.member, !row.designed);
+    }
+    EXPECT_TRUE(App().CompleteDebugLog);
+    EXPECT_TRUE(App().DebugConsoleEnabled);
+    EXPECT_TRUE(QFileInfo::exists(AutostartEntryPath()));
+    EXPECT_TRUE(readBytes(AutostartEntryPath())
+                    .contains(DesktopExecValue(QCoreApplication::applicationFilePath()).toUtf8()));
+
+    window->checkBox(QStringLiteral("chkEnableDebugConsole"))->click();
+    window->checkBox(QStringLiteral("chkCompleteDebuglog"))->click();
+    window->checkBox(QStringLiteral("chkAutoStartWithWindows"))->click();
+    EXPECT_FALSE(App().DebugConsoleEnabled);
+    EXPECT_FALSE(App().CompleteDebugLog);
+    EXPECT_FALSE(QFileInfo::exists(AutostartEntryPath()));
+}
+
+TEST_F(OptionsWindowTest, AutostartFailureIsShownAndNotStored) {
+    ASSERT_TRUE(writeBytes(config.path() + QStringLiteral("/autostart"), "not a folder"));
+    frmOptionen* window = open();
+    QCheckBox* box = window->checkBox(QStringLiteral("chkAutoStartWithWindows"));
+    box->click();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(LoadUserOptions(QStringLiteral("Anna")).AutoStartWithWindows);
+    ASSERT_EQ(services.boxes.size(), 1);
+    EXPECT_EQ(services.boxes.at(0).icon, IPlatformServices::Icon::Error);
+}
+
+TEST_F(OptionsWindowTest, ProgramListAddsAndRemoves) {
+    frmOptionen* window = open();
+    const QString script = path(QStringLiteral("plain.txt"));
+    ASSERT_TRUE(writeBytes(script, "text"));
+    QStringList answers = {QStringLiteral("/bin/true"), script, QString(),
+                           QStringLiteral("/bin/true"), QStringLiteral("/bin/false")};
+    window->setProgramChooser([&answers] { return answers.takeFirst(); });
+    for (int i = 0; i < 5; ++i) window->addProgramButton()->click();
+    EXPECT_EQ(LoadUserOptions(QStringLiteral("Anna")).RunOnStart,
+              (QStringList{QStringLiteral("/bin/true"), QStringLiteral("/bin/false")}));
+    EXPECT_EQ(window->programList()->count(), 2);
+    ASSERT_EQ(services.boxes.size(), 1);  // the text file is refused with a message
+    EXPECT_TRUE(services.boxes.at(0).text.contains(QStringLiteral("plain.txt")));
+
+    window->programList()->setCurrentRow(0);
+    window->removeProgramButton()->click();
+    window->programList()->setCurrentRow(-1);
+    window->removeProgramButton()->click();  // nothing selected: nothing happens
+    EXPECT_EQ(LoadUserOptions(QStringLiteral("Anna")).RunOnStart,
+              QStringList{QStringLiteral("/bin/false")});
+    EXPECT_EQ(window->programList()->count(), 1);
+}
+
+TEST_F(OptionsWindowTest, LanguageListHoldsOnlyPackFiles) {
+    EXPECT_EQ(open()->langFiles()->count(), 0);
+    closeOptions();
+    writePack("English");
+    writePack("Deutsch");
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("x.lng"))));
+    ASSERT_TRUE(writeBytes(path(QStringLiteral("notes.txt")), "x"));
+    ASSERT_TRUE(writeBytes(path(QStringLiteral("UPPER.LNG")), "x"));
+    QStringList files;
+    for (int i = 0; i < open()->langFiles()->count(); ++i) {
+        files << options()->langFiles()->item(i)->text();
+    }
+    EXPECT_EQ(files, (QStringList{"Deutsch.lng", "English.lng", "UPPER.LNG"}));
+}
+
+// Source, pack, ApplyLanguagePack: every control of the table shows the pack's texts, and the
+// German pack brings back exactly the designed texts.
+TEST_F(OptionsWindowTest, LanguagePackRoundTrip) {
+    writePack("English");
+    writePack("Deutsch");
+    ASSERT_TRUE(writeBytes(path(QStringLiteral("broken.lng")), "KESTRANOSYS LANGUAGE PACK\x02"));
+    frmOptionen* window = open();
+    click(window, QStringLiteral("general:lang"));
+
+    QHash<QString, std::pair<QString, QString>> designed;
+    for (const LangControl& entry : LangControlTable()) {
+        QObject* object = entry.find ? entry.find(windowOf(entry))
+                                     : windowOf(entry)->findChild<QObject*>(entry.name);
+        ASSERT_NE(object, nullptr) << entry.name;
+        designed[QLatin1String(entry.name)] = {LangWidgetTarget::caption(object),
+                                               LangWidgetTarget::toolTip(object)};
+    }
+    const QString mainCaption = main->windowTitle();
+
+    const auto check = [&](const char* packName) {
+        SCOPED_TRACE(packName);
+        const langpack::Pack pack = parsedPack(packName);
+        for (const char* windowName : {"frmMain", "frmOptionen"}) {
+            const langpack::Section* section = sectionOf(pack, windowName);
+            ASSERT_NE(section, nullptr);
+            QWidget* target = QLatin1String(windowName) == QLatin1String("frmMain")
+                                  ? static_cast<QWidget*>(main.data())
+                                  : static_cast<QWidget*>(window);
+            EXPECT_EQ(target->windowTitle(), section->caption);
+            for (const LangControl& entry : LangControlTable()) {
+                if (QLatin1String(entry.window) != QLatin1String(windowName)) continue;
+                const langpack::Control* c = nullptr;
+                for (const langpack::Control& candidate : section->controls) {
+                    if (candidate.lookupName() == QLatin1String(entry.name)) c = &candidate;
+                }
+                ASSERT_NE(c, nullptr) << "missing in the pack source: " << entry.name;
+                QObject* object =
+                    FindLangControl(target, QLatin1String(windowName), QLatin1String(entry.name));
+                if (entry.properties & LangControl::Caption &&
+                    QLatin1String(entry.name) != QLatin1String("fraOptions(0)")) {
+                    EXPECT_EQ(LangWidgetTarget::caption(object), c->caption) << entry.name;
+                }
+                if (entry.properties & LangControl::ToolTip && !c->toolTip.isEmpty()) {
+                    EXPECT_EQ(LangWidgetTarget::toolTip(object), c->toolTip) << entry.name;
+                }
+            }
+        }
+    };
+
+    choose(window, QStringLiteral("English.lng"));
+    check("English");
+    // The longer texts fit the bar: none falls into its overflow menu.
+    EXPECT_GE(main->toolBar()->width(), main->toolBar()->sizeHint().width());
+    EXPECT_EQ(window->langLabel()->text(), QStringLiteral("English"));
+    EXPECT_EQ(window->authorLabel()->text(), QStringLiteral("The VelmoraQX team"));
+    EXPECT_EQ(window->node(QStringLiteral("general:lang"))->text(0), QStringLiteral("Language"));
+    EXPECT_EQ(window->page(4)->accessibleName(), QStringLiteral("General / Language"));
+    EXPECT_EQ(taskbar.tabs().at(taskbar.indexOf(window)).toolTip, QStringLiteral("Options"));
+    EXPECT_EQ(App().CurrentLangFile, path(QStringLiteral("English.lng")));
+
+    // Not a pack: nothing changes, the labels keep the earlier pack's name.
+    choose(window, QStringLiteral("broken.lng"));
+    EXPECT_EQ(window->langLabel()->text(), QStringLiteral("English"));
+    EXPECT_EQ(main->toolAction(QStringLiteral("channels"))->text(), QStringLiteral("Rooms"));
+
+    choose(window, QStringLiteral("Deutsch.lng"));
+    check("Deutsch");
+    EXPECT_EQ(window->langLabel()->text(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(main->windowTitle(), mainCaption);
+    for (const LangControl& entry : LangControlTable()) {
+        if (QLatin1String(entry.name) == QLatin1String("fraOptions(0)")) continue;
+        QObject* object = FindLangControl(windowOf(entry), QLatin1String(entry.window),
+                                          QLatin1String(entry.name));
+        EXPECT_EQ(LangWidgetTarget::caption(object), designed[QLatin1String(entry.name)].first)
+            << entry.name;
+        EXPECT_EQ(LangWidgetTarget::toolTip(object), designed[QLatin1String(entry.name)].second)
+            << entry.name;
+    }
+    for (const OptionNode& n : OptionTreeNodes()) {
+        EXPECT_EQ(window->node(n.key)->text(0), n.text);
+    }
+}
+
+TEST_F(OptionsWindowTest, EveryControlHasItsAccessibleName) {
+    frmOptionen* window = open();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w) ||
+            (qobject_cast<QAbstractItemView*>(w) && w->parentWidget() != nullptr &&
+             !qobject_cast<QAbstractItemView*>(w->parentWidget()))) {
+            EXPECT_FALSE(w->accessibleName().isEmpty())
+                << w->metaObject()->className() << " " << w->objectName().toStdString();
+        }
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            EXPECT_EQ(label->accessibleName(), label->text()) << label->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(OptionsWindowTest, ResizingFollowsTheOuterSize) {
+    frmOptionen* window = open();
+    QWidget* outer = window->parentWidget();
+    outer->resize(700, 420);
+    QCoreApplication::processEvents();
+    const OptionsLayout layout = OptionsLayoutFor(outer->height() * 15, outer->width() * 15);
+    EXPECT_EQ(window->tree()->height(), layout.treeHeight / 15);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(window->page(i)->height(), layout.pageHeight / 15);
+        EXPECT_EQ(window->page(i)->width(), layout.pageWidth / 15);
+    }
+}
+
+}  // namespace
