@@ -31,6 +31,7 @@ add_library(vqx_desktop STATIC
   mainwindow/desktopwindows.cpp
   mainwindow/frmroomlist.cpp
   mainwindow/frmoptionen.cpp
+  mainwindow/optionfeaturepages.cpp
   mainwindow/optionicons.cpp
   mainwindow/langcontrols.cpp
   web/frmwhois.cpp

@@ -31,6 +31,11 @@ const Flag kFlags[] = {
     {"LogLoginErrors", &UserOptions::LogLoginErrors},
     {"CompleteDebuglog", &UserOptions::CompleteDebugLog},
     {"EnableDebugConsole", &UserOptions::EnableDebugConsole},
+    {"Reconnect", &UserOptions::Reconnect},
+    {"Notify", &UserOptions::Notify},
+    {"SpellCheck", &UserOptions::SpellCheck},
+    {"TextLogs", &UserOptions::TextLogs},
+    {"DialogTextLogs", &UserOptions::DialogTextLogs},
 };
 
 QString boolText(bool value) {

@@ -23,6 +23,13 @@ struct UserOptions {
     bool LogLoginErrors = true;
     bool CompleteDebugLog = false;
     bool EnableDebugConsole = false;
+    // Login: log in again after a broken connection.
+    bool Reconnect = true;
+    // Chat / Highlighting, Korrektur, Logs; Dialoge / Logs.
+    bool Notify = true;
+    bool SpellCheck = false;
+    bool TextLogs = false;
+    bool DialogTextLogs = false;
 
     bool operator==(const UserOptions& other) const;
 };

@@ -198,6 +198,7 @@ void frmOptionen::buildPages() {
     buildLoginPage();
     buildDebugPage();
     buildLanguagePage();
+    buildFeaturePages();
 }
 
 void frmOptionen::buildPlaceholderPage() {
@@ -248,6 +249,8 @@ void frmOptionen::buildLoginPage() {
                 &UserOptions::SavePassword);
     addCheckBox(page, "chkAutoLogin", QStringLiteral("Automatisch einloggen"), 68,
                 &UserOptions::AutoLogin);
+    addCheckBox(page, "chkReconnect", QStringLiteral("Nach Verbindungsabbruch neu verbinden"), 90,
+                &UserOptions::Reconnect);
 }
 
 void frmOptionen::buildDebugPage() {

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QCheckBox;
+class QPlainTextEdit;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -67,6 +68,16 @@ private:
     void buildLoginPage();
     void buildDebugPage();
     void buildLanguagePage();
+    // Pages of the client's own features (defined in optionfeaturepages.cpp).
+    void buildFeaturePages();
+    void buildAutoJoinPage();
+    void buildHighlightPage();
+    void buildSpellingPage();
+    void buildLogPage(int index, const QString& caption, const char* checkName,
+                      bool UserOptions::*member, const char* buttonName, const QString& folder);
+    QPlainTextEdit* addTextList(QWidget* page, const char* name, const QString& label,
+                                const char* labelName, const QString& settingName,
+                                const QString& fallback);
     QGroupBox* addPage(int index, const QString& caption);
     QCheckBox* addCheckBox(QWidget* page, const char* name, const QString& text, int top,
                            bool UserOptions::*member);

@@ -68,6 +68,11 @@ int OptionPageFor(const QString& nodeKey) {
     if (nodeKey == QLatin1String("general:login")) return 2;
     if (nodeKey == QLatin1String("general:debug")) return 3;
     if (nodeKey == QLatin1String("general:lang")) return 4;
+    if (nodeKey == QLatin1String("chat:autojoin")) return 5;
+    if (nodeKey == QLatin1String("chat:highlight")) return 6;
+    if (nodeKey == QLatin1String("chat:korrektur")) return 7;
+    if (nodeKey == QLatin1String("chat:log")) return 8;
+    if (nodeKey == QLatin1String("dias:log")) return 9;
     return 0;
 }
 

@@ -28,6 +28,22 @@ QStringList HunspellChecker::defaultFolders() {
     return folders;
 }
 
+QStringList HunspellChecker::installedLanguages(const QStringList& folders) {
+    QStringList languages;
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        for (const QFileInfo& aff : dir.entryInfoList({QStringLiteral("*.aff")}, QDir::Files)) {
+            const QString language = aff.completeBaseName();
+            if (QFileInfo(dir.filePath(language + QStringLiteral(".dic"))).isFile() &&
+                !languages.contains(language)) {
+                languages << language;
+            }
+        }
+    }
+    languages.sort();
+    return languages;
+}
+
 std::unique_ptr<HunspellChecker> HunspellChecker::open(const QString& language,
                                                        const QStringList& folders) {
     // Only plain language tags: the name becomes part of a file path.

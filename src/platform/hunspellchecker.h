@@ -16,6 +16,8 @@ public:
     static std::unique_ptr<HunspellChecker> open(const QString& language,
                                                  const QStringList& folders = defaultFolders());
     static QStringList defaultFolders();
+    // Languages with both files of a dictionary installed ("de_DE", "en_US", ...), sorted.
+    static QStringList installedLanguages(const QStringList& folders = defaultFolders());
 
     bool isCorrect(const QString& word) override;
     QStringList suggestions(const QString& word) override;

@@ -15,6 +15,8 @@
 #include "support/fakechatsocket.h"
 #include "support/programfolder.h"
 
+#include "app/settings.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -182,7 +184,13 @@ TEST_F(OptionsWindowTest, NodeClicksShowTheirPages) {
         const char* caption;
     } rows[] = {
         {"chat", 0, "Chat"},
-        {"chat:log", 0, "Chat / Logs"},
+        // A page without options of its own composes its caption from the folder's text.
+        {"chat:design", 0, "Chat / Design"},
+        {"chat:log", 8, "Chat / Logs"},
+        {"dias:log", 9, "Dialoge / Logs"},
+        {"chat:autojoin", 5, "Chat / Auto-Join"},
+        {"chat:highlight", 6, "Chat / Highlighting"},
+        {"chat:korrektur", 7, "Chat / Korrektur"},
         {"general:lang", 4, "Allgemein / Sprache"},
         {"general:start", 1, "Allgemein / Start"},
         {"general:login", 2, "Allgemein / Login"},
@@ -195,7 +203,7 @@ TEST_F(OptionsWindowTest, NodeClicksShowTheirPages) {
         click(window, QLatin1String(row.key));
         EXPECT_EQ(window->visiblePage(), row.page);
         EXPECT_EQ(window->page(row.page)->title(), QString::fromUtf8(row.caption));
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 10; ++i) {
             EXPECT_EQ(window->page(i)->isVisible(), i == row.page);
         }
     }
@@ -421,6 +429,47 @@ TEST_F(OptionsWindowTest, ResizingFollowsTheOuterSize) {
         EXPECT_EQ(window->page(i)->height(), layout.pageHeight / 15);
         EXPECT_EQ(window->page(i)->width(), layout.pageWidth / 15);
     }
+}
+
+}  // namespace
+
+#include <QPlainTextEdit>
+
+namespace {
+
+TEST_F(OptionsWindowTest, FeaturePagesStoreWhatTheFeaturesRead) {
+    frmOptionen* window = open();
+    click(window, QStringLiteral("chat:autojoin"));
+    auto* rooms = window->findChild<QPlainTextEdit*>(QStringLiteral("txtAutoJoin"));
+    ASSERT_NE(rooms, nullptr);
+    rooms->setFocus();
+    QTest::keyClicks(rooms, QStringLiteral("Lobby"));
+    EXPECT_EQ(GetUserSetting(QStringLiteral("Options"), QStringLiteral("AutoJoin"), QString()),
+              QStringLiteral("Lobby"));
+
+    click(window, QStringLiteral("chat:highlight"));
+    auto* words = window->findChild<QPlainTextEdit*>(QStringLiteral("txtHighlightWords"));
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->toPlainText(), QStringLiteral("%me%"));
+    QCheckBox* notify = window->checkBox(QStringLiteral("chkNotify"));
+    ASSERT_NE(notify, nullptr);
+    EXPECT_TRUE(notify->isChecked());
+    notify->click();
+    EXPECT_EQ(GetUserSetting(QStringLiteral("Options"), QStringLiteral("Notify"), QString()),
+              QStringLiteral("False"));
+
+    click(window, QStringLiteral("chat:log"));
+    QCheckBox* logs = window->checkBox(QStringLiteral("chkTextLogs"));
+    ASSERT_NE(logs, nullptr);
+    EXPECT_FALSE(logs->isChecked());
+    logs->click();
+    EXPECT_EQ(GetUserSetting(QStringLiteral("Options"), QStringLiteral("TextLogs"), QString()),
+              QStringLiteral("True"));
+
+    click(window, QStringLiteral("general:login"));
+    QCheckBox* reconnect = window->checkBox(QStringLiteral("chkReconnect"));
+    ASSERT_NE(reconnect, nullptr);
+    EXPECT_TRUE(reconnect->isChecked());
 }
 
 }  // namespace

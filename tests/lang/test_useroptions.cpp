@@ -170,8 +170,10 @@ TEST(OptionTree, NodesInTheirOrder) {
 
 TEST(OptionTree, PagesCaptionsAndLayout) {
     const std::pair<const char*, int> pages[] = {
-        {"general:start", 1}, {"general:login", 2}, {"general:debug", 3}, {"general:lang", 4},
-        {"general", 0},       {"chat:log", 0},      {"mp3:pref", 0},      {"lang", 0}};
+        {"general:start", 1}, {"general:login", 2},  {"general:debug", 3},  {"general:lang", 4},
+        {"general", 0},       {"chat:design", 0},    {"mp3:pref", 0},       {"lang", 0},
+        {"chat:autojoin", 5}, {"chat:highlight", 6}, {"chat:korrektur", 7}, {"chat:log", 8},
+        {"dias:log", 9},      {"dias:prefs", 0}};
     for (const auto& [key, page] : pages) {
         EXPECT_EQ(OptionPageFor(QLatin1String(key)), page) << key;
     }
