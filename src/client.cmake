@@ -24,6 +24,7 @@ add_library(vqx_desktop STATIC
   platform/dbusnotifier.cpp
   platform/webview.h
   platform/webengineview.cpp
+  platform/webenginestart.cpp
   mainwindow/icons.cpp
   mainwindow/mdichild.cpp
   mainwindow/frmbrowser.cpp

@@ -1,0 +1,5 @@
+#pragma once
+
+// What the web engine needs settled before the application object exists. Called once at the
+// start of main (and of anything else that builds the program's windows).
+void PrepareWebEngine();
