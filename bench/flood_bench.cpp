@@ -47,6 +47,7 @@ struct Options {
     int lines = 100000;
     int rate = 0;  // lines per second; 0 = as fast as the socket takes them
     int idleSeconds = 0;
+    int xServerPid = 0;  // its CPU time counts into the idle figure
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -57,6 +58,7 @@ Options parseOptions(int argc, char** argv) {
         if (key == "--lines") o.lines = value > 0 ? value : o.lines;
         if (key == "--rate") o.rate = value > 0 ? value : 0;
         if (key == "--idle") o.idleSeconds = value > 0 ? value : 0;
+        if (key == "--xserver-pid") o.xServerPid = value > 0 ? value : 0;
     }
     return o;
 }
@@ -65,6 +67,16 @@ double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds another process has used (the X server), 0 when unknown.
+double processCpuSeconds(int pid) {
+    if (pid <= 0) return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = stat.readAll().split(')').value(1).split(' ');
+    // After the name: state is field 1, utime 12 and stime 13 (in clock ticks).
+    return (fields.value(12).toDouble() + fields.value(13).toDouble()) / sysconf(_SC_CLK_TCK);
 }
 
 double rssMegabytes() {
@@ -196,6 +208,7 @@ struct Figures {
     double rssAfterLogin = 0;
     int helpersAfterLogin = 0;
     double idleCpu = 0;
+    double idleXServerCpu = 0;
     double cpuStart = 0;
     double rssBeforeFlood = 0;
     double rssAtEnd = 0;
@@ -223,8 +236,9 @@ void printFigures(const Options& o, const Figures& f, double wall) {
     std::printf("  RSS after login, one room open: %.1f MB; child processes: %d\n", f.rssAfterLogin,
                 f.helpersAfterLogin);
     if (o.idleSeconds > 0) {
-        std::printf("  idle, logged in, %d s: %.2f %% of a CPU (client)\n", o.idleSeconds,
-                    100.0 * f.idleCpu / o.idleSeconds);
+        std::printf("  idle, logged in, %d s: %.2f %% of a CPU (client), %.2f %% (X server)\n",
+                    o.idleSeconds, 100.0 * f.idleCpu / o.idleSeconds,
+                    100.0 * f.idleXServerCpu / o.idleSeconds);
     }
     std::printf("  wall time, first line to client close: %.2f s\n", wall);
     std::printf("  client CPU: %.2f s = %.0f lines per CPU-second\n", cpu, o.lines / cpu);
@@ -306,8 +320,10 @@ int main(int argc, char** argv) {
             figures.rssAfterLogin = rssMegabytes();
             figures.helpersAfterLogin = childProcesses() - 1;  // the server is ours too
             const double idleStart = cpuSeconds();
-            QTimer::singleShot(options.idleSeconds * 1000, [&, idleStart] {
+            const double xStart = processCpuSeconds(options.xServerPid);
+            QTimer::singleShot(options.idleSeconds * 1000, [&, idleStart, xStart] {
                 figures.idleCpu = cpuSeconds() - idleStart;
+                figures.idleXServerCpu = processCpuSeconds(options.xServerPid) - xStart;
                 figures.rssBeforeFlood = rssMegabytes();
                 figures.cpuStart = cpuSeconds();
                 const char byte = 'g';
