@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 
 #include <QMouseEvent>
+#include <QWindow>
 #include <QPainter>
 
 StatusPanel::StatusPanel(QWidget* parent, std::unique_ptr<ISystemProbe> source)
@@ -24,6 +25,7 @@ StatusPanel::StatusPanel(QWidget* parent, std::unique_ptr<ISystemProbe> source)
     };
     model_.Memory = [this] { return MemorySharesOf(memory_.Read()); };
 
+    shown_ = model_.image();
     CpuProbe.Initialize();
     tmrAni_.setInterval(kAniInterval);
     tmrCpuUsage_.setInterval(kCpuInterval);
@@ -35,9 +37,31 @@ StatusPanel::StatusPanel(QWidget* parent, std::unique_ptr<ISystemProbe> source)
 
 StatusPanel::~StatusPanel() = default;
 
+// The animation's state moves on at every step, as its timings require, but a picture is
+// drawn only where it can be seen and at most at the frame rate: the steps in between would be
+// painted over before anyone saw them. An unchanged picture (the clock between its seconds) is
+// not sent to the screen again.
 void StatusPanel::AnimationStep() {
-    model_.Step();
-    update();
+    const bool draw =
+        canBeSeen() && (!frameClock_.isValid() || frameClock_.hasExpired(kFrameInterval));
+    model_.Step(draw);
+    if (!draw) {
+        return;
+    }
+    frameClock_.start();
+    if (model_.image() != shown_) {
+        shown_ = model_.image();
+        update();
+    }
+}
+
+bool StatusPanel::canBeSeen() const {
+    if (!isVisible()) {
+        return false;
+    }
+    const QWidget* top = window();
+    const QWindow* handle = top->windowHandle();
+    return !top->isMinimized() && handle && handle->isExposed();
 }
 
 void StatusPanel::SampleCpu() {
@@ -46,7 +70,7 @@ void StatusPanel::SampleCpu() {
 
 void StatusPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawImage(0, 0, model_.image());
+    p.drawImage(0, 0, shown_);
 }
 
 void StatusPanel::mouseReleaseEvent(QMouseEvent* event) {

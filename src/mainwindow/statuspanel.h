@@ -3,6 +3,8 @@
 #include "mainwindow/statuspanelmodel.h"
 #include "platform/systemprobes.h"
 
+#include <QElapsedTimer>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,6 +17,8 @@ class StatusPanel : public QWidget {
 public:
     static constexpr int kAniInterval = 10;
     static constexpr int kCpuInterval = 500;
+    // At most this often a new picture: the steps between frames only move the state on.
+    static constexpr int kFrameInterval = 40;
 
     // source: where CPU and memory figures come from; null = the running system.
     explicit StatusPanel(QWidget* parent = nullptr, std::unique_ptr<ISystemProbe> source = {});
@@ -37,6 +41,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Shown, not minimised and on the screen.
+    bool canBeSeen() const;
+
     std::unique_ptr<ISystemProbe> source_;
     CpuUsageProbe CpuProbe;
     MemoryProbe memory_;
@@ -44,4 +51,6 @@ private:
     qint16 cpuUsage_ = 0;
     QTimer tmrAni_;
     QTimer tmrCpuUsage_;
+    QElapsedTimer frameClock_;
+    QImage shown_;  // the picture on the screen
 };
