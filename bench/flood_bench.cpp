@@ -288,12 +288,14 @@ int main(int argc, char** argv) {
     Figures figures;
     // Connected before the router's handler: the lines are measured while still kept.
     QObject::connect(client, &clsQuorvix::ConnectionError, [&figures, &ruvadov] {
-        figures.rssAtEnd = rssMegabytes();
         IChannelWindow* room =
             ruvadov->registry().getChannelWindow(QString::fromLatin1(kRoom), false);
         if (auto* window = dynamic_cast<frmChannel*>(room)) {
             figures.linesKept = window->transcript()->document()->blockCount();
+            // Measured with the transcript saved, as it is after every autosave.
+            window->AutoSaveLog();
         }
+        figures.rssAtEnd = rssMegabytes();
         QTimer::singleShot(0, [&figures] {
             figures.cpuEnd = cpuSeconds();
             QCoreApplication::quit();

@@ -1,23 +1,49 @@
 #include "conversation/logsaver.h"
 
+#include <QFile>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
 // The worker thread ends between autosaves instead of idling beside every open window.
 constexpr int kWorkerExpiryMs = 2000;
+constexpr qsizetype kCopyChunk = 1 << 20;
 
-bool writeFile(const QString& path, const QByteArray& header, const QByteArray& body,
-               const QByteArray& trailer) {
-    QSaveFile file(path);
+// Copies the first `keep` bytes of the previous file's body, after checking that the file is
+// still the one written then.
+bool copyPrevious(const LogSaver::Written& previous, qsizetype keep, QSaveFile& out) {
+    QFile in(previous.path);
+    const qint64 size =
+        previous.header.size() + previous.bodySize + rtf::AppendingWriter::trailer().size();
+    if (!in.open(QIODevice::ReadOnly) || in.size() != size ||
+        in.read(previous.header.size()) != previous.header) {
+        return false;
+    }
+    for (qsizetype left = keep; left > 0;) {
+        const QByteArray chunk = in.read(qMin(left, kCopyChunk));
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+            return false;
+        }
+        left -= chunk.size();
+    }
+    return true;
+}
+
+bool writeFile(const LogSaver::Job& job) {
+    QSaveFile file(job.path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    for (const QByteArray* part : {&header, &body, &trailer}) {
-        if (file.write(*part) != part->size()) {
-            file.cancelWriting();
-            return false;
-        }
+    const QByteArray trailer = rtf::AppendingWriter::trailer();
+    const bool ok = file.write(job.header) == job.header.size() &&
+                    (job.keep == 0 || copyPrevious(job.previous, job.keep, file)) &&
+                    file.write(job.tail) == job.tail.size() &&
+                    file.write(trailer) == trailer.size();
+    if (!ok) {
+        file.cancelWriting();
+        return false;
     }
     return file.commit();
 }
@@ -37,12 +63,20 @@ bool LogSaver::upToDate(quint64 revision, const QString& path) const {
     return saved_ && revision == savedRevision_ && path == savedPath_ && !failed_->load();
 }
 
-void LogSaver::prepare(const QTextDocument& document, quint64 revision, const QString& path) {
+LogSaver::Job LogSaver::prepare(const QTextDocument& document, quint64 revision,
+                                const QString& path, bool whole) {
+    if (whole) {
+        writer_ = rtf::AppendingWriter();
+        written_ = Written();
+    }
     writer_.update(document);
+    Job job{path, writer_.header(), written_, writer_.bodyStart(), writer_.body()};
+    written_ = Written{path, job.header, writer_.bodySize()};
+    writer_.dropWrittenBody();
     saved_ = true;
     savedRevision_ = revision;
     savedPath_ = path;
-    failed_->store(false);
+    return job;
 }
 
 bool LogSaver::save(const QTextDocument& document, quint64 revision, const QString& path) {
@@ -50,9 +84,12 @@ bool LogSaver::save(const QTextDocument& document, quint64 revision, const QStri
     if (upToDate(revision, path)) {
         return true;
     }
-    prepare(document, revision, path);
-    const bool ok =
-        writeFile(path, writer_.header(), writer_.body(), rtf::AppendingWriter::trailer());
+    const bool wasFailing = failed_->load();
+    bool ok = writeFile(prepare(document, revision, path, wasFailing));
+    if (!ok && !wasFailing) {
+        // The previous file was not there to build on: write everything.
+        ok = writeFile(prepare(document, revision, path, true));
+    }
     failed_->store(!ok);
     return ok;
 }
@@ -62,14 +99,14 @@ void LogSaver::saveInBackground(const QTextDocument& document, quint64 revision,
     if (upToDate(revision, path)) {
         return;
     }
-    prepare(document, revision, path);
-    // The body is shared with the worker, not copied; it is only appended to again at the
-    // next save, long after this write is done.
-    worker_.start([path, header = writer_.header(), body = writer_.body(), failed = failed_] {
-        if (!writeFile(path, header, body, rtf::AppendingWriter::trailer())) {
-            failed->store(true);
-        }
+    const bool whole = failed_->load();
+    worker_.start([job = prepare(document, revision, path, whole), failed = failed_] {
+        failed->store(!writeFile(job));
     });
+}
+
+void LogSaver::lineAppended(const QTextDocument& document) {
+    writer_.appendBlock(document.lastBlock());
 }
 
 void LogSaver::waitForSaves() {

@@ -96,25 +96,38 @@ void AppendingWriter::update(const QTextDocument& document) {
     if (lastBlock_ >= 0 && lastBlock_ < document.blockCount()) {
         // The last block written may have grown since; it is written again from its start,
         // with the style that was in force there. Earlier blocks never change.
-        body_.truncate(lastBlockStart_);
+        body_.truncate(lastBlockStart_ - bodyStart_);
         state_ = lastBlockState_;
         block = document.findBlockByNumber(lastBlock_);
     } else {
         *this = AppendingWriter();
         block = document.begin();
     }
-    for (; block.isValid(); block = block.next()) {
-        lastBlock_ = block.blockNumber();
-        lastBlockStart_ = body_.size();
-        lastBlockState_ = state_;
-        if (lastBlock_ > 0) {
-            body_ += "\\par\r\n";
-        }
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.isValid()) {
-                writeFragment(fragment);
-            }
+    int number = lastBlock_ >= 0 ? lastBlock_ : 0;
+    for (; block.isValid(); block = block.next(), ++number) {
+        writeBlock(block, number);
+    }
+}
+
+bool AppendingWriter::appendBlock(const QTextBlock& block) {
+    if (!block.isValid() || block.blockNumber() != lastBlock_ + 1) {
+        return false;
+    }
+    writeBlock(block, lastBlock_ + 1);
+    return true;
+}
+
+void AppendingWriter::writeBlock(const QTextBlock& block, int number) {
+    lastBlock_ = number;
+    lastBlockStart_ = bodyStart_ + body_.size();
+    lastBlockState_ = state_;
+    if (number > 0) {
+        body_ += "\\par\r\n";
+    }
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid()) {
+            writeFragment(fragment);
         }
     }
 }
@@ -140,12 +153,30 @@ QByteArray AppendingWriter::trailer() {
     return QByteArrayLiteral("}\r\n");
 }
 
+void AppendingWriter::dropWrittenBody() {
+    // A fresh array with the last block only: the written part may still be shared with a
+    // write in progress, and is let go of whole.
+    const qsizetype offset = lastBlockStart_ - bodyStart_;
+    body_ = QByteArray(body_.constData() + offset, body_.size() - offset);
+    bodyStart_ = lastBlockStart_;
+}
+
 QByteArray AppendingWriter::rtf() const {
     return header() + body_ + trailer();
 }
 
+// A document has a handful of formats, shared by all its fragments: each is worked out once.
 void AppendingWriter::writeFragment(const QTextFragment& fragment) {
-    const QTextCharFormat format = fragment.charFormat();
+    const int formatIndex = fragment.charFormatIndex();
+    auto it = formatStates_.constFind(formatIndex);
+    if (it == formatStates_.constEnd()) {
+        it = formatStates_.insert(formatIndex, stateOf(fragment.charFormat()));
+    }
+    switchTo(it.value());
+    AppendEscaped(body_, fragment.text());
+}
+
+AppendingWriter::CharState AppendingWriter::stateOf(const QTextCharFormat& format) {
     CharState next;
     next.font = fontIndex(familyOf(format));
     const double points = format.fontPointSize() > 0 ? format.fontPointSize() : 9.0;
@@ -154,8 +185,7 @@ void AppendingWriter::writeFragment(const QTextFragment& fragment) {
     next.italic = format.fontItalic();
     next.underline = format.fontUnderline();
     next.colour = colourIndex(format.foreground().color().rgb());
-    switchTo(next);
-    AppendEscaped(body_, fragment.text());
+    return next;
 }
 
 int AppendingWriter::fontIndex(const QString& family) {

@@ -8,6 +8,8 @@
 #include <QStringView>
 
 class QTextDocument;
+class QTextBlock;
+class QTextCharFormat;
 class QTextFragment;
 
 // Our own RTF writer for transcripts. The output is plain 7-bit RTF: a font table and a colour
@@ -26,11 +28,21 @@ public:
     AppendingWriter();
 
     void update(const QTextDocument& document);
+    // Writes one complete block, when it is the one after the last written (false otherwise:
+    // the next update() catches up). Lets a growing document be written line by line.
+    bool appendBlock(const QTextBlock& block);
 
     // The font and colour tables: they only grow, so they are built at each save.
     QByteArray header() const;
+    // The body from bodyStart() on; before it, what dropWrittenBody() let go.
     const QByteArray& body() const { return body_; }
+    qsizetype bodyStart() const { return bodyStart_; }
+    qsizetype bodySize() const { return bodyStart_ + body_.size(); }
+    // Lets go of the body before the last block, once it is in a file that the next save can
+    // copy it from: a long transcript then keeps no second copy of itself in memory.
+    void dropWrittenBody();
     static QByteArray trailer();
+    // The whole file; only while nothing has been dropped.
     QByteArray rtf() const;
 
 private:
@@ -43,18 +55,23 @@ private:
         int colour = 0;
     };
 
+    void writeBlock(const QTextBlock& block, int number);
     void writeFragment(const QTextFragment& fragment);
+    CharState stateOf(const QTextCharFormat& format);
     int fontIndex(const QString& family);
     int colourIndex(QRgb rgb);
     void switchTo(const CharState& next);
 
     QByteArray body_;
+    qsizetype bodyStart_ = 0;
     CharState state_;
     QStringList fonts_;
     QHash<QString, int> fontIds_;
     QList<QRgb> colours_;
     QHash<QRgb, int> colourIds_;
-    // Where the last block written starts in the body, and the style in force there.
+    // The style of each of the document's character formats, by format index.
+    QHash<int, CharState> formatStates_;
+    // Where the last block written starts in the whole body, and the style in force there.
     int lastBlock_ = -1;
     qsizetype lastBlockStart_ = 0;
     CharState lastBlockState_;

@@ -80,6 +80,7 @@ void Transcript::beginLine(const Style& style) {
 // does not come back soon) is cut into edits that double in size: a short transcript is laid
 // out at once, and a long burst still costs a few layouts, not one per line.
 void Transcript::endLine() {
+    saver_->lineAppended(*document_);
     ++chunkLines_;
     if (chunkLines_ >= chunkStartBlocks_) {
         closeEdit();

@@ -127,6 +127,38 @@ TEST(SaveLog, FailedBackgroundWriteIsRetried) {
     EXPECT_EQ(fileBytes(path), t.toRtf());
 }
 
+// Earlier lines are copied from the previous file; when that file is gone (or another one is
+// in its place) the transcript is written whole again, at once or at the next save.
+TEST_P(SaveWay, LogFileReplacedBetweenSavesIsWrittenWholeAgain) {
+    const bool background = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("x.rtf"));
+    Transcript t;
+    const auto save = [&] {
+        if (background) {
+            t.saveLogInBackground(path);
+            t.waitForSaves();
+        } else {
+            EXPECT_TRUE(t.saveLog(path));
+        }
+    };
+    for (const QByteArray& replacement : {QByteArray(), QByteArray("fremd")}) {
+        t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("eins"));
+        save();
+        QFile::remove(path);
+        if (!replacement.isEmpty()) {
+            writeBytes(path, replacement);
+        }
+        t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("zwei"));
+        save();
+        if (background) {
+            save();  // the write that found no usable file is tried again, in whole
+        }
+        EXPECT_EQ(fileBytes(path), t.toRtf()) << replacement.constData();
+    }
+}
+
 // The transcript going away waits for a write still running, so the file is complete.
 TEST(SaveLog, BackgroundWriteIsDoneWhenTheTranscriptIsGone) {
     QTemporaryDir dir;
