@@ -5,7 +5,7 @@
 // handled in order. Reports lines per CPU-second of the client, wall time, RSS after login,
 // peak RSS and KB per kept line; with --idle it first measures the client at rest.
 //
-//   bench_flood [--lines N] [--rate LINES_PER_S] [--idle SECONDS]
+//   bench_flood [--lines N] [--rate LINES_PER_S] [--idle SECONDS [--minimise 1]]
 #include "app/appstate.h"
 #include "app/windowregistry.h"
 #include "conversation/frmchannel.h"
@@ -47,7 +47,8 @@ struct Options {
     int lines = 100000;
     int rate = 0;  // lines per second; 0 = as fast as the socket takes them
     int idleSeconds = 0;
-    int xServerPid = 0;  // its CPU time counts into the idle figure
+    int xServerPid = 0;      // its CPU time counts into the idle figure
+    bool minimised = false;  // the frame minimised while idle
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -59,6 +60,7 @@ Options parseOptions(int argc, char** argv) {
         if (key == "--rate") o.rate = value > 0 ? value : 0;
         if (key == "--idle") o.idleSeconds = value > 0 ? value : 0;
         if (key == "--xserver-pid") o.xServerPid = value > 0 ? value : 0;
+        if (key == "--minimise") o.minimised = value > 0;
     }
     return o;
 }
@@ -236,9 +238,9 @@ void printFigures(const Options& o, const Figures& f, double wall) {
     std::printf("  RSS after login, one room open: %.1f MB; child processes: %d\n", f.rssAfterLogin,
                 f.helpersAfterLogin);
     if (o.idleSeconds > 0) {
-        std::printf("  idle, logged in, %d s: %.2f %% of a CPU (client), %.2f %% (X server)\n",
-                    o.idleSeconds, 100.0 * f.idleCpu / o.idleSeconds,
-                    100.0 * f.idleXServerCpu / o.idleSeconds);
+        std::printf("  idle, logged in, %d s%s: %.2f %% of a CPU (client), %.2f %% (X server)\n",
+                    o.idleSeconds, o.minimised ? ", frame minimised" : "",
+                    100.0 * f.idleCpu / o.idleSeconds, 100.0 * f.idleXServerCpu / o.idleSeconds);
     }
     std::printf("  wall time, first line to client close: %.2f s\n", wall);
     std::printf("  client CPU: %.2f s = %.0f lines per CPU-second\n", cpu, o.lines / cpu);
@@ -319,6 +321,9 @@ int main(int argc, char** argv) {
         if (!ruvadov->registry().getChannelWindow(QString::fromLatin1(kRoom), false)) return;
         poll.stop();
         QTimer::singleShot(1000, [&] {
+            if (options.minimised) {
+                windows->main()->showMinimized();
+            }
             figures.rssAfterLogin = rssMegabytes();
             figures.helpersAfterLogin = childProcesses() - 1;  // the server is ours too
             const double idleStart = cpuSeconds();
@@ -326,6 +331,9 @@ int main(int argc, char** argv) {
             QTimer::singleShot(options.idleSeconds * 1000, [&, idleStart, xStart] {
                 figures.idleCpu = cpuSeconds() - idleStart;
                 figures.idleXServerCpu = processCpuSeconds(options.xServerPid) - xStart;
+                if (options.minimised) {
+                    windows->main()->showNormal();
+                }
                 figures.rssBeforeFlood = rssMegabytes();
                 figures.cpuStart = cpuSeconds();
                 const char byte = 'g';

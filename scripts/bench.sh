@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark and prints its figures, then the end-to-end flood of the whole
 # client: at full speed with the figures at rest (RSS after login, idle CPU of client and X
-# server), and paced at 10,000 lines/s. The flood runs under Xvfb when it is installed (so the
+# server), paced at 10,000 lines/s, and at rest with the frame minimised. The flood runs under Xvfb when it is installed (so the
 # X server's share is measured), else on the offscreen platform; in a network namespace of its
 # own when the caller may make one, so its loopback port meets nobody else's.
 # Usage: scripts/bench.sh [lines]   (default 100000)
@@ -47,6 +47,7 @@ run_flood() {
 flood_runs() {
   run_flood --lines "$lines" --idle 30
   run_flood --lines "$lines" --rate 10000
+  run_flood --lines 1000 --idle 15 --minimise 1 | grep -E '^flood|idle'
 }
 
 if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then

@@ -19,6 +19,8 @@ public:
     static constexpr int kCpuInterval = 500;
     // At most this often a new picture: the steps between frames only move the state on.
     static constexpr int kFrameInterval = 40;
+    // The most steps made up for after a pause (five minutes' worth).
+    static constexpr int kMaxCatchUpSteps = 30000;
 
     // source: where CPU and memory figures come from; null = the running system.
     explicit StatusPanel(QWidget* parent = nullptr, std::unique_ptr<ISystemProbe> source = {});
@@ -39,8 +41,18 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // While the panel cannot be seen (hidden, or its window minimised) the animation timer
+    // sleeps; back on the screen, the steps missed meanwhile are made up for without drawing,
+    // so the scenes keep their timings. A user's stop is left alone.
+    void pauseUnseen();
+    void resumeSeen();
+    void watchWindow();
+
     // Shown, not minimised and on the screen.
     bool canBeSeen() const;
 
@@ -53,4 +65,7 @@ private:
     QTimer tmrCpuUsage_;
     QElapsedTimer frameClock_;
     QImage shown_;  // the picture on the screen
+    bool paused_ = false;
+    double pausedAt_ = 0;  // on the model's clock
+    QWidget* watched_ = nullptr;
 };

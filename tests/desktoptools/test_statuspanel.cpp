@@ -5,6 +5,7 @@
 #include <QList>
 #include <QTest>
 
+#include <functional>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -273,6 +274,50 @@ TEST_F(StatusPanelWidgetTest, DrawsOnlyWhenItCanBeSeen) {
     panel.AnimationStep();
     EXPECT_EQ(panel.model().state().Angle, 51);
     EXPECT_NE(panel.model().image(), blank);
+}
+
+// Out of sight (hidden, or its window minimised) the animation timer sleeps; back on the
+// screen the missed steps are made up for. An animation the user stopped stays stopped.
+TEST_F(StatusPanelWidgetTest, SleepsOutOfSightAndCatchesUp) {
+    QWidget top;
+    auto* panel = new StatusPanel(&top);
+    double now = 100;
+    panel->model().Clock = [&now] { return now; };
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    panel->AnimationStep();  // into the wave
+    const QTimer& timer = panel->aniTimer();
+    ASSERT_TRUE(timer.isActive());
+    const auto angle = [panel] { return int(panel->model().state().Angle); };
+    const int start = angle();
+
+    const struct {
+        const char* way;
+        std::function<void()> away;
+        std::function<void()> back;
+    } ways[] = {
+        {"panel hidden", [&] { panel->hide(); }, [&] { panel->show(); }},
+        {"window minimised", [&] { top.setWindowState(Qt::WindowMinimized); },
+         [&] { top.setWindowState(Qt::WindowNoState); }},
+    };
+    int expected = start;
+    for (const auto& w : ways) {
+        w.away();
+        EXPECT_FALSE(timer.isActive()) << w.way;
+        now += 0.5;
+        w.back();
+        EXPECT_TRUE(timer.isActive()) << w.way;
+        expected += 50;
+        EXPECT_EQ(angle(), expected) << w.way;
+    }
+
+    QTest::mouseClick(panel, Qt::LeftButton);
+    ASSERT_FALSE(timer.isActive());
+    panel->hide();
+    now += 0.5;
+    panel->show();
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(angle(), expected);
 }
 
 TEST_F(StatusPanelWidgetTest, ClickStopsAndRestartsTheAnimation) {
