@@ -132,6 +132,9 @@ void BM_TranscriptAppendShown(benchmark::State& state) {
 }
 BENCHMARK(BM_TranscriptAppendShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The first save writes the whole transcript; each later one (after one more line) only what
+// is new, the rest being copied from the previous file. The window's part of a save is the
+// RTF of the new lines; the disk work runs on the saver's thread.
 void BM_RtfSave100k(benchmark::State& state) {
     static bool printed = false;
     Transcript t;
@@ -140,18 +143,34 @@ void BM_RtfSave100k(benchmark::State& state) {
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("1.1.2024-0.0.0.rtf"));
-    double seconds = 0;
+    double firstWindow = -1;
+    double laterWindow = 0;
+    double laterTotal = 0;
     for (auto _ : state) {
+        appendMixedLine(t, kLines);
         QElapsedTimer timer;
         timer.start();
-        if (!t.saveLog(path)) {
-            state.SkipWithError("save failed");
+        t.saveLogInBackground(path);
+        const double window = timer.nsecsElapsed() / 1e9;
+        t.waitForSaves();
+        if (firstWindow < 0) {
+            firstWindow = window;
+        } else {
+            laterWindow = window;
+            laterTotal = timer.nsecsElapsed() / 1e9;
         }
-        seconds = timer.nsecsElapsed() / 1e9;
     }
-    const double bytes = static_cast<double>(QFileInfo(path).size());
-    state.counters["seconds_per_save"] = seconds;
-    printOnce(printed, "RTF save of 100,000 lines: %.3f s (%.1f MB)\n", seconds, bytes / 1e6);
+    state.counters["megabytes"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+    state.counters["window_s_first_save"] = firstWindow;
+    state.counters["window_s_later_save"] = laterWindow;
+    state.counters["total_s_later_save"] = laterTotal;
+    if (!printed) {
+        printed = true;
+        std::printf(
+            "RTF save of 100,000 lines, time on the window's thread: first save %.4f s, "
+            "later ones %.5f s (with the disk work %.3f s)\n",
+            firstWindow, laterWindow, laterTotal);
+    }
 }
 BENCHMARK(BM_RtfSave100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,11 +1,59 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark and prints its figures.
+# Builds and runs every benchmark and prints its figures, then the end-to-end flood of the whole
+# client: at full speed with the figures at rest (RSS after login, idle CPU of client and X
+# server), paced at 10,000 lines/s, and at rest with the frame minimised. The flood runs under Xvfb when it is installed (so the
+# X server's share is measured), else on the offscreen platform; in a network namespace of its
+# own when the caller may make one, so its loopback port meets nobody else's.
+# Usage: scripts/bench.sh [lines]   (default 100000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+lines=${1:-100000}
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 for b in $(find build/bench -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do
+  [ "$(basename "$b")" = bench_flood ] && continue
   echo "== $(basename "$b")"
   "$b"
 done
+
+flood=$(realpath build/bench/bench_flood 2>/dev/null || true)
+[ -x "$flood" ] || exit 0
+echo "== bench_flood"
+# WebEngine refuses its sandbox as root.
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+
+run_flood() {
+  local xvfb_pid="" status=0
+  if command -v Xvfb >/dev/null; then
+    local display=""
+    for n in $(seq 61 99); do
+      if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+    done
+    if [ -n "$display" ]; then
+      Xvfb "$display" -screen 0 1280x860x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb_pid=$!
+      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+      DISPLAY=$display QT_QPA_PLATFORM=xcb "$flood" "$@" --xserver-pid "$xvfb_pid" 2>/dev/null \
+        || status=$?
+      kill "$xvfb_pid" 2>/dev/null || true
+      wait "$xvfb_pid" 2>/dev/null || true
+      return $status
+    fi
+  fi
+  QT_QPA_PLATFORM=offscreen "$flood" "$@" 2>/dev/null
+}
+
+flood_runs() {
+  run_flood --lines "$lines" --idle 30
+  run_flood --lines "$lines" --rate 10000
+  run_flood --lines 1000 --idle 15 --minimise 1 | grep -E '^flood|idle'
+}
+
+if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
+  export -f run_flood flood_runs
+  export flood lines
+  unshare -n bash -c 'ip link set lo up; flood_runs'
+else
+  flood_runs
+fi

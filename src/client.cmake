@@ -1,6 +1,6 @@
 # The desktop client. vqx_session holds the window logic that needs no display (session router,
 # login state, window registry, task bar, page texts) on Qt Core only; vqx_desktop the widgets.
-find_package(Qt6 REQUIRED COMPONENTS Gui Widgets OpenGLWidgets WebEngineWidgets DBus)
+find_package(Qt6 REQUIRED COMPONENTS Gui Widgets OpenGLWidgets Quick WebEngineWidgets DBus)
 
 add_library(vqx_session STATIC
   session/windowinterfaces.cpp
@@ -24,6 +24,7 @@ add_library(vqx_desktop STATIC
   platform/dbusnotifier.cpp
   platform/webview.h
   platform/webengineview.cpp
+  platform/webenginestart.cpp
   mainwindow/icons.cpp
   mainwindow/mdichild.cpp
   mainwindow/frmbrowser.cpp
@@ -40,7 +41,7 @@ add_library(vqx_desktop STATIC
   session/frmlogin.cpp
 )
 target_link_libraries(vqx_desktop PUBLIC vqx_session vqx_conversation Qt6::Gui Qt6::Widgets
-                      Qt6::OpenGLWidgets Qt6::WebEngineWidgets Qt6::DBus vqx_webwin)
+                      Qt6::OpenGLWidgets Qt6::Quick Qt6::WebEngineWidgets Qt6::DBus vqx_webwin)
 
 add_executable(velmoraqx app/main.cpp)
 target_link_libraries(velmoraqx PRIVATE vqx_desktop)

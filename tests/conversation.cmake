@@ -14,6 +14,7 @@ if(TARGET vqx_conversation)
     conversation/test_transcriptlines.cpp
     conversation/test_transcript.cpp
     conversation/test_rtfwriter.cpp
+    conversation/test_logsaver.cpp
     conversation/test_logpaths.cpp
     conversation/test_textlog.cpp
   )

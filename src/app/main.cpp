@@ -5,6 +5,7 @@
 #include "app/singleinstance.h"
 #include "app/startup.h"
 #include "mainwindow/desktopwindows.h"
+#include "platform/webenginestart.h"
 #include "platform/widgetservices.h"
 #include "protocol/clsquorvix.h"
 #include "session/frmlogin.h"
@@ -122,7 +123,7 @@ int main(int argc, char* argv[]) {
                      argc > 0 ? argv[0] : "velmoraqx");
         return 2;
     }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareWebEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VelmoraQX"));
     // Between the main window's close and the login window's return no window is visible.

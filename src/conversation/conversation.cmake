@@ -7,6 +7,7 @@ add_library(vqx_conversation STATIC
   conversation/logpaths.cpp
   conversation/rtfwriter.cpp
   conversation/transcriptlines.cpp
+  conversation/logsaver.cpp
   conversation/transcript.cpp
   conversation/transcriptview.cpp
   conversation/transcriptsearch.cpp

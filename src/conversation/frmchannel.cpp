@@ -16,6 +16,7 @@
 #include "protocol/clsquorvix.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QMdiSubWindow>
 
@@ -29,8 +30,12 @@ frmChannel::frmChannel(clsQuorvix& client, IConversationHost* host, QWidget* par
     resize(ChannelOpenSize());
 
     tmrAutoSaveLog_.setInterval(kAutoSaveInterval);
-    connect(&tmrAutoSaveLog_, &QTimer::timeout, this, &frmChannel::AutoSaveLog);
+    connect(&tmrAutoSaveLog_, &QTimer::timeout, this, &frmChannel::autoSaveInBackground);
     tmrAutoSaveLog_.start();
+    // A program ended from outside (session end) still keeps the last lines.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, &frmChannel::AutoSaveLog);
+    }
 }
 
 // A window deleted without being closed (its frame going away) still leaves its room and
@@ -249,6 +254,13 @@ void frmChannel::AutoSaveLog() {
     }
 }
 
+// The timer's save writes on a worker thread, so a long transcript never stalls the window.
+void frmChannel::autoSaveInBackground() {
+    if (!logFileName_.isEmpty()) {
+        transcript_->saveLogInBackground(logFilePath());
+    }
+}
+
 // ---- Placement and unload ----
 
 void frmChannel::resizeEvent(QResizeEvent* event) {
@@ -305,6 +317,8 @@ void frmChannel::Unload() {
 
 void frmChannel::unloadChild() {
     tmrAutoSaveLog_.stop();
+    // The lines since the last autosave would be lost with the window.
+    AutoSaveLog();
     client_.LeaveChannel(myChannel_);
     removeChannelWindow(myChannel_);
     if (App().PopupChannel == this) {

@@ -59,7 +59,8 @@ public:
     // not into the history. The bar's other events change nothing visible.
     void QuickButtonClicked(const QString& Caption, const QString& Text);
 
-    // The autosave timer's work: the whole transcript to its log file.
+    // Saves the whole transcript to its log file now and waits for the write (the timer's
+    // saves write in the background; unloading the window saves once more with this).
     void AutoSaveLog();
 
     QString LOGFileName() const { return logFileName_; }
@@ -76,6 +77,7 @@ protected:
     void unloadChild() override;
 
 private:
+    void autoSaveInBackground();
     void buildControls();
     void applyLayout();
     void sharedPlacement();

@@ -14,6 +14,7 @@
 #include "protocol/clsquorvix.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 
 frmDialog::frmDialog(clsQuorvix& client, IConversationHost* host, QWidget* parent)
@@ -45,8 +46,12 @@ frmDialog::frmDialog(clsQuorvix& client, IConversationHost* host, QWidget* paren
     });
 
     tmrAutoSaveLog_.setInterval(kAutoSaveInterval);
-    connect(&tmrAutoSaveLog_, &QTimer::timeout, this, &frmDialog::AutoSaveLog);
+    connect(&tmrAutoSaveLog_, &QTimer::timeout, this, &frmDialog::autoSaveInBackground);
     tmrAutoSaveLog_.start();
+    // A program ended from outside (session end) still keeps the last lines.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, &frmDialog::AutoSaveLog);
+    }
 }
 
 // A window deleted without being closed (its frame going away) still unregisters: the base
@@ -124,6 +129,13 @@ void frmDialog::AutoSaveLog() {
     }
 }
 
+// The timer's save writes on a worker thread, so a long transcript never stalls the window.
+void frmDialog::autoSaveInBackground() {
+    if (!logFileName_.isEmpty()) {
+        transcript_->saveLogInBackground(logFilePath());
+    }
+}
+
 // The dialog window takes no part in the shared placement of the channel windows.
 void frmDialog::resizeEvent(QResizeEvent* event) {
     MdiChild::resizeEvent(event);
@@ -138,5 +150,7 @@ void frmDialog::applyLayout() {
 
 void frmDialog::unloadChild() {
     tmrAutoSaveLog_.stop();
+    // The lines since the last autosave would be lost with the window.
+    AutoSaveLog();
     removeDialogWindow(myUser_);
 }

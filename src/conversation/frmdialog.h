@@ -35,7 +35,8 @@ public:
     QString MyUser() const override { return myUser_; }
 
     void ProcessTalkMessage(const QString& strInput);
-    // The autosave timer's work: the whole transcript to its log file.
+    // Saves the whole transcript to its log file now and waits for the write (the timer's
+    // saves write in the background; unloading the window saves once more with this).
     void AutoSaveLog();
 
     bool IsOffline() const { return isOffline_; }
@@ -52,6 +53,7 @@ protected:
     void unloadChild() override;
 
 private:
+    void autoSaveInBackground();
     void applyLayout();
     void refreshCaption();
 

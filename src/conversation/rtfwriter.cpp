@@ -66,14 +66,15 @@ void appendChar(QByteArray& out, char16_t c) {
     }
 }
 
-struct CharState {
-    int font = 0;
-    int halfPoints = 18;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    int colour = 0;
-};
+}  // namespace
+
+void AppendEscaped(QByteArray& out, QStringView text) {
+    for (const QChar c : text) {
+        appendChar(out, c.unicode());
+    }
+}
+
+namespace {
 
 QString familyOf(const QTextCharFormat& format) {
     const QStringList families = format.fontFamilies().toStringList();
@@ -83,139 +84,162 @@ QString familyOf(const QTextCharFormat& format) {
     return QStringLiteral("Tahoma");
 }
 
-// Collects the font and colour tables while the body is written, so one pass suffices.
-class BodyWriter {
-public:
-    // Font 0 is announced in the header, so the body starts in Tahoma 9 until told otherwise.
-    explicit BodyWriter(QByteArray& body) : body_(body) { fontIndex(QStringLiteral("Tahoma")); }
-
-    void writeFragment(const QTextFragment& fragment) {
-        const QTextCharFormat format = fragment.charFormat();
-        CharState next;
-        next.font = fontIndex(familyOf(format));
-        const double points = format.fontPointSize() > 0 ? format.fontPointSize() : 9.0;
-        next.halfPoints = static_cast<int>(std::lround(points * 2));
-        next.bold = format.fontWeight() >= QFont::DemiBold;
-        next.italic = format.fontItalic();
-        next.underline = format.fontUnderline();
-        next.colour = colourIndex(format.foreground().color().rgb());
-        switchTo(next);
-        AppendEscaped(body_, fragment.text());
-    }
-
-    void paragraphBreak() { body_ += "\\par\r\n"; }
-
-    QByteArray fontTable() const {
-        QByteArray out = "{\\fonttbl";
-        for (int i = 0; i < fonts_.size(); ++i) {
-            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
-            QByteArray name;
-            AppendEscaped(name, fonts_.at(i));
-            out += name.replace(';', "\\'3b") + ";}";
-        }
-        return out + '}';
-    }
-
-    QByteArray colourTable() const {
-        QByteArray out = "{\\colortbl ;";
-        for (const QRgb rgb : colours_) {
-            out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" +
-                   QByteArray::number(qGreen(rgb)) + "\\blue" + QByteArray::number(qBlue(rgb)) +
-                   ';';
-        }
-        return out + '}';
-    }
-
-private:
-    int fontIndex(const QString& family) {
-        const auto it = fontIds_.constFind(family);
-        if (it != fontIds_.constEnd()) {
-            return it.value();
-        }
-        fonts_.append(family);
-        fontIds_.insert(family, static_cast<int>(fonts_.size() - 1));
-        return static_cast<int>(fonts_.size() - 1);
-    }
-
-    // Index 0 of the table is the reader's automatic colour; ours start at 1.
-    int colourIndex(QRgb rgb) {
-        rgb = qRgb(qRed(rgb), qGreen(rgb), qBlue(rgb));
-        const auto it = colourIds_.constFind(rgb);
-        if (it != colourIds_.constEnd()) {
-            return it.value();
-        }
-        colours_.append(rgb);
-        colourIds_.insert(rgb, static_cast<int>(colours_.size()));
-        return static_cast<int>(colours_.size());
-    }
-
-    void switchTo(const CharState& next) {
-        const qsizetype before = body_.size();
-        if (next.font != state_.font) {
-            body_ += "\\f" + QByteArray::number(next.font);
-        }
-        if (next.halfPoints != state_.halfPoints) {
-            body_ += "\\fs" + QByteArray::number(next.halfPoints);
-        }
-        if (next.bold != state_.bold) {
-            body_ += next.bold ? "\\b" : "\\b0";
-        }
-        if (next.italic != state_.italic) {
-            body_ += next.italic ? "\\i" : "\\i0";
-        }
-        if (next.underline != state_.underline) {
-            body_ += next.underline ? "\\ul" : "\\ulnone";
-        }
-        if (next.colour != state_.colour) {
-            body_ += "\\cf" + QByteArray::number(next.colour);
-        }
-        if (body_.size() != before) {
-            body_ += ' ';
-        }
-        state_ = next;
-    }
-
-    QByteArray& body_;
-    CharState state_;
-    QStringList fonts_;
-    QHash<QString, int> fontIds_;
-    QList<QRgb> colours_;
-    QHash<QRgb, int> colourIds_;
-};
-
 }  // namespace
 
-void AppendEscaped(QByteArray& out, QStringView text) {
-    for (const QChar c : text) {
-        appendChar(out, c.unicode());
+// Font 0 is announced in the header, so the body starts in Tahoma 9 until told otherwise.
+AppendingWriter::AppendingWriter() {
+    fontIndex(QStringLiteral("Tahoma"));
+}
+
+void AppendingWriter::update(const QTextDocument& document) {
+    QTextBlock block;
+    if (lastBlock_ >= 0 && lastBlock_ < document.blockCount()) {
+        // The last block written may have grown since; it is written again from its start,
+        // with the style that was in force there. Earlier blocks never change.
+        body_.truncate(lastBlockStart_ - bodyStart_);
+        state_ = lastBlockState_;
+        block = document.findBlockByNumber(lastBlock_);
+    } else {
+        *this = AppendingWriter();
+        block = document.begin();
+    }
+    int number = lastBlock_ >= 0 ? lastBlock_ : 0;
+    for (; block.isValid(); block = block.next(), ++number) {
+        writeBlock(block, number);
     }
 }
 
-QByteArray WriteDocument(const QTextDocument& document) {
-    QByteArray body;
-    body.reserve(document.characterCount() + document.characterCount() / 4 + 64);
-    BodyWriter writer(body);
-    bool firstBlock = true;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (!firstBlock) {
-            writer.paragraphBreak();
-        }
-        firstBlock = false;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.isValid()) {
-                writer.writeFragment(fragment);
-            }
+bool AppendingWriter::appendBlock(const QTextBlock& block) {
+    if (!block.isValid() || block.blockNumber() != lastBlock_ + 1) {
+        return false;
+    }
+    writeBlock(block, lastBlock_ + 1);
+    return true;
+}
+
+void AppendingWriter::writeBlock(const QTextBlock& block, int number) {
+    lastBlock_ = number;
+    lastBlockStart_ = bodyStart_ + body_.size();
+    lastBlockState_ = state_;
+    if (number > 0) {
+        body_ += "\\par\r\n";
+    }
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid()) {
+            writeFragment(fragment);
         }
     }
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031";
-    out += writer.fontTable();
-    out += "\r\n";
-    out += writer.colourTable();
-    out += "\r\n\\viewkind4\\uc1\\pard\\f0\\fs18 ";
-    out += body;
-    out += "}\r\n";
+}
+
+QByteArray AppendingWriter::header() const {
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl";
+    for (int i = 0; i < fonts_.size(); ++i) {
+        out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
+        QByteArray name;
+        AppendEscaped(name, fonts_.at(i));
+        out += name.replace(';', "\\'3b") + ";}";
+    }
+    out += "}\r\n{\\colortbl ;";
+    for (const QRgb rgb : colours_) {
+        out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" +
+               QByteArray::number(qGreen(rgb)) + "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
+    }
+    out += "}\r\n\\viewkind4\\uc1\\pard\\f0\\fs18 ";
     return out;
+}
+
+QByteArray AppendingWriter::trailer() {
+    return QByteArrayLiteral("}\r\n");
+}
+
+void AppendingWriter::dropWrittenBody() {
+    // A fresh array with the last block only: the written part may still be shared with a
+    // write in progress, and is let go of whole.
+    const qsizetype offset = lastBlockStart_ - bodyStart_;
+    body_ = QByteArray(body_.constData() + offset, body_.size() - offset);
+    bodyStart_ = lastBlockStart_;
+}
+
+QByteArray AppendingWriter::rtf() const {
+    return header() + body_ + trailer();
+}
+
+// A document has a handful of formats, shared by all its fragments: each is worked out once.
+void AppendingWriter::writeFragment(const QTextFragment& fragment) {
+    const int formatIndex = fragment.charFormatIndex();
+    auto it = formatStates_.constFind(formatIndex);
+    if (it == formatStates_.constEnd()) {
+        it = formatStates_.insert(formatIndex, stateOf(fragment.charFormat()));
+    }
+    switchTo(it.value());
+    AppendEscaped(body_, fragment.text());
+}
+
+AppendingWriter::CharState AppendingWriter::stateOf(const QTextCharFormat& format) {
+    CharState next;
+    next.font = fontIndex(familyOf(format));
+    const double points = format.fontPointSize() > 0 ? format.fontPointSize() : 9.0;
+    next.halfPoints = static_cast<int>(std::lround(points * 2));
+    next.bold = format.fontWeight() >= QFont::DemiBold;
+    next.italic = format.fontItalic();
+    next.underline = format.fontUnderline();
+    next.colour = colourIndex(format.foreground().color().rgb());
+    return next;
+}
+
+int AppendingWriter::fontIndex(const QString& family) {
+    const auto it = fontIds_.constFind(family);
+    if (it != fontIds_.constEnd()) {
+        return it.value();
+    }
+    fonts_.append(family);
+    fontIds_.insert(family, static_cast<int>(fonts_.size() - 1));
+    return static_cast<int>(fonts_.size() - 1);
+}
+
+// Index 0 of the table is the reader's automatic colour; ours start at 1.
+int AppendingWriter::colourIndex(QRgb rgb) {
+    rgb = qRgb(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    const auto it = colourIds_.constFind(rgb);
+    if (it != colourIds_.constEnd()) {
+        return it.value();
+    }
+    colours_.append(rgb);
+    colourIds_.insert(rgb, static_cast<int>(colours_.size()));
+    return static_cast<int>(colours_.size());
+}
+
+void AppendingWriter::switchTo(const CharState& next) {
+    const qsizetype before = body_.size();
+    if (next.font != state_.font) {
+        body_ += "\\f" + QByteArray::number(next.font);
+    }
+    if (next.halfPoints != state_.halfPoints) {
+        body_ += "\\fs" + QByteArray::number(next.halfPoints);
+    }
+    if (next.bold != state_.bold) {
+        body_ += next.bold ? "\\b" : "\\b0";
+    }
+    if (next.italic != state_.italic) {
+        body_ += next.italic ? "\\i" : "\\i0";
+    }
+    if (next.underline != state_.underline) {
+        body_ += next.underline ? "\\ul" : "\\ulnone";
+    }
+    if (next.colour != state_.colour) {
+        body_ += "\\cf" + QByteArray::number(next.colour);
+    }
+    if (body_.size() != before) {
+        body_ += ' ';
+    }
+    state_ = next;
+}
+
+QByteArray WriteDocument(const QTextDocument& document) {
+    AppendingWriter writer;
+    writer.update(document);
+    return writer.rtf();
 }
 
 }  // namespace rtf

@@ -1,9 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QRgb>
+#include <QStringList>
 #include <QStringView>
 
 class QTextDocument;
+class QTextBlock;
+class QTextCharFormat;
+class QTextFragment;
 
 // Our own RTF writer for transcripts. The output is plain 7-bit RTF: a font table and a colour
 // table built from the document, then every text fragment with its font, size, bold, italic,
@@ -11,6 +18,64 @@ class QTextDocument;
 // ("\'xx" in Windows-1252, "\uN?" for characters outside it), so no chat line can start an RTF
 // control word or group.
 namespace rtf {
+
+// Writes a document that only grows at its end: each update() writes only the blocks added
+// since the last one (and that last block again, in case it grew), so saving a long transcript
+// again costs what was added, not its whole length. The file is header() + body() + trailer(),
+// byte for byte what WriteDocument gives for the same document.
+class AppendingWriter {
+public:
+    AppendingWriter();
+
+    void update(const QTextDocument& document);
+    // Writes one complete block, when it is the one after the last written (false otherwise:
+    // the next update() catches up). Lets a growing document be written line by line.
+    bool appendBlock(const QTextBlock& block);
+
+    // The font and colour tables: they only grow, so they are built at each save.
+    QByteArray header() const;
+    // The body from bodyStart() on; before it, what dropWrittenBody() let go.
+    const QByteArray& body() const { return body_; }
+    qsizetype bodyStart() const { return bodyStart_; }
+    qsizetype bodySize() const { return bodyStart_ + body_.size(); }
+    // Lets go of the body before the last block, once it is in a file that the next save can
+    // copy it from: a long transcript then keeps no second copy of itself in memory.
+    void dropWrittenBody();
+    static QByteArray trailer();
+    // The whole file; only while nothing has been dropped.
+    QByteArray rtf() const;
+
+private:
+    struct CharState {
+        int font = 0;
+        int halfPoints = 18;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        int colour = 0;
+    };
+
+    void writeBlock(const QTextBlock& block, int number);
+    void writeFragment(const QTextFragment& fragment);
+    CharState stateOf(const QTextCharFormat& format);
+    int fontIndex(const QString& family);
+    int colourIndex(QRgb rgb);
+    void switchTo(const CharState& next);
+
+    QByteArray body_;
+    qsizetype bodyStart_ = 0;
+    CharState state_;
+    QStringList fonts_;
+    QHash<QString, int> fontIds_;
+    QList<QRgb> colours_;
+    QHash<QRgb, int> colourIds_;
+    // The style of each of the document's character formats, by format index.
+    QHash<int, CharState> formatStates_;
+    // Where the last block written starts in the whole body, and the style in force there.
+    int lastBlock_ = -1;
+    qsizetype lastBlockStart_ = 0;
+    CharState lastBlockState_;
+};
 
 QByteArray WriteDocument(const QTextDocument& document);
 

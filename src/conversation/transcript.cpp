@@ -1,32 +1,17 @@
 #include "conversation/transcript.h"
 
 #include "app/misc.h"
+#include "conversation/logsaver.h"
 #include "conversation/rtfwriter.h"
 #include "conversation/transcriptlines.h"
 
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 
 using namespace transcript;
 
-namespace {
-
-// One line is one edit: a shown document lays the line out once instead of once per piece.
-class LineEdit {
-public:
-    explicit LineEdit(QTextCursor& cursor) : cursor_(cursor) { cursor_.beginEditBlock(); }
-    ~LineEdit() { cursor_.endEditBlock(); }
-    LineEdit(const LineEdit&) = delete;
-    LineEdit& operator=(const LineEdit&) = delete;
-
-private:
-    QTextCursor& cursor_;
-};
-
-}  // namespace
-
-Transcript::Transcript(QObject* parent) : QObject(parent), document_(new QTextDocument(this)) {
+Transcript::Transcript(QObject* parent)
+    : QObject(parent), document_(new QTextDocument(this)), saver_(std::make_unique<LogSaver>()) {
     // The transcript only grows; an undo history would keep a second copy of it.
     document_->setUndoRedoEnabled(false);
     QFont font(kFontFamily);
@@ -34,6 +19,9 @@ Transcript::Transcript(QObject* parent) : QObject(parent), document_(new QTextDo
     document_->setDefaultFont(font);
     cursor_ = QTextCursor(document_);
 }
+
+// The document goes with this object; an edit still open needs no layout any more.
+Transcript::~Transcript() = default;
 
 QString Transcript::plainText() const {
     return document_->toPlainText();
@@ -56,11 +44,48 @@ const QTextCharFormat& Transcript::formatFor(const Style& style) {
     return it.value();
 }
 
+void Transcript::endBurst() {
+    endPosted_ = false;
+    closeEdit();
+}
+
+void Transcript::closeEdit() {
+    if (editOpen_) {
+        editOpen_ = false;
+        cursor_.endEditBlock();
+    }
+}
+
+// setPosition, not movePosition(End): a cursor movement lays out the block it starts from,
+// which for a shown document would mean one layout per line after all.
 void Transcript::beginLine(const Style& style) {
-    cursor_.movePosition(QTextCursor::End);
+    if (!editOpen_) {
+        editOpen_ = true;
+        cursor_.beginEditBlock();
+        chunkLines_ = 0;
+        chunkStartBlocks_ = document_->blockCount();
+        if (!endPosted_) {
+            endPosted_ = true;
+            QMetaObject::invokeMethod(this, &Transcript::endBurst, Qt::QueuedConnection);
+        }
+    }
+    ++revision_;
+    cursor_.setPosition(document_->characterCount() - 1);
     if (!document_->isEmpty()) {
         cursor_.insertBlock(QTextBlockFormat(), formatFor(style));
     }
+}
+
+// A burst that outgrows the transcript it started on (a window just opened, or a loop that
+// does not come back soon) is cut into edits that double in size: a short transcript is laid
+// out at once, and a long burst still costs a few layouts, not one per line.
+void Transcript::endLine() {
+    saver_->lineAppended(*document_);
+    ++chunkLines_;
+    if (chunkLines_ >= chunkStartBlocks_) {
+        closeEdit();
+    }
+    emit lineAppended();
 }
 
 void Transcript::insert(const QString& text, const Style& style) {
@@ -70,13 +95,10 @@ void Transcript::insert(const QString& text, const Style& style) {
 }
 
 void Transcript::appendLine(const QString& text, const QColor& colour) {
-    {
-        LineEdit edit(cursor_);
-        const Style style{true, false, false, colour};
-        beginLine(style);
-        insert(text, style);
-    }
-    emit lineAppended();
+    const Style style{true, false, false, colour};
+    beginLine(style);
+    insert(text, style);
+    endLine();
 }
 
 void Transcript::AddUserMessage(const QString& user, const QString& text) {
@@ -89,11 +111,10 @@ void Transcript::AddImportantMessage(const QString& user, const QString& message
 
 void Transcript::appendTalk(const QString& user, const QString& text, bool important) {
     appendTalkPieces(user, text, important);
-    emit lineAppended();
+    endLine();
 }
 
 void Transcript::appendTalkPieces(const QString& user, const QString& text, bool important) {
-    LineEdit edit(cursor_);
     const Style nameStyle{true, false, false, important ? kImportantName : kTalkName};
     beginLine(nameStyle);
     insert(user, nameStyle);
@@ -204,15 +225,14 @@ QByteArray Transcript::toRtf() const {
     return rtf::WriteDocument(*document_);
 }
 
-bool Transcript::saveLog(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const QByteArray data = toRtf();
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+bool Transcript::saveLog(const QString& path) {
+    return saver_->save(*document_, revision_, path);
+}
+
+void Transcript::saveLogInBackground(const QString& path) {
+    saver_->saveInBackground(*document_, revision_, path);
+}
+
+void Transcript::waitForSaves() {
+    saver_->waitForSaves();
 }

@@ -8,7 +8,10 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <memory>
+
 class QTextDocument;
+class LogSaver;
 
 // The transcript of one conversation window: a rich-text document that is only ever appended
 // to at its end. Every piece is Tahoma 9 with its own bold, italic, underline and colour; the
@@ -19,6 +22,7 @@ class Transcript : public QObject {
 
 public:
     explicit Transcript(QObject* parent = nullptr);
+    ~Transcript() override;
 
     QTextDocument* document() const { return document_; }
     QString plainText() const;
@@ -43,10 +47,18 @@ public:
     // The link word at the caret, or an empty string when the caret is not inside a link.
     QString linkAtCaret(int caret) const;
 
+    // Lines arriving together go into the document as one edit, so a shown document lays
+    // them out once; the edit ends when the event loop runs again, or here.
+    void endBurst();
+
     QByteArray toRtf() const;
-    // Writes the whole transcript as RTF, replacing the previous save atomically. Failures
-    // leave the previous file in place and return false; the next save tries again.
-    bool saveLog(const QString& path) const;
+    // Writes the whole transcript as RTF, replacing the previous save atomically, and waits
+    // for the write. Failures leave the previous file in place and return false; the next save
+    // tries again. A save with nothing new since the last one to the same file writes nothing.
+    bool saveLog(const QString& path);
+    // The same save with the disk write on a worker thread; see waitForSaves().
+    void saveLogInBackground(const QString& path);
+    void waitForSaves();
 
 signals:
     // After every line kind's last piece; the view follows the newest line on it.
@@ -61,6 +73,8 @@ private:
     };
 
     const QTextCharFormat& formatFor(const Style& style);
+    void closeEdit();
+    void endLine();
     void beginLine(const Style& style);
     void insert(const QString& text, const Style& style);
     void appendLine(const QString& text, const QColor& colour);
@@ -70,6 +84,13 @@ private:
 
     QTextDocument* document_;
     QTextCursor cursor_;
+    bool editOpen_ = false;
+    bool endPosted_ = false;
+    int chunkLines_ = 0;
+    int chunkStartBlocks_ = 0;
+    // Counts appended lines: a save with the same count has nothing new to write.
+    quint64 revision_ = 0;
+    std::unique_ptr<LogSaver> saver_;
     // Formats by style: a line kind uses a handful, built once.
     QHash<quint32, QTextCharFormat> formats_;
 };

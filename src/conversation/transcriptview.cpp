@@ -42,6 +42,7 @@ void TranscriptView::scheduleFollow() {
 
 void TranscriptView::followNewestLine() {
     followPending_ = false;
+    transcript_->endBurst();
     // While the user searches, new lines must not pull the view away from a match; the view
     // follows again once the find bar is closed.
     if (findBar_ && findBar_->isVisible()) {
@@ -144,6 +145,19 @@ void TranscriptView::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
     placeFindBar();
     highlightVisibleMatches();
+}
+
+// Clicks and selections hit-test against the layout: lines still in an open edit join it
+// first.
+bool TranscriptView::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: transcript_->endBurst(); break;
+        default: break;
+    }
+    return QPlainTextEdit::viewportEvent(event);
 }
 
 void TranscriptView::mouseReleaseEvent(QMouseEvent* event) {

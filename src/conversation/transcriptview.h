@@ -34,6 +34,7 @@ signals:
     void mouseReleased(Qt::MouseButton button, const QPoint& globalPos);
 
 protected:
+    bool viewportEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

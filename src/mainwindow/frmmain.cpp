@@ -239,13 +239,6 @@ void frmMain::buildTop() {
     picMyAds_ = new AdTextStrip(picTop_);
     picMyAds_->setGeometry(0, 56, 432, 23);
     buildNewsPanel();
-    if (webViews_) {
-        webAds_ = webViews_(picTop_, QUrl(WebHostAddress() + QLatin1Char('/')));
-    }
-    if (webAds_) {
-        webAds_->widget()->setAccessibleName(QStringLiteral("Werbung"));
-        webAds_->widget()->hide();
-    }
     picAni_ = new StatusPanel(picTop_);
     mp3Line_ = new Mp3PlayerLine(picMyAds_);
     mp3Line_->setGeometry(0, 0, picMyAds_->width(), picMyAds_->height());
@@ -388,7 +381,7 @@ QWidget* frmMain::adsView() const {
 // instead of an error page.
 void frmMain::loadAds() {
     QString path;
-    if (!WriteAdsPage(&path) || !webAds_) {
+    if (!WriteAdsPage(&path) || !webViews_) {
         return;
     }
     auto* network = new QNetworkAccessManager(this);
@@ -397,12 +390,26 @@ void frmMain::loadAds() {
         const bool reachable = reply->error() == QNetworkReply::NoError;
         reply->deleteLater();
         network->deleteLater();
-        if (reachable && webAds_) {
-            webAds_->navigate(QUrl::fromLocalFile(path));
-            webAds_->widget()->show();
-            webAds_->widget()->raise();
+        if (reachable) {
+            showAds(path);
         }
     });
+}
+
+// The view is made only now: a web view starts the web engine and its helper processes, which
+// a frame without advertising never needs.
+void frmMain::showAds(const QString& path) {
+    if (!webAds_) {
+        webAds_ = webViews_(picTop_, QUrl(WebHostAddress() + QLatin1Char('/')));
+        if (!webAds_) {
+            return;
+        }
+        webAds_->widget()->setAccessibleName(QStringLiteral("Werbung"));
+        layoutTop();
+    }
+    webAds_->navigate(QUrl::fromLocalFile(path));
+    webAds_->widget()->show();
+    webAds_->widget()->raise();
 }
 
 void frmMain::layoutTop() {

@@ -101,6 +101,7 @@ private:
     void buildWindowKeys();
     void layoutTop();
     void loadAds();
+    void showAds(const QString& path);
     void showAbout();
     void onToolAction(const QString& key, bool checked);
     void openOptions();

@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 
 #include <QMouseEvent>
+#include <QWindow>
 #include <QPainter>
 
 StatusPanel::StatusPanel(QWidget* parent, std::unique_ptr<ISystemProbe> source)
@@ -24,6 +25,7 @@ StatusPanel::StatusPanel(QWidget* parent, std::unique_ptr<ISystemProbe> source)
     };
     model_.Memory = [this] { return MemorySharesOf(memory_.Read()); };
 
+    shown_ = model_.image();
     CpuProbe.Initialize();
     tmrAni_.setInterval(kAniInterval);
     tmrCpuUsage_.setInterval(kCpuInterval);
@@ -33,11 +35,37 @@ StatusPanel::StatusPanel(QWidget* parent, std::unique_ptr<ISystemProbe> source)
     tmrCpuUsage_.start();
 }
 
-StatusPanel::~StatusPanel() = default;
+StatusPanel::~StatusPanel() {
+    if (watched_ && watched_ != this) {
+        watched_->removeEventFilter(this);
+    }
+}
 
+// The animation's state moves on at every step, as its timings require, but a picture is
+// drawn only where it can be seen and at most at the frame rate: the steps in between would be
+// painted over before anyone saw them. An unchanged picture (the clock between its seconds) is
+// not sent to the screen again.
 void StatusPanel::AnimationStep() {
-    model_.Step();
-    update();
+    const bool draw =
+        canBeSeen() && (!frameClock_.isValid() || frameClock_.hasExpired(kFrameInterval));
+    model_.Step(draw);
+    if (!draw) {
+        return;
+    }
+    frameClock_.start();
+    if (model_.image() != shown_) {
+        shown_ = model_.image();
+        update();
+    }
+}
+
+bool StatusPanel::canBeSeen() const {
+    if (!isVisible()) {
+        return false;
+    }
+    const QWidget* top = window();
+    const QWindow* handle = top->windowHandle();
+    return !top->isMinimized() && handle && handle->isExposed();
 }
 
 void StatusPanel::SampleCpu() {
@@ -46,7 +74,64 @@ void StatusPanel::SampleCpu() {
 
 void StatusPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawImage(0, 0, model_.image());
+    p.drawImage(0, 0, shown_);
+}
+
+void StatusPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    watchWindow();
+    if (!window()->isMinimized()) {
+        resumeSeen();
+    }
+}
+
+void StatusPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    pauseUnseen();
+}
+
+void StatusPanel::watchWindow() {
+    QWidget* top = window();
+    if (top != watched_) {
+        if (watched_) {
+            watched_->removeEventFilter(this);
+        }
+        watched_ = top;
+        watched_->installEventFilter(this);
+    }
+}
+
+bool StatusPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watched_ && event->type() == QEvent::WindowStateChange) {
+        if (watched_->isMinimized()) {
+            pauseUnseen();
+        } else if (isVisible()) {
+            resumeSeen();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StatusPanel::pauseUnseen() {
+    if (tmrAni_.isActive()) {
+        tmrAni_.stop();
+        paused_ = true;
+        pausedAt_ = model_.Clock();
+    }
+}
+
+void StatusPanel::resumeSeen() {
+    if (!paused_) {
+        return;
+    }
+    paused_ = false;
+    const double missed = (model_.Clock() - pausedAt_) * 1000.0 / kAniInterval;
+    const int steps = int(qBound(0.0, missed, double(kMaxCatchUpSteps)));
+    for (int i = 0; i < steps; ++i) {
+        model_.Step(false);
+    }
+    frameClock_.invalidate();
+    tmrAni_.start();
 }
 
 void StatusPanel::mouseReleaseEvent(QMouseEvent* event) {

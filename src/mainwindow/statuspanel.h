@@ -3,6 +3,8 @@
 #include "mainwindow/statuspanelmodel.h"
 #include "platform/systemprobes.h"
 
+#include <QElapsedTimer>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,6 +17,10 @@ class StatusPanel : public QWidget {
 public:
     static constexpr int kAniInterval = 10;
     static constexpr int kCpuInterval = 500;
+    // At most this often a new picture: the steps between frames only move the state on.
+    static constexpr int kFrameInterval = 40;
+    // The most steps made up for after a pause (five minutes' worth).
+    static constexpr int kMaxCatchUpSteps = 30000;
 
     // source: where CPU and memory figures come from; null = the running system.
     explicit StatusPanel(QWidget* parent = nullptr, std::unique_ptr<ISystemProbe> source = {});
@@ -35,8 +41,21 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // While the panel cannot be seen (hidden, or its window minimised) the animation timer
+    // sleeps; back on the screen, the steps missed meanwhile are made up for without drawing,
+    // so the scenes keep their timings. A user's stop is left alone.
+    void pauseUnseen();
+    void resumeSeen();
+    void watchWindow();
+
+    // Shown, not minimised and on the screen.
+    bool canBeSeen() const;
+
     std::unique_ptr<ISystemProbe> source_;
     CpuUsageProbe CpuProbe;
     MemoryProbe memory_;
@@ -44,4 +63,9 @@ private:
     qint16 cpuUsage_ = 0;
     QTimer tmrAni_;
     QTimer tmrCpuUsage_;
+    QElapsedTimer frameClock_;
+    QImage shown_;  // the picture on the screen
+    bool paused_ = false;
+    double pausedAt_ = 0;  // on the model's clock
+    QWidget* watched_ = nullptr;
 };

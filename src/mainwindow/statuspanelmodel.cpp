@@ -55,7 +55,7 @@ QString StatusPanelModel::userText() const {
     return QString::number(inputs_.OnlineUserCount) + QStringLiteral(" User");
 }
 
-void StatusPanelModel::Step() {
+void StatusPanelModel::Step(bool draw) {
     inputs_ = Inputs();
     switch (state_.Scene) {
         case 0:
@@ -70,37 +70,51 @@ void StatusPanelModel::Step() {
                 startScene(2);
                 break;
             }
-            clear();
-            drawWave(kWaveWidth);
-            printUserText();
-            break;
-        case 2:
-            clear();
-            drawWave(state_.Count);
-            // Fades towards dark: the value only falls, and never below black.
-            textColor_ = textColor_ > 300 ? textColor_ - 300 : 0;
-            printUserText();
-            if (--state_.Count <= 0) {
-                startScene(3);
+            if (draw) {
+                clear();
+                drawWave(kWaveWidth);
+                printUserText();
             }
+            advanceWave();
             break;
-        case 3: noiseStep(4, false); break;
+        case 2: waveRunOutStep(draw); break;
+        case 3: noiseStep(4, false, draw); break;
         case 4:
             if (elapsed() > 80) {
                 startScene(5);
                 break;
             }
-            drawClock();
+            if (draw) {
+                drawClock();
+            }
             break;
-        case 5: noiseStep(6, true); break;
+        case 5: noiseStep(6, true, draw); break;
         case 6:
             if (elapsed() > 15) {
                 startScene(7);
                 break;
             }
-            drawGauges();
+            if (draw) {
+                drawGauges();
+            }
             break;
         default: state_.Scene = 1; break;
+    }
+}
+
+void StatusPanelModel::waveRunOutStep(bool draw) {
+    if (draw) {
+        clear();
+        drawWave(state_.Count);
+    }
+    advanceWave();
+    // Fades towards dark: the value only falls, and never below black.
+    textColor_ = textColor_ > 300 ? textColor_ - 300 : 0;
+    if (draw) {
+        printUserText();
+    }
+    if (--state_.Count <= 0) {
+        startScene(3);
     }
 }
 
@@ -117,6 +131,9 @@ void StatusPanelModel::drawWave(int lastX) {
             image_.setPixel(x, py, red);
         }
     }
+}
+
+void StatusPanelModel::advanceWave() {
     state_.Angle = qint16((state_.Angle + 1) % 360);
 }
 
@@ -127,9 +144,9 @@ void StatusPanelModel::printUserText() {
     p.drawText(QPoint(3, 61 + p.fontMetrics().ascent()), userText());
 }
 
-void StatusPanelModel::noiseStep(qint16 nextScene, bool resetText) {
+void StatusPanelModel::noiseStep(qint16 nextScene, bool resetText, bool draw) {
     const int level = state_.Level;
-    for (int x = 0; x <= kWaveWidth; ++x) {
+    for (int x = 0; draw && x <= kWaveWidth; ++x) {
         QRgb grey = 0;
         for (int y = 0; y <= kWaveWidth; ++y) {
             if (y % 4 == 0) {

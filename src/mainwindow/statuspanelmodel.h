@@ -44,7 +44,9 @@ public:
     // Read only while the gauges show.
     std::function<MemoryShares()> Memory;
 
-    void Step();
+    // One step of the animation. Without draw the state moves on exactly as with it, and the
+    // image is left alone: every scene paints the whole picture again at its next drawn step.
+    void Step(bool draw = true);
 
     const StatusPanelState& state() const { return state_; }
     StatusPanelState& state() { return state_; }
@@ -65,8 +67,10 @@ private:
     double elapsed() const;
     void clear();
     void drawWave(int lastX);
+    void advanceWave();
+    void waveRunOutStep(bool draw);
     void printUserText();
-    void noiseStep(qint16 nextScene, bool resetText);
+    void noiseStep(qint16 nextScene, bool resetText, bool draw);
     void drawClock();
     void drawGauges();
     void drawBar(int top, double value);

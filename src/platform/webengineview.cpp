@@ -1,5 +1,7 @@
 #include "platform/webengineview.h"
 
+#include "platform/webenginestart.h"
+
 #include <QOpenGLWidget>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -10,9 +12,10 @@ namespace {
 // without OpenGL makes Qt create that window anew, and the new window forgets that it was
 // maximised. A hidden OpenGL child, there before the window is first shown, has the window
 // made for OpenGL from the start.
+// Page views drawn in software (see webenginestart.cpp) need no such window.
 void prepareWindowForPageViews(QWidget* window) {
     const QString name = QStringLiteral("pageViewSurface");
-    if (!window || window->testAttribute(Qt::WA_WState_Created) ||
+    if (!window || !PageViewsUseOpenGL() || window->testAttribute(Qt::WA_WState_Created) ||
         window->findChild<QOpenGLWidget*>(name, Qt::FindDirectChildrenOnly)) {
         return;
     }

@@ -121,6 +121,30 @@ TEST_P(ChannelCloseTest, SendsOneLeaveAndUnregisters) {
         socket->takeSentLines().filter(QRegularExpression(QStringLiteral("^\\+"))).isEmpty());
 }
 
+// A line that came after the last autosave is in the log file once the window is gone,
+// however it went.
+TEST_P(ChannelCloseTest, KeepsTheLastLinesInTheLogFile) {
+    frmChannel* window = joinRoom(QStringLiteral("Raum"));
+    ASSERT_NE(window, nullptr);
+    window->AutoSaveLog();
+    server(QStringLiteral("*Raum#G#alice#gerade angekommen"));
+    const QString path = window->logFilePath();
+    switch (GetParam()) {
+        case CloseBy::SubWindow: subWindowOf(window)->close(); break;
+        case CloseBy::ChannelMenu:
+            App().PopupChannel = window;
+            frame()->channelMenu()->actions().at(0)->trigger();
+            break;
+        case CloseBy::Unload: window->Unload(); break;
+        case CloseBy::FrameExit: frame()->close(); break;
+        case CloseBy::FrameDeleted: windows.reset(); break;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_TRUE(file.readAll().contains(": gerade angekommen"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, ChannelCloseTest,
                          ::testing::Values(CloseBy::SubWindow, CloseBy::ChannelMenu,
                                            CloseBy::Unload, CloseBy::FrameExit,

@@ -88,6 +88,18 @@ TEST_F(DialogWindowTest, ClosingSendsNothingAndUnregisters) {
     EXPECT_FALSE(fresh->transcript()->plainText().contains(QStringLiteral("Hallo")));
 }
 
+TEST_F(DialogWindowTest, ClosingKeepsTheLastLinesInTheLogFile) {
+    server(QStringLiteral("-bob#G#Hallo"));
+    frmDialog* window = dialog(QStringLiteral("bob"));
+    ASSERT_NE(window, nullptr);
+    const QString path = window->logFilePath();
+    subWindowOf(window)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_TRUE(file.readAll().contains(": Hallo"));
+}
+
 TEST_F(DialogWindowTest, RightClickInTranscriptDoesNothing) {
     server(QStringLiteral("-bob#G#Hallo http://example.org"));
     frmDialog* window = dialog(QStringLiteral("bob"));

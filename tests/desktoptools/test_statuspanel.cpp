@@ -5,6 +5,9 @@
 #include <QList>
 #include <QTest>
 
+#include <functional>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,6 +217,32 @@ TEST_F(StatusPanelModelTest, TimedSceneWhoseLimitPassedWhileStoppedEndsAtTheNext
     EXPECT_EQ(model.state().Scene, 2);
 }
 
+// Steps that are not drawn (the panel cannot be seen) move the state on exactly as drawn ones
+// do, through every scene, and leave the picture alone.
+TEST_F(StatusPanelModelTest, UndrawnStepsMoveTheStateOnAlike) {
+    StatusPanelModel quiet;
+    quiet.Clock = model.Clock;
+    quiet.TimeOfDay = model.TimeOfDay;
+    quiet.Random = model.Random;
+    quiet.Inputs = model.Inputs;
+    quiet.Memory = model.Memory;
+    const QImage blank = quiet.image();
+    for (int step = 0; step < 1200; ++step) {
+        if (step % 150 == 149) {
+            now += 40;  // ends whichever timed scene is running
+        }
+        model.Step();
+        quiet.Step(false);
+        const StatusPanelState& a = model.state();
+        const StatusPanelState& b = quiet.state();
+        ASSERT_EQ(std::tie(a.Scene, a.Angle, a.SceneStart, a.Level, a.Rising, a.Count),
+                  std::tie(b.Scene, b.Angle, b.SceneStart, b.Level, b.Rising, b.Count))
+            << "step " << step;
+        ASSERT_EQ(model.textColorValue(), quiet.textColorValue()) << "step " << step;
+    }
+    EXPECT_EQ(quiet.image(), blank);
+}
+
 class StatusPanelWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetProgramState(); }
@@ -229,6 +258,66 @@ TEST_F(StatusPanelWidgetTest, ShowsTheUserCountOfTheProgram) {
     EXPECT_EQ(panel.size(), QSize(81, 81));
     EXPECT_EQ(panel.aniTimer().interval(), 10);
     EXPECT_EQ(panel.cpuTimer().interval(), 500);
+}
+
+// A panel that cannot be seen draws nothing; its animation moves on all the same.
+TEST_F(StatusPanelWidgetTest, DrawsOnlyWhenItCanBeSeen) {
+    StatusPanel panel;
+    const QImage blank = panel.model().image();
+    for (int i = 0; i < 51; ++i) {
+        panel.AnimationStep();
+    }
+    EXPECT_EQ(panel.model().state().Angle, 50);
+    EXPECT_EQ(panel.model().image(), blank);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    panel.AnimationStep();
+    EXPECT_EQ(panel.model().state().Angle, 51);
+    EXPECT_NE(panel.model().image(), blank);
+}
+
+// Out of sight (hidden, or its window minimised) the animation timer sleeps; back on the
+// screen the missed steps are made up for. An animation the user stopped stays stopped.
+TEST_F(StatusPanelWidgetTest, SleepsOutOfSightAndCatchesUp) {
+    QWidget top;
+    auto* panel = new StatusPanel(&top);
+    double now = 100;
+    panel->model().Clock = [&now] { return now; };
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    panel->AnimationStep();  // into the wave
+    const QTimer& timer = panel->aniTimer();
+    ASSERT_TRUE(timer.isActive());
+    const auto angle = [panel] { return int(panel->model().state().Angle); };
+    const int start = angle();
+
+    const struct {
+        const char* way;
+        std::function<void()> away;
+        std::function<void()> back;
+    } ways[] = {
+        {"panel hidden", [&] { panel->hide(); }, [&] { panel->show(); }},
+        {"window minimised", [&] { top.setWindowState(Qt::WindowMinimized); },
+         [&] { top.setWindowState(Qt::WindowNoState); }},
+    };
+    int expected = start;
+    for (const auto& w : ways) {
+        w.away();
+        EXPECT_FALSE(timer.isActive()) << w.way;
+        now += 0.5;
+        w.back();
+        EXPECT_TRUE(timer.isActive()) << w.way;
+        expected += 50;
+        EXPECT_EQ(angle(), expected) << w.way;
+    }
+
+    QTest::mouseClick(panel, Qt::LeftButton);
+    ASSERT_FALSE(timer.isActive());
+    panel->hide();
+    now += 0.5;
+    panel->show();
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(angle(), expected);
 }
 
 TEST_F(StatusPanelWidgetTest, ClickStopsAndRestartsTheAnimation) {

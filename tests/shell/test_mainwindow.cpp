@@ -94,6 +94,15 @@ TEST_F(MainWindowTest, ToolBarCommandsSendTheirLines) {
     EXPECT_TRUE(browsers().isEmpty());
 }
 
+// A web view starts the web engine and its helper processes: the frame makes none until one
+// is to be shown (the advertising view only once its server answers).
+TEST_F(MainWindowTest, NoWebViewUntilOneIsShown) {
+    EXPECT_EQ(main->adsView(), nullptr);
+    EXPECT_TRUE(main->findChildren<FakeWebView*>().isEmpty());
+    trigger("browser");
+    EXPECT_EQ(main->findChildren<FakeWebView*>().size(), 1);
+}
+
 TEST_F(MainWindowTest, EachBrowserPressOpensOneMoreWindowWithItsTab) {
     trigger("browser");
     trigger("browser");

@@ -1,0 +1,224 @@
+#include "conversation/documentpieces.h"
+#include "conversation/rtfreader.h"
+#include "conversation/rtfwriter.h"
+#include "conversation/transcript.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextDocumentLayout>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Rounds of lines between saves: later rounds bring colours, styles and escapes the earlier
+// ones did not have, so the tables grow between saves.
+const QList<std::function<void(Transcript&)>> kRounds = {
+    [](Transcript& t) { t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("eins")); },
+    [](Transcript&) {},
+    [](Transcript& t) {
+        t.AddJoinMessage(QStringLiteral("anna"), QStringLiteral("Lobby"));
+        t.AddUserMessage(QStringLiteral("anna"), QStringLiteral("/me winkt http://x.de/ä {}"));
+    },
+    [](Transcript& t) {
+        t.AddImportantMessage(QStringLiteral("Admin"), QStringLiteral("Ω ✓ 😀 tab\there"));
+        t.ShowBanlist(QStringLiteral("troll#admin#20021105134502\vx#y#20021105134502"));
+        t.AddLevelChangeMessage(QStringLiteral("bob"), QStringLiteral("op"), 3, 0);
+    },
+    [](Transcript& t) { t.AddWarningMessage(QStringLiteral("\\rtf1 Flood")); },
+};
+
+class SaveWay : public ::testing::TestWithParam<bool> {};
+
+// Each save writes only what came since the last one; the file must still be exactly the RTF
+// of the whole transcript, and read back to the same lines.
+TEST_P(SaveWay, EverySaveHoldsTheWholeTranscript) {
+    const bool background = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("1.1.2024-0.0.0.rtf"));
+    Transcript t;
+    for (int round = 0; round < kRounds.size(); ++round) {
+        kRounds.at(round)(t);
+        if (background) {
+            t.saveLogInBackground(path);
+            t.waitForSaves();
+        } else {
+            ASSERT_TRUE(t.saveLog(path));
+        }
+        const QByteArray saved = fileBytes(path);
+        EXPECT_EQ(saved, t.toRtf()) << "round " << round;
+        const RtfReadResult read = ReadRtf(saved);
+        ASSERT_TRUE(read.ok) << read.error.toStdString();
+        EXPECT_EQ(read.lines, DocumentLines(*t.document())) << "round " << round;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"1.1.2024-0.0.0.rtf"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SaveWay, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Background" : "Now"; });
+
+TEST(AppendingWriter, GrowingDocumentMatchesAFreshWrite) {
+    Transcript t;
+    rtf::AppendingWriter writer;
+    for (const auto& round : kRounds) {
+        round(t);
+        writer.update(*t.document());
+        EXPECT_EQ(writer.rtf(), rtf::WriteDocument(*t.document()));
+    }
+}
+
+// An unchanged transcript is not written again (the marker survives); a new line, or another
+// file, is.
+TEST(SaveLog, NothingNewWritesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("a.rtf"));
+    Transcript t;
+    t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("eins"));
+    ASSERT_TRUE(t.saveLog(path));
+    writeBytes(path, "marker");
+    ASSERT_TRUE(t.saveLog(path));
+    t.saveLogInBackground(path);
+    t.waitForSaves();
+    EXPECT_EQ(fileBytes(path), QByteArray("marker"));
+
+    const QString other = dir.filePath(QStringLiteral("b.rtf"));
+    ASSERT_TRUE(t.saveLog(other));
+    EXPECT_EQ(fileBytes(other), t.toRtf());
+
+    t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("zwei"));
+    t.saveLogInBackground(path);
+    t.waitForSaves();
+    EXPECT_EQ(fileBytes(path), t.toRtf());
+}
+
+// A write that failed in the background is tried again at the next save, new lines or not.
+TEST(SaveLog, FailedBackgroundWriteIsRetried) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("later"));
+    const QString path = folder + QStringLiteral("/x.rtf");
+    Transcript t;
+    t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("eins"));
+    t.saveLogInBackground(path);
+    t.waitForSaves();
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    t.saveLogInBackground(path);
+    t.waitForSaves();
+    EXPECT_EQ(fileBytes(path), t.toRtf());
+}
+
+// Earlier lines are copied from the previous file; when that file is gone (or another one is
+// in its place) the transcript is written whole again, at once or at the next save.
+TEST_P(SaveWay, LogFileReplacedBetweenSavesIsWrittenWholeAgain) {
+    const bool background = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("x.rtf"));
+    Transcript t;
+    const auto save = [&] {
+        if (background) {
+            t.saveLogInBackground(path);
+            t.waitForSaves();
+        } else {
+            EXPECT_TRUE(t.saveLog(path));
+        }
+    };
+    for (const QByteArray& replacement : {QByteArray(), QByteArray("fremd")}) {
+        t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("eins"));
+        save();
+        QFile::remove(path);
+        if (!replacement.isEmpty()) {
+            writeBytes(path, replacement);
+        }
+        t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("zwei"));
+        save();
+        if (background) {
+            save();  // the write that found no usable file is tried again, in whole
+        }
+        EXPECT_EQ(fileBytes(path), t.toRtf()) << replacement.constData();
+    }
+}
+
+// The transcript going away waits for a write still running, so the file is complete.
+TEST(SaveLog, BackgroundWriteIsDoneWhenTheTranscriptIsGone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("x.rtf"));
+    QByteArray expected;
+    {
+        Transcript t;
+        for (int i = 0; i < 2000; ++i) {
+            t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("Zeile %1").arg(i));
+        }
+        expected = t.toRtf();
+        t.saveLogInBackground(path);
+    }
+    EXPECT_EQ(fileBytes(path), expected);
+}
+
+// Lines of one burst are one document edit, ended when the event loop runs again: a shown
+// document then lays them out once. The text is complete at once all the same.
+// Without a layout a document reports no changes; the view's is the one that matters.
+void layOut(Transcript& t) {
+    t.document()->setDocumentLayout(new QPlainTextDocumentLayout(t.document()));
+}
+
+TEST(TranscriptBurst, LinesOfOneBurstAreOneEdit) {
+    Transcript t;
+    layOut(t);
+    for (int i = 0; i < 100; ++i) {
+        t.AddWarningMessage(QStringLiteral("vorher"));
+    }
+    QCoreApplication::processEvents();
+    QSignalSpy changes(t.document(), &QTextDocument::contentsChange);
+    for (int i = 0; i < 20; ++i) {
+        t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("Zeile %1").arg(i));
+    }
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(t.plainText().endsWith(QStringLiteral("bob: Zeile 19")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.count(), 1);
+
+    t.AddWarningMessage(QStringLiteral("neu"));
+    t.endBurst();
+    EXPECT_EQ(changes.count(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.count(), 2) << "an ended burst is not ended twice";
+}
+
+// A burst far longer than the transcript it started on is cut into edits that double in
+// size: the first line of a new transcript at once, then a handful, never one per line.
+TEST(TranscriptBurst, LongBurstIntoShortTranscriptDoublesItsEdits) {
+    Transcript t;
+    layOut(t);
+    QSignalSpy changes(t.document(), &QTextDocument::contentsChange);
+    for (int i = 0; i < 5000; ++i) {
+        t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("Zeile %1").arg(i));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_GE(changes.count(), 10);
+    EXPECT_LE(changes.count(), 15);
+    EXPECT_EQ(t.document()->blockCount(), 5000);
+}
+
+}  // namespace
