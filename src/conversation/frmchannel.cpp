@@ -103,8 +103,11 @@ void frmChannel::Init(const QString& Channel) {
 
 void frmChannel::AddUserMessage(const QString& User, const QString& Text) {
     transcript_->AddUserMessage(User, Text);
-    if (host_ && User != client_.NickName() && highlight_.matches(Text)) {
-        host_->attention(this, User + QStringLiteral(" in ") + myChannel_, Text);
+    if (User != client_.NickName() && highlight_.matches(Text)) {
+        transcript_->MarkLastLine();
+        if (host_) {
+            host_->attention(this, User + QStringLiteral(" in ") + myChannel_, Text);
+        }
     }
 }
 

@@ -105,6 +105,13 @@ void Transcript::AddUserMessage(const QString& user, const QString& text) {
     appendTalk(user, text, false);
 }
 
+void Transcript::MarkLastLine() {
+    QTextCursor line(document_->lastBlock());
+    QTextBlockFormat format = line.blockFormat();
+    format.setBackground(QColor(255, 240, 190));
+    line.setBlockFormat(format);
+}
+
 void Transcript::AddImportantMessage(const QString& user, const QString& message) {
     appendTalk(user, message, true);
 }

@@ -29,6 +29,9 @@ public:
 
     // A talk line; "/me " at the start makes it an action line.
     void AddUserMessage(const QString& user, const QString& text);
+    // Gives the newest line a light background, on screen only: a line that concerns the
+    // user. The saved transcript keeps its text and colours as they were.
+    void MarkLastLine();
     // A server-wide important message: bold throughout, its body red and italic.
     void AddImportantMessage(const QString& user, const QString& message);
     void AddWarningMessage(const QString& text);
