@@ -64,11 +64,14 @@ fi
 # WebEngine refuses its sandbox as root.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 
+next_display=91
 start_display() {  # start_display WIDTHxHEIGHT
   local display=""
-  for n in $(seq 91 120); do
+  # Never the number of a pass before: a display just stopped may still be going away.
+  for n in $(seq "$next_display" 140); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
   done
+  next_display=$(( ${display#:} + 1 ))
   [ -n "$display" ] || { echo "No free X display number." >&2; exit 1; }
   Xvfb "$display" -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
   pids+=($!)
