@@ -14,7 +14,8 @@ set(expected
   bin/velmoraqx
   share/applications/velmoraqx.desktop
   share/icons/hicolor/scalable/apps/velmoraqx.svg
-  ${EXTRA_FILES})
+  share/velmoraqx/English.lng
+  share/velmoraqx/Deutsch.lng)
 foreach(file IN LISTS expected)
   if(NOT EXISTS "${prefix}/${file}")
     file(REMOVE_RECURSE "${prefix}")

@@ -32,5 +32,9 @@ if(NOT VQX_FUZZ)
     list(APPEND VQX_LANG_PACK_FILES ${output})
   endforeach()
   add_custom_target(vqx_lang_packs ALL DEPENDS ${VQX_LANG_PACK_FILES})
+  # An installed client copies these into the user's folder on start (it cannot write beside
+  # its executable there).
+  include(GNUInstallDirs)
+  install(FILES ${VQX_LANG_PACK_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/velmoraqx)
   set(VQX_LANG_PACK_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/lang/packs CACHE INTERNAL "")
 endif()
