@@ -75,14 +75,15 @@ void TranscriptView::openFindBar() {
         connect(findBar_, &FindBar::nextRequested, this, [this] { findNext(false); });
         connect(findBar_, &FindBar::previousRequested, this, [this] { findNext(true); });
         connect(findBar_, &FindBar::closed, this, [this] {
+            setViewportMargins(0, 0, 0, 0);
             setExtraSelections({});
             followNewestLine();
         });
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
                 &TranscriptView::highlightVisibleMatches);
     }
-    placeFindBar();
     findBar_->open();
+    placeFindBar();
 }
 
 void TranscriptView::searchChanged(const QString& text) {
@@ -134,10 +135,13 @@ void TranscriptView::highlightVisibleMatches() {
     setExtraSelections(marks);
 }
 
+// The bar takes a strip above the text rather than covering the first lines.
 void TranscriptView::placeFindBar() {
-    if (findBar_) {
-        const int width = qMin(viewport()->width(), 420);
-        findBar_->setGeometry(viewport()->width() - width, 0, width, findBar_->sizeHint().height());
+    if (findBar_ && !findBar_->isHidden()) {
+        const int height = findBar_->sizeHint().height();
+        setViewportMargins(0, height, 0, 0);
+        const QRect area = contentsRect();
+        findBar_->setGeometry(area.left(), area.top(), area.width(), height);
     }
 }
 

@@ -60,6 +60,8 @@ TEST_F(FindBarWindowTest, CtrlFFromTheTalkLineSearchesTheTranscriptAndEscapeClos
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(bar->field()->hasFocus());
+    // The bar sits above the text instead of covering its first lines.
+    EXPECT_GT(view->viewport()->geometry().top(), bar->geometry().bottom());
 
     QTest::keyClicks(bar->field(), QStringLiteral("kuchen"));
     EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("2 Treffer"));
@@ -85,6 +87,7 @@ TEST_F(FindBarWindowTest, CtrlFFromTheTalkLineSearchesTheTranscriptAndEscapeClos
     QTest::keyClick(bar->field(), Qt::Key_Escape);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(view->extraSelections().isEmpty());
+    EXPECT_LT(view->viewport()->geometry().top(), bar->geometry().bottom());
 }
 
 }  // namespace
