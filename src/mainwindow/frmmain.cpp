@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -638,6 +639,29 @@ void frmMain::addChildWindow(MdiChild* child) {
         }
     }
     sub->show();
+    // The child area cascades new windows, and a window's own placement comes after this; on
+    // a small screen either can leave the window partly outside, where its controls cannot be
+    // reached. Once the window has settled, it is moved back inside (never resized).
+    QTimer::singleShot(0, sub, [this, sub] { keepInsideChildArea(sub); });
+}
+
+void frmMain::keepInsideChildArea(QMdiSubWindow* sub) {
+    const QRect area = mdiArea_->viewport()->rect();
+    if (sub->isMaximized() || sub->isMinimized() || area.isEmpty()) {
+        return;
+    }
+    QRect place = sub->geometry();
+    if (place.right() > area.right()) {
+        place.moveRight(area.right());
+    }
+    if (place.bottom() > area.bottom()) {
+        place.moveBottom(area.bottom());
+    }
+    place.moveLeft(qMax(place.left(), area.left()));
+    place.moveTop(qMax(place.top(), area.top()));
+    if (place.topLeft() != sub->pos()) {
+        sub->move(place.topLeft());
+    }
 }
 
 frmBrowser* frmMain::NewBrowserWindow() {

@@ -53,6 +53,8 @@ public:
 
     // Child windows.
     void addChildWindow(MdiChild* child);
+    // Moves a child that reaches past the child area's right or bottom edge back inside.
+    void keepInsideChildArea(QMdiSubWindow* sub);
     frmBrowser* NewBrowserWindow();
     // Where browser windows write their favourites page (the user's runtime folder by default).
     void setFavouritesPath(const QString& path) { favouritesPath_ = path; }

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -88,6 +90,39 @@ TEST_F(FindBarWindowTest, CtrlFFromTheTalkLineSearchesTheTranscriptAndEscapeClos
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(view->extraSelections().isEmpty());
     EXPECT_LT(view->viewport()->geometry().top(), bar->geometry().bottom());
+}
+
+}  // namespace
+
+namespace {
+
+class ChildPlacementTest : public WindowsTest {};
+
+TEST_F(ChildPlacementTest, NewWindowsStayInsideASmallChildArea) {
+    frame()->resize(1024, 768);
+    frame()->show();
+    QTest::qWait(20);  // the frame lays out its child area
+    QStringList rooms;
+    for (int i = 0; i < 8; ++i) {
+        rooms << QStringLiteral("Raum%1").arg(i);
+        joinRoom(rooms.last());
+    }
+    server(QStringLiteral("-bob#G#hallo"));
+    QCoreApplication::processEvents();
+    const QRect area = frame()->childArea()->viewport()->rect();
+    ASSERT_FALSE(area.isEmpty());
+    for (QMdiSubWindow* sub : frame()->childArea()->subWindowList()) {
+        SCOPED_TRACE(qPrintable(sub->windowTitle()));
+        if (sub->width() <= area.width()) {
+            EXPECT_LE(sub->geometry().right(), area.right())
+                << sub->geometry().x() << "," << sub->geometry().width() << " in " << area.width();
+        }
+        if (sub->height() <= area.height()) {
+            EXPECT_LE(sub->geometry().bottom(), area.bottom());
+        }
+        EXPECT_GE(sub->x(), 0);
+        EXPECT_GE(sub->y(), 0);
+    }
 }
 
 }  // namespace
