@@ -13,6 +13,7 @@ add_library(vqx_session STATIC
   mainwindow/taskbarmodel.cpp
   mainwindow/webpages.cpp
   mainwindow/toplayout.cpp
+  platform/webviewreports.cpp
   mainwindow/roomlistrules.cpp
   web/whoisrules.cpp
   mainwindow/optionstree.cpp

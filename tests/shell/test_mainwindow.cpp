@@ -290,6 +290,23 @@ TEST_F(MainWindowTest, TypedAddressIsOpenedAsTyped) {
     EXPECT_EQ(view->calls, QStringList{"navigate http://a/"});
 }
 
+TEST_F(MainWindowTest, AddressBoxNavigatesToWhatWasTyped) {
+    frmBrowser* browser = main->NewBrowserWindow();
+    FakeWebView* view = viewOf(browser);
+    const QList<QPair<QString, QStringList>> cases = {
+        {"ftp.example.invalid", {"navigate http://ftp.example.invalid"}},
+        {"localhost:8080/seite", {"navigate http://localhost:8080/seite"}},
+        {"about:blank", {"navigate about:blank"}},
+        {"   ", {}},
+    };
+    for (const auto& [typed, expected] : cases) {
+        view->calls.clear();
+        browser->addressBox()->setEditText(typed);
+        QTest::keyClick(browser->addressBox(), Qt::Key_Return);
+        EXPECT_EQ(view->calls, expected) << typed.toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, TabClickActivatesItsOwnWindow) {
     frmBrowser* first = main->NewBrowserWindow();
     frmBrowser* second = main->NewBrowserWindow();
