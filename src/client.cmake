@@ -7,6 +7,7 @@ add_library(vqx_session STATIC
   session/roomdata.cpp
   session/sessionrouter.cpp
   session/reconnector.cpp
+  session/windowquota.cpp
   session/frmruvadov.cpp
   session/logincontroller.cpp
   app/windowregistry.cpp
