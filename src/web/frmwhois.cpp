@@ -49,7 +49,9 @@ QLabel* frmWhois::valueLabel(const QString& caption, int row) {
     value->setFont(UiFont(9, true));
     value->setGeometry(WhoisTwipsRect(1680, rowTop(row), 3135, 255));
     value->setTextFormat(Qt::PlainText);
-    // Read as the value it shows; the caption labels it through its buddy.
+    // Screen readers read the value itself (a label's accessible name is its text); the caption
+    // without its colon says which value it is.
+    value->setAccessibleDescription(caption.chopped(1));
     name->setBuddy(value);
     return value;
 }
