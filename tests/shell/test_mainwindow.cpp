@@ -317,6 +317,32 @@ TEST_F(MainWindowTest, TabClickActivatesItsOwnWindow) {
     EXPECT_EQ(main->childArea()->activeSubWindow()->widget(), second);
 }
 
+// Deleted without being closed first (as when the program ends), the frame takes its child
+// area, its task bar and the child windows with it. Whatever they signal on their way out must
+// not reach the frame any more: it is half destroyed by then.
+TEST_F(MainWindowTest, DeletingTheFrameReachesNoFrameSlot) {
+    int second = 0;
+    taskbar.setClock([&second] { return second++; });  // no selection is held back
+    main->NewBrowserWindow();
+    main->NewBrowserWindow();
+    QMdiArea* area = main->childArea();
+    QMdiSubWindow* sub = area->subWindowList().first();
+    QTabBar* bar = main->taskBar();
+    QSignalSpy selected(&taskbar, &TaskbarModel::selectionChanged);
+    int tabsLeft = -1;
+    // The frame's own part is gone when it signals its destruction; its children are not yet.
+    QObject::connect(main, &QObject::destroyed, [&] {
+        emit area->subWindowActivated(sub);
+        emit taskbar.tabRemoved(0);
+        tabsLeft = bar->count();
+    });
+    delete main.data();
+    EXPECT_EQ(selected.count(), 0) << "the destroyed frame selected a task-bar tab";
+    EXPECT_EQ(tabsLeft, 2) << "the destroyed frame changed its task bar";
+    EXPECT_TRUE(taskbar.tabs().isEmpty());
+    EXPECT_TRUE(App().TaskbarWindows.isEmpty());
+}
+
 TEST_F(MainWindowTest, ClosingUnloadsChildrenThenLogsOut) {
     main->NewBrowserWindow();
     main->NewBrowserWindow();
