@@ -59,7 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
         StatCase{"Garbage", "cpu  ten 20 30 40\n", false, 0, 0},
         StatCase{"NegativeCount", "cpu  -1 2 3 4\n", false, 0, 0},
         StatCase{"Overflowing", "cpu  18446744073709551615 1 1 1\n", false, 0, 0},
-        StatCase{"BinaryNoise", QByteArray("\0\xff\x01cpu\0", 8), false, 0, 0}),
+        // Split literal: a hex escape would swallow the "c" of "cpu".
+        StatCase{"BinaryNoise",
+                 QByteArray("\0\xff\x01"
+                            "cpu\0",
+                            7),
+                 false, 0, 0},
+        StatCase{"TokenInBinaryNoise", QByteArray("\0\xff\x01\ncpu \x01\x02\x03\x04\n", 13), false,
+                 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MeminfoCase {
