@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false, 0, 0},
         StatCase{"TokenInBinaryNoise", QByteArray("\0\xff\x01\ncpu \x01\x02\x03\x04\n", 13), false,
                  0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct MeminfoCase {
     const char* name;
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         MeminfoCase{"AvailableAboveTotalIsCut",
                     "MemTotal: 100 kB\nMemAvailable: 900 kB\nSwapTotal: 10 kB\nSwapFree: 50 kB\n",
                     100, 100, 10, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CpuLoadPercent, BusyShareRoundedFromIdleAndTime) {
     struct {

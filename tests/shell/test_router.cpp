@@ -214,7 +214,7 @@ TEST_P(RouterTableTest, RoutesEventToWindowOperations) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RouterTableTest, ::testing::ValuesIn(kRoutes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SessionTest, LoginErrorTextsPerCode) {
     const std::pair<qint16, const char*> rows[] = {
