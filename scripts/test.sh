@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test, then gives the receive-path
-# fuzzer a short run under AddressSanitizer and UBSan. Exits non-zero when anything fails.
+# Installs what is missing, builds everything and runs every test, runs the suites that need no
+# page engine once more under AddressSanitizer, LeakSanitizer and UBSan, then gives the fuzzers a
+# short run. Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,36 @@ cmake --build build -j"$jobs"
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+# The sanitized run. The default suites cover the core, the protocol, the session logic, the
+# conversation pieces and quorvixd, which build without the frame and the page engine; the
+# frame's suites would double the build time. VQX_SANITIZE_SUITES names other suites, "all"
+# takes every suite and "none" skips the run.
+default_suites="test_core test_protocol test_session test_transcript test_talk test_userlist
+  test_quorvixd_units test_quorvixd_protocol test_quorvixd_web test_quorvixd_endtoend
+  test_web_server"
+suites=${VQX_SANITIZE_SUITES:-$default_suites}
+if [ "$suites" != none ]; then
+  sanitizer_dir="$PWD/tests/sanitizers"
+  export ASAN_OPTIONS="detect_leaks=1"
+  export LSAN_OPTIONS="suppressions=$sanitizer_dir/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$sanitizer_dir/ubsan.supp"
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVQX_SANITIZE=address,undefined -DVQX_BUILD_BENCH=OFF
+  if [ "$suites" = all ]; then
+    cmake --build build-asan -j"$jobs"
+    (cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 900)
+  else
+    # shellcheck disable=SC2086
+    cmake --build build-asan -j"$jobs" --target $suites
+    for suite in $suites; do
+      binary=$(find build-asan/tests -type f -name "$suite" -perm -u+x | head -n 1)
+      [ -n "$binary" ] || { echo "No sanitized suite $suite"; exit 1; }
+      echo "Sanitized: $suite"
+      "$binary" --gtest_brief=1
+    done
+  fi
+fi
 
 fuzz_seconds=${VQX_FUZZ_SECONDS:-60}
 if [ "$fuzz_seconds" -gt 0 ]; then

@@ -7,12 +7,14 @@ add_library(vqx_session STATIC
   session/roomdata.cpp
   session/sessionrouter.cpp
   session/reconnector.cpp
+  session/windowquota.cpp
   session/frmruvadov.cpp
   session/logincontroller.cpp
   app/windowregistry.cpp
   mainwindow/taskbarmodel.cpp
   mainwindow/webpages.cpp
   mainwindow/toplayout.cpp
+  platform/webviewreports.cpp
   mainwindow/roomlistrules.cpp
   web/whoisrules.cpp
   mainwindow/optionstree.cpp

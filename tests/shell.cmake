@@ -36,3 +36,12 @@ if(TARGET velmoraqx)
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
             -P ${CMAKE_CURRENT_SOURCE_DIR}/install_check.cmake)
 endif()
+
+# The WebEngine page view itself on local pages: the engine starts here, offscreen and, as
+# root, without its sandbox.
+if(TARGET vqx_desktop)
+  add_executable(test_webengine_view shell/guitestmain.cpp webview/test_webengineview.cpp)
+  target_link_libraries(test_webengine_view PRIVATE vqx_desktop GTest::gtest Qt6::Test)
+  gtest_discover_tests(test_webengine_view DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${VQX_SHELL_TEST_ENV}" TIMEOUT 300)
+endif()

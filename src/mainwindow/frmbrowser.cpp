@@ -5,6 +5,7 @@
 #include "mainwindow/taskbarmodel.h"
 #include "mainwindow/webpages.h"
 #include "platform/webview.h"
+#include "platform/webviewreports.h"
 #include "protocol/clsquorvix.h"
 
 #include <QAction>
@@ -150,7 +151,10 @@ bool frmBrowser::eventFilter(QObject* watched, QEvent* event) {
         event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            webBrowser_->navigate(QUrl::fromUserInput(icbAddress_->currentText()));
+            const QUrl address = TypedAddress(icbAddress_->currentText());
+            if (address.isValid()) {
+                webBrowser_->navigate(address);
+            }
             return true;
         }
     }

@@ -123,7 +123,14 @@ frmMain::frmMain(TaskbarModel* taskbar, WebViewFactory webViews, QWidget* parent
     loadAds();
 }
 
-frmMain::~frmMain() = default;
+// The child area, the task bar and the child windows die after this body, in the base class
+// destructor; what they signal then must not reach this frame's slots any more.
+frmMain::~frmMain() {
+    disconnect(mdiArea_, nullptr, this, nullptr);
+    if (taskbar_) {
+        disconnect(taskbar_, nullptr, this, nullptr);
+    }
+}
 
 // ---- Menus ----
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +22,12 @@ QString joinLines(const QStringList& lines) {
         text += line + QStringLiteral("\r\n");
     }
     return text;
+}
+
+// The session ID comes from the server: inside an address it is percent-encoded, so that it can
+// neither end the query value nor the quoted attribute of a link that carries the address.
+QString encodedSessionId(const QString& sessionId) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(sessionId));
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {
@@ -43,11 +50,11 @@ QString WebHostAddress() {
 
 QString UserListAddress(const QString& sessionId) {
     return WebHostAddress() + QStringLiteral("/info/index.php?show=userlist&SessionID=") +
-           sessionId;
+           encodedSessionId(sessionId);
 }
 
 QString ForumsAddress(const QString& sessionId) {
-    return WebHostAddress() + QStringLiteral("/foren/?SessionID=") + sessionId;
+    return WebHostAddress() + QStringLiteral("/foren/?SessionID=") + encodedSessionId(sessionId);
 }
 
 QString AdsFrameAddress() {
@@ -72,7 +79,7 @@ QString AdsPageText() {
 
 QString FavouritesPageText(const QString& sessionId) {
     const QString w = WebHostAddress();
-    const QString& s = sessionId;
+    const QString s = encodedSessionId(sessionId).toHtmlEscaped();
     const auto link = [&](const QString& path, const QString& text) {
         return QStringLiteral("<a href='") + w + path + s + QStringLiteral("'>") + text +
                QStringLiteral("</a><br>");

@@ -3,8 +3,13 @@
 #include "platform/webenginestart.h"
 
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+
+#include <functional>
 
 namespace {
 
@@ -25,6 +30,29 @@ void prepareWindowForPageViews(QWidget* window) {
     surface->hide();
 }
 
+// The engine has no notification for frames inside a page; their documents tell the page
+// through the console (see FrameReportScript), which only this page object hears.
+class FrameReportingPage : public QWebEnginePage {
+public:
+    FrameReportingPage(QString token, std::function<void(const QString&)> onFrame, QObject* parent)
+        : QWebEnginePage(parent), token_(std::move(token)), onFrame_(std::move(onFrame)) {}
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int lineNumber, const QString& sourceID) override {
+        const QString address = FrameReportAddress(token_, message);
+        if (!address.isEmpty()) {
+            onFrame_(address);
+            return;
+        }
+        QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+    }
+
+private:
+    QString token_;
+    std::function<void(const QString&)> onFrame_;
+};
+
 }  // namespace
 
 WebEngineView::WebEngineView(const QUrl& homePage, QWidget* parent)
@@ -32,18 +60,43 @@ WebEngineView::WebEngineView(const QUrl& homePage, QWidget* parent)
     if (parent) {
         prepareWindowForPageViews(parent->window());
     }
+    reportFrames();
     QWebEnginePage* page = view_->page();
-    // The engine reports hovered links where the classic control reported its status text.
-    connect(page, &QWebEnginePage::linkHovered, this, &IWebView::statusTextChanged);
+    connect(page, &QWebEnginePage::linkHovered, this,
+            [this](const QString& link) { emit statusTextChanged(status_.linkHovered(link)); });
+    connect(view_, &QWebEngineView::loadStarted, this,
+            [this] { emit statusTextChanged(status_.loadStarted(view_->url())); });
     connect(view_, &QWebEngineView::loadProgress, this,
             [this](int progress) { emit progressChanged(progress, 100); });
-    connect(view_, &QWebEngineView::loadFinished, this, [this](bool) {
+    connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        emit statusTextChanged(status_.loadFinished(ok));
         emit downloadComplete();
         emit documentComplete();
     });
     connect(view_, &QWebEngineView::urlChanged, this,
             [this](const QUrl& url) { emit navigateComplete(url.toString()); });
     connect(view_, &QWebEngineView::titleChanged, this, &IWebView::titleChanged);
+}
+
+// Gives the view a page that hears the frame reports, with the script that sends them.
+void WebEngineView::reportFrames() {
+    const QString token = NewFrameReportToken();
+    // The page lives with the view widget, which may outlast this object.
+    const QPointer<WebEngineView> self(this);
+    auto* page = new FrameReportingPage(
+        token,
+        [self](const QString& address) {
+            if (self) emit self->navigateComplete(address);
+        },
+        view_);
+    QWebEngineScript script;
+    script.setName(QStringLiteral("vqx-frame-report"));
+    script.setSourceCode(FrameReportScript(token));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    page->scripts().insert(script);
+    view_->setPage(page);
 }
 
 QWidget* WebEngineView::widget() {

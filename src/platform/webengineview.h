@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/webview.h"
+#include "platform/webviewreports.h"
 
 class QWebEngineView;
 
@@ -18,6 +19,9 @@ public:
     void goHome() override;
 
 private:
+    void reportFrames();
+
     QWebEngineView* view_;
     QUrl homePage_;
+    WebStatusText status_;
 };

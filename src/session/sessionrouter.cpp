@@ -286,7 +286,7 @@ void SessionRouter::onImportantMessage(const QString& user, const QString& messa
 // ---- Rooms ----
 
 void SessionRouter::onChannelJoined(const QString& channel, const QString& user) {
-    if (IChannelWindow* window = registry_->getChannelWindow(channel, true)) {
+    if (IChannelWindow* window = serverChannelWindow(channel)) {
         window->AddJoinMessage(user);
     }
 }
@@ -295,21 +295,21 @@ void SessionRouter::onChannelLeft(const QString& channel, const QString& user) {
     if (user == client_->NickName()) {
         return;
     }
-    if (IChannelWindow* window = registry_->getChannelWindow(channel, true)) {
+    if (IChannelWindow* window = serverChannelWindow(channel)) {
         window->AddLeaveMessage(user);
     }
 }
 
 void SessionRouter::onChannelMessage(const QString& channel, const QString& user,
                                      const QString& text) {
-    if (IChannelWindow* window = registry_->getChannelWindow(channel, true)) {
+    if (IChannelWindow* window = serverChannelWindow(channel)) {
         window->AddUserMessage(user, text);
     }
 }
 
 void SessionRouter::onChannelJoinUserList(const QString& channel, qint16 count,
                                           const QString& list) {
-    if (IChannelWindow* window = registry_->getChannelWindow(channel, true)) {
+    if (IChannelWindow* window = serverChannelWindow(channel)) {
         window->DisplayUserList(count, list);
     }
 }
@@ -331,13 +331,13 @@ void SessionRouter::onChannelUserList(const QString& channel, qint16 count, cons
 
 void SessionRouter::onChannelUserLevelChanged(const QString& channel, const QString& changed,
                                               const QString& op, qint16 level) {
-    if (IChannelWindow* window = registry_->getChannelWindow(channel, true)) {
+    if (IChannelWindow* window = serverChannelWindow(channel)) {
         window->UserLevelChanged(changed, op, level);
     }
 }
 
 void SessionRouter::channelWarning(const QString& channel, const QString& text) {
-    if (IChannelWindow* window = registry_->getChannelWindow(channel, true)) {
+    if (IChannelWindow* window = serverChannelWindow(channel)) {
         window->AddWarningMessage(text);
     }
 }
@@ -401,26 +401,26 @@ void SessionRouter::onChannelList(const QString& channels) {
 // ---- Users ----
 
 void SessionRouter::onPrivateMessageReceived(const QString& user, const QString& text) {
-    if (IDialogWindow* window = registry_->getDialogWindow(user, true)) {
+    if (IDialogWindow* window = serverDialogWindow(user)) {
         window->AddUserMessage(user, text);
     }
 }
 
 void SessionRouter::onPrivateMessageDelivered(const QString& user, const QString& text) {
-    if (IDialogWindow* window = registry_->getDialogWindow(user, true)) {
+    if (IDialogWindow* window = serverDialogWindow(user)) {
         window->AddUserMessage(client_->NickName(), text);
     }
 }
 
 void SessionRouter::onUserIsAway(const QString& user, const QString&) {
-    if (IDialogWindow* window = registry_->getDialogWindow(user, true)) {
+    if (IDialogWindow* window = serverDialogWindow(user)) {
         window->SetUserState(false, true);
     }
 }
 
 void SessionRouter::onUserIsOffline(const QString& user, const QString& source) {
     if (source == QLatin1String("h")) {
-        if (IDialogWindow* window = registry_->getDialogWindow(user, true)) {
+        if (IDialogWindow* window = serverDialogWindow(user)) {
             window->SetUserState(true, false);
         }
     } else if (source == QLatin1String("k")) {
@@ -510,6 +510,11 @@ void SessionRouter::onDataSent(const QString& data) {
     if (App().CompleteDebugLog) {
         WriteDebugLog(ProtocolLogLine(data, true));
     }
+    // A join the user sent ("+room#a"): the server's answer opens the room whatever the quota.
+    if (data.size() > 3 && data.startsWith(QLatin1Char('+')) &&
+        data.endsWith(QLatin1String("#a")) && data.count(QLatin1Char('#')) == 1) {
+        windowQuota_.expectJoin(data.mid(1, data.size() - 3));
+    }
     debugConsole(QStringLiteral("SND"),
                  data.startsWith(QLatin1Char(')')) ? QStringLiteral(")") + kMask : data);
 }
@@ -520,4 +525,32 @@ void SessionRouter::addLogEntry(const QString& text) {
     if (IMainView* main = factory_->mainWindow(true)) {
         main->AddLogEntry(text);
     }
+}
+
+// The server's events open a missing conversation window only within the quota.
+IChannelWindow* SessionRouter::serverChannelWindow(const QString& channel) {
+    if (IChannelWindow* window = registry_->getChannelWindow(channel, false)) {
+        return window;
+    }
+    return admitWindow(ServerWindowQuota::Kind::Room, channel)
+               ? registry_->getChannelWindow(channel, true)
+               : nullptr;
+}
+
+IDialogWindow* SessionRouter::serverDialogWindow(const QString& user) {
+    if (IDialogWindow* window = registry_->getDialogWindow(user, false)) {
+        return window;
+    }
+    return admitWindow(ServerWindowQuota::Kind::Dialog, user)
+               ? registry_->getDialogWindow(user, true)
+               : nullptr;
+}
+
+bool SessionRouter::admitWindow(ServerWindowQuota::Kind kind, const QString& key) {
+    const int open = int(registry_->channelWindows().size() + registry_->dialogWindows().size());
+    const ServerWindowQuota::Decision decision = windowQuota_.admit(kind, key, open);
+    if (!decision.logLine.isEmpty()) {
+        addLogEntry(decision.logLine);
+    }
+    return decision.open;
 }

@@ -2,6 +2,7 @@
 
 #include "session/reconnector.h"
 #include "session/windowinterfaces.h"
+#include "session/windowquota.h"
 
 #include <QObject>
 #include <QString>
@@ -23,6 +24,8 @@ public:
     // Logs in again after a broken connection (on unless the user's setting says otherwise).
     Reconnector& reconnector() { return reconnector_; }
     static QString JoinFailedText(qint16 code);
+    // How many windows the server may open on its own.
+    ServerWindowQuota& windowQuota() { return windowQuota_; }
 
 private:
     void connectRoutes();
@@ -89,6 +92,9 @@ private:
     void ignoreAnswer(const QString& user, const QString& tag, const QString& logSuffix,
                       const QString& warningSuffix);
     void debugConsole(const QString& speaker, const QString& line);
+    IChannelWindow* serverChannelWindow(const QString& channel);
+    IDialogWindow* serverDialogWindow(const QString& user);
+    bool admitWindow(ServerWindowQuota::Kind kind, const QString& key);
 
     clsQuorvix* client_;
     WindowRegistry* registry_;
@@ -96,4 +102,5 @@ private:
     ILoginView* login_;
     Reconnector reconnector_;
     QString statusBeforeCountdown_;
+    ServerWindowQuota windowQuota_;
 };

@@ -128,9 +128,11 @@ frmMail::ListFrame frmMail::buildListFrame(const QString& name, const QString& p
     return f;
 }
 
-QLabel* frmMail::addLabel(const QString& text, int left, int top, const QString& name) {
+// A label's accessible name is its visible text (Qt's default when none is set), so a screen
+// reader reads the sender, date and subject themselves; the description says which field it is.
+QLabel* frmMail::addLabel(const QString& text, int left, int top, const QString& description) {
     auto* label = new QLabel(text, fraView_);
-    label->setAccessibleName(name);
+    label->setAccessibleDescription(description);
     label->move(px(left), px(top));
     label->adjustSize();
     return label;
@@ -139,11 +141,11 @@ QLabel* frmMail::addLabel(const QString& text, int left, int top, const QString&
 void frmMail::buildViewFrame() {
     fraView_ = new QFrame(this);
     fraView_->setAccessibleName(QStringLiteral("Mailansicht"));
-    lblFromTo_ = addLabel(QStringLiteral("Von:"), 120, 240, QStringLiteral("Von oder An"));
-    lblDate_ = addLabel(QStringLiteral("Datum:"), 120, 600, QStringLiteral("Datum"));
-    lblSubject_ = addLabel(QStringLiteral("Betreff:"), 120, 960, QStringLiteral("Betreff"));
+    lblFromTo_ = addLabel(QStringLiteral("Von:"), 120, 240);
+    lblDate_ = addLabel(QStringLiteral("Datum:"), 120, 600);
+    lblSubject_ = addLabel(QStringLiteral("Betreff:"), 120, 960);
     const QString unknown = QStringLiteral("Unbekannt");
-    lblNickName_ = addLabel(unknown, 1080, 240, QStringLiteral("Nickname"));
+    lblNickName_ = addLabel(unknown, 1080, 240, QStringLiteral("Absender oder Empfänger"));
     lblDatum_ = addLabel(unknown, 1080, 600, QStringLiteral("Datum der Mail"));
     lblBetreff_ = addLabel(unknown, 1080, 960, QStringLiteral("Betreff der Mail"));
     QFont bold = lblBetreff_->font();
@@ -156,6 +158,8 @@ void frmMail::buildViewFrame() {
         label->setTextFormat(Qt::PlainText);
     }
     lblFromTo_->setBuddy(lblNickName_);
+    lblDate_->setBuddy(lblDatum_);
+    lblSubject_->setBuddy(lblBetreff_);
 
     txtViewMsg_ = new QPlainTextEdit(fraView_);
     txtViewMsg_->setAccessibleName(QStringLiteral("Nachricht"));

@@ -63,7 +63,8 @@ private:
     ListFrame buildListFrame(const QString& name, const QString& partyColumn,
                              const QString& partyKey);
     void buildViewFrame();
-    QLabel* addLabel(const QString& text, int left, int top, const QString& name);
+    QLabel* addLabel(const QString& text, int left, int top,
+                     const QString& description = QString());
     void layoutControls();
 
     void refreshList(Mailbox box);

@@ -49,7 +49,9 @@ QLabel* frmWhois::valueLabel(const QString& caption, int row) {
     value->setFont(UiFont(9, true));
     value->setGeometry(WhoisTwipsRect(1680, rowTop(row), 3135, 255));
     value->setTextFormat(Qt::PlainText);
-    // Read as the value it shows; the caption labels it through its buddy.
+    // Screen readers read the value itself (a label's accessible name is its text); the caption
+    // without its colon says which value it is.
+    value->setAccessibleDescription(caption.chopped(1));
     name->setBuddy(value);
     return value;
 }
@@ -106,19 +108,19 @@ void frmWhois::RefreshData(bool RefreshProfile) {
     }
 }
 
-void frmWhois::ShowData(const WhoisData& data) {
-    lblNickname_->setText(data.User);
-    lblIP_->setText(data.IPAdress);
-    lblIdle_->setText(IdleCaption(data.Idle));
-    lblClient_->setText(data.Client);
-    lblServerlevel_->setText(ServerLevelCaption(data.ServerLevel));
-    chkRegistered_->setChecked(data.Registered);
-    chkAway_->setChecked(data.Away);
-    chkIgnored_->setChecked(data.IsIgnored);
-    chkIgnoresYou_->setChecked(data.IgnoresYou);
+void frmWhois::ShowData(const WhoisData& info) {
+    lblNickname_->setText(info.User);
+    lblIP_->setText(info.IPAdress);
+    lblIdle_->setText(IdleCaption(info.Idle));
+    lblClient_->setText(info.Client);
+    lblServerlevel_->setText(ServerLevelCaption(info.ServerLevel));
+    chkRegistered_->setChecked(info.Registered);
+    chkAway_->setChecked(info.Away);
+    chkIgnored_->setChecked(info.IsIgnored);
+    chkIgnoresYou_->setChecked(info.IgnoresYou);
     chkOnline_->setChecked(true);
     lstChannels_->clear();
-    lstChannels_->addItems(WhoisChannelNames(data.Channels));
+    lstChannels_->addItems(WhoisChannelNames(info.Channels));
 }
 
 void frmWhois::UserIsOffline() {

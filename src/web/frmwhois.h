@@ -24,7 +24,7 @@ public:
 
     // IWhoisWindow.
     void RefreshData(bool RefreshProfile = true) override;
-    void ShowData(const WhoisData& data) override;
+    void ShowData(const WhoisData& info) override;
     void UserIsOffline() override;
 
     QString MyUser() const { return myUser_; }

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChannelCloseTest,
                          ::testing::Values(CloseBy::SubWindow, CloseBy::ChannelMenu,
                                            CloseBy::Unload, CloseBy::FrameExit,
                                            CloseBy::FrameDeleted),
-                         [](const auto& info) { return ::testing::PrintToString(info.param); });
+                         [](const auto& row) { return ::testing::PrintToString(row.param); });
 
 TEST_F(ChannelWindowTest, LaterEventOpensAFreshWindow) {
     frmChannel* first = joinRoom(QStringLiteral("Raum"), QStringLiteral("0xme#0xalice"));
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         UserListCase{"EmptyList", 0, "", {}, false},
         UserListCase{"MorePartsThanCount", 1, "0xalice#2xbob", {}, true},
         UserListCase{"PartWithoutDigit", 2, "0xalice#-xbob", {}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ChannelWindowTest, JoinAddsARowEvenTwiceAndLeaveRemovesOne) {
     frmChannel* window = joinRoom(QStringLiteral("Raum"));
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"ListedToTemporaryOperator", "alice", 1, {{"alice", 1}, {"bob", 3}}, true},
         LevelCase{"NegativeCountsAsZero", "bob", -4, {{"alice", 0}, {"bob", 0}}, true},
         LevelCase{"UnlistedChangesNothing", "carl", 5, {{"alice", 0}, {"bob", 3}}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ChannelWindowTest, LevelChangeFromServerRecoloursAndAnnounces) {
     frmChannel* window = joinRoom(QStringLiteral("Raum"), QStringLiteral("0xalice"));
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ServerKickTest,
                                            ServerKickCase{"Operator", 8, {"$abob"}, {}},
                                            ServerKickCase{
                                                "Administrator", 9, {"$abob"}, {"~hbob"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ChannelWindowTest, UserMenuLevelItemAndDialogItem) {
     frmChannel* window = joinRoom(QStringLiteral("Raum"), QStringLiteral("0xalice#0xbob"));

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"PartsAfterTheEndStillCounted", 1, "0xalice##2xbob", false, {}},
         DecodeCase{"LevelNotADigit", 2, "0xalice#Xxbob", false, {}},
         DecodeCase{"LevelNotAnAsciiDigit", 1, QString::fromUtf8("\u0663xbob"), false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ---- User menu ----
 
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"BrutalSrvKickAdministrator", "brutalsrvkick", "", 9, K::RawLine,
                                "~hcarl"},
                       MenuCase{"UnknownAction", "Kick", "", 9, K::None, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(UserMenuAction, NobodySelectedGoesOutWithAnEmptyNickname) {
     EXPECT_EQ(UserMenuAction(QStringLiteral("kick"), QString(), QString(), 0),

@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
             "OtherKeysDoNothing", 2,
             [](ListDriver& d) { d.key(Qt::Key_A), d.key(Qt::Key_Return), d.key(Qt::Key_PageDown); },
             [](const ListDriver&) { return QStringList{}; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(UserListWidget, ArrowKeysOnAnEmptyListDoNothing) {
     list.Clear();

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         PresenceCase{
             "OwnLineKeepsAway",
             {{"ubob#h", "bob (Away)"}, {"-bob#w#hallo", "bob (Away)"}, {"-bob#G#ja", "bob"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(DialogWindowTest, ClosingSendsNothingAndUnregisters) {
     server(QStringLiteral("-bob#G#Hallo"));

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpellCase{"AbbreviationsAreSkipped", "LOL hallo", {}},
         SpellCase{"SingleLettersAreSkipped", "x hallo", {}},
         SpellCase{"PunctuationAroundWords", "(hallo) \"blub\"", {{9, 4}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WordAtTest, FindsTheWordAroundOrBeforeThePosition) {
     const QString text = QStringLiteral("ein Wortt hier");

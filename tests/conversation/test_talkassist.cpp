@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CompletionCase{"NoMatchLeavesLine", "xy", 2, 1, "xy", 2},
                       CompletionCase{"NoWordBeforeCaretLeavesLine", "hallo ", 6, 1, "hallo ", 6},
                       CompletionCase{"EmptyLine", "", 0, 1, "", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(NickCompletionCycle, TypingBetweenTabsStartsAfresh) {
     NickCompleter completer;

@@ -63,92 +63,92 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LineKinds,
     ::testing::Values(
         LineCase{"Talk",
-                 [](Transcript& t) { t.AddUserMessage(kBob, QStringLiteral("hallo welt")); },
+                 [](Transcript& doc) { doc.AddUserMessage(kBob, QStringLiteral("hallo welt")); },
                  {{bold("bob", kTeal), plain(": hallo welt", kBlack)}}},
         LineCase{"Action",
-                 [](Transcript& t) { t.AddUserMessage(kBob, QStringLiteral("/me waves")); },
+                 [](Transcript& doc) { doc.AddUserMessage(kBob, QStringLiteral("/me waves")); },
                  {{bold("bob", kTeal), plain(" waves", kGrey)}}},
         LineCase{"MeWithoutBlankIsNoAction",
-                 [](Transcript& t) { t.AddUserMessage(kBob, QStringLiteral("/me")); },
+                 [](Transcript& doc) { doc.AddUserMessage(kBob, QStringLiteral("/me")); },
                  {{bold("bob", kTeal), plain(": /me", kBlack)}}},
         LineCase{"UpperCaseMeIsNoAction",
-                 [](Transcript& t) { t.AddUserMessage(kBob, QStringLiteral("/ME waves")); },
+                 [](Transcript& doc) { doc.AddUserMessage(kBob, QStringLiteral("/ME waves")); },
                  {{bold("bob", kTeal), plain(": /ME waves", kBlack)}}},
         LineCase{"BlanksKept",
-                 [](Transcript& t) { t.AddUserMessage(kBob, QStringLiteral(" a  b ")); },
+                 [](Transcript& doc) { doc.AddUserMessage(kBob, QStringLiteral(" a  b ")); },
                  {{bold("bob", kTeal), plain(":  a  b ", kBlack)}}},
         LineCase{"LinkWithComma",
-                 [](Transcript& t) {
-                     t.AddUserMessage(kBob, QStringLiteral("see http://x.de/p, ok"));
+                 [](Transcript& doc) {
+                     doc.AddUserMessage(kBob, QStringLiteral("see http://x.de/p, ok"));
                  },
                  {{bold("bob", kTeal), plain(": see ", kBlack), link("http://x.de/p,"),
                    plain(" ok", kBlack)}}},
         LineCase{"UpperCaseSchemeAndInnerScheme",
-                 [](Transcript& t) {
-                     t.AddUserMessage(kBob, QStringLiteral("HTTP://A.DE xhttp://b"));
+                 [](Transcript& doc) {
+                     doc.AddUserMessage(kBob, QStringLiteral("HTTP://A.DE xhttp://b"));
                  },
                  {{bold("bob", kTeal), plain(": ", kBlack), link("HTTP://A.DE"),
                    plain(" xhttp://b", kBlack)}}},
         LineCase{"LinksInActionLine",
-                 [](Transcript& t) {
-                     t.AddUserMessage(kBob, QStringLiteral("/me ftp://a  kestrano://r"));
+                 [](Transcript& doc) {
+                     doc.AddUserMessage(kBob, QStringLiteral("/me ftp://a  kestrano://r"));
                  },
                  {{bold("bob", kTeal), plain(" ", kGrey), link("ftp://a"), plain("  ", kGrey),
                    link("kestrano://r")}}},
         LineCase{"Important",
-                 [](Transcript& t) {
-                     t.AddImportantMessage(QStringLiteral("Admin"),
+                 [](Transcript& doc) {
+                     doc.AddImportantMessage(QStringLiteral("Admin"),
                                            QStringLiteral("Achtung https://a.b jetzt"));
                  },
                  {{bold("Admin", kDarkRed), bold(": ", kRed240), boldItalic("Achtung ", kRed240),
                    link("https://a.b", true, true), boldItalic(" jetzt", kRed240)}}},
         LineCase{"ImportantAction",
-                 [](Transcript& t) {
-                     t.AddImportantMessage(QStringLiteral("Admin"), QStringLiteral("/me geht"));
+                 [](Transcript& doc) {
+                     doc.AddImportantMessage(QStringLiteral("Admin"), QStringLiteral("/me geht"));
                  },
                  {{bold("Admin", kDarkRed), bold(" ", kRed240), boldItalic("geht", kRed240)}}},
         LineCase{"ImportantWithLineBreaks",
-                 [](Transcript& t) {
-                     t.AddImportantMessage(QStringLiteral("Admin"), QStringLiteral("eins\r\nzwei"));
+                 [](Transcript& doc) {
+                     doc.AddImportantMessage(QStringLiteral("Admin"), QStringLiteral("eins\r\nzwei"));
                  },
                  {{bold("Admin", kDarkRed), bold(": ", kRed240), boldItalic("eins", kRed240)},
                   {boldItalic("zwei", kRed240)}}},
-        LineCase{"Warning", [](Transcript& t) { t.AddWarningMessage(QStringLiteral("Flood")); },
+        LineCase{"Warning", [](Transcript& doc) { doc.AddWarningMessage(QStringLiteral("Flood")); },
                  {{bold("[Flood]", kRed)}}},
         LineCase{"Join",
-                 [](Transcript& t) { t.AddJoinMessage(kBob, QStringLiteral("Lobby")); },
+                 [](Transcript& doc) { doc.AddJoinMessage(kBob, QStringLiteral("Lobby")); },
                  {{bold("[bob betritt Lobby]", kJoin)}}},
         LineCase{"Leave",
-                 [](Transcript& t) { t.AddLeaveMessage(kBob, QStringLiteral("Lobby")); },
+                 [](Transcript& doc) { doc.AddLeaveMessage(kBob, QStringLiteral("Lobby")); },
                  {{bold("[bob verlässt Lobby]", kNavy)}}},
         LineCase{"Kick",
-                 [](Transcript& t) { t.AddKickMessage(kBob, QStringLiteral("op")); },
+                 [](Transcript& doc) { doc.AddKickMessage(kBob, QStringLiteral("op")); },
                  {{bold("[bob wurde von op gekickt]", kKick)}}},
         LineCase{"LevelChange",
-                 [](Transcript& t) {
-                     EXPECT_TRUE(t.AddLevelChangeMessage(kBob, QStringLiteral("op"), 0, 1));
+                 [](Transcript& doc) {
+                     EXPECT_TRUE(doc.AddLevelChangeMessage(kBob, QStringLiteral("op"), 0, 1));
                  },
                  {{bold("[bob erhält temporäre Oprechte durch op]", kGreen)}}},
         LineCase{"LevelChangeOfUnlistedUser",
-                 [](Transcript& t) {
-                     EXPECT_FALSE(t.AddLevelChangeMessage(kBob, QStringLiteral("op"), -1, 1));
+                 [](Transcript& doc) {
+                     EXPECT_FALSE(doc.AddLevelChangeMessage(kBob, QStringLiteral("op"), -1, 1));
                  },
                  {{}}},
-        LineCase{"BanlistEmpty", [](Transcript& t) { t.ShowBanlist(QString()); },
+        LineCase{"BanlistEmpty", [](Transcript& doc) { doc.ShowBanlist(QString()); },
                  {{bold("[In diesem Raum sind keine Benutzer gebannt]", kRed)}}},
         LineCase{"Banlist",
-                 [](Transcript& t) {
-                     t.ShowBanlist(QStringLiteral("troll#admin#20021105134502"));
+                 [](Transcript& doc) {
+                     doc.ShowBanlist(QStringLiteral("troll#admin#20021105134502"));
                  },
                  {{bold("Banlist:", kRed)},
                   {bold("troll (gebannt von admin am 05.11.2002 um 13:45:02 Uhr)", kRed)}}},
         LineCase{"FirstLineWithoutBreakLaterLinesWithOne",
-                 [](Transcript& t) {
-                     t.AddWarningMessage(QStringLiteral("a"));
-                     t.AddUserMessage(kBob, QStringLiteral("b"));
+                 [](Transcript& doc) {
+                     doc.AddWarningMessage(QStringLiteral("a"));
+                     doc.AddUserMessage(kBob, QStringLiteral("b"));
                  },
                  {{bold("[a]", kRed)}, {bold("bob", kTeal), plain(": b", kBlack)}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(TranscriptText, PlainTextJoinsLinesWithOneBreak) {
     Transcript t;

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"alice", "Alice", "bob", "BOB"}},
         SortCase{"DigitsAndBrackets", {"[x]", "9", "a", "Z"}, {"9", "[x]", "a", "Z"}},
         SortCase{"EmptyNameIsDropped", {"bob", "", "al"}, {"al", "bob"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // The list is kept in order by inserting each new user; this must give exactly what re-sorting
 // the whole list with QSort and the first-unplaced-entry rule gives.
@@ -288,6 +288,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"MiddleNext", 3, 2, Step::Next, true, 3},
                       MoveCase{"MiddlePrevious", 3, 2, Step::Previous, true, 1},
                       MoveCase{"SingleNext", 1, 1, Step::Next, true, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

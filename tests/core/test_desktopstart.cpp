@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                         CommandLine::Action::Run},
         // The program's own name is never an option, whatever it is called.
         CommandLineCase{"ProgramNameIgnored", {"--help"}, CommandLine::Action::Run}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CommandLineTexts, NameTheVersionAndTheOptions) {
     EXPECT_EQ(VersionBanner(), QStringLiteral("VelmoraQX 0.5.0a"));

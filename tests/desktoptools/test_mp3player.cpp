@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    1, "t", "$(rm -rf ~); http://x/y.mp3"},
                       PlaylistCase{"OverflowingCount", "[Playlist]\nSongs=99999999999\n", 0,
                                    "Playlist ist leer.", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Mp3PlayerTest, PlaysTheSongsInTurnAndWrapsAround) {
     twoSongs();
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AutostartCase{"Zero", "[Settings]\nAutostart=0\n" + kList, false},
                       AutostartCase{"Missing", kList, false},
                       AutostartCase{"Word", "[Settings]\nAutostart=ja\n" + kList, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(IniNumber, ReadsLeadingDigits) {
     const struct {

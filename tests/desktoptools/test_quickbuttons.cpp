@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {},
                 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(QuickButtonsTest, SlotCountIsCappedForTheMenu) {
     writeIni("[Info]\nSlots=100000\n");

@@ -59,8 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
         StatCase{"Garbage", "cpu  ten 20 30 40\n", false, 0, 0},
         StatCase{"NegativeCount", "cpu  -1 2 3 4\n", false, 0, 0},
         StatCase{"Overflowing", "cpu  18446744073709551615 1 1 1\n", false, 0, 0},
-        StatCase{"BinaryNoise", QByteArray("\0\xff\x01cpu\0", 8), false, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+        // Split literal: a hex escape would swallow the "c" of "cpu".
+        StatCase{"BinaryNoise",
+                 QByteArray("\0\xff\x01"
+                            "cpu\0",
+                            7),
+                 false, 0, 0},
+        StatCase{"TokenInBinaryNoise", QByteArray("\0\xff\x01\ncpu \x01\x02\x03\x04\n", 13), false,
+                 0, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct MeminfoCase {
     const char* name;
@@ -103,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         MeminfoCase{"AvailableAboveTotalIsCut",
                     "MemTotal: 100 kB\nMemAvailable: 900 kB\nSwapTotal: 10 kB\nSwapFree: 50 kB\n",
                     100, 100, 10, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CpuLoadPercent, BusyShareRoundedFromIdleAndTime) {
     struct {

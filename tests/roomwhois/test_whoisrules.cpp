@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("a%26b%3Dc%3Fd%23e%2Ff")},
         TextCase{"OutsideWindows1252KeptAsItIs", QStringLiteral("a\u4E2Db"),
                  QStringLiteral("a\u4E2Db")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DoubleHexTest, TwoUpperCaseDigitsAtLeast) {
     EXPECT_EQ(DoubleHex(0), "00");
@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{8, "Serveroperator (8)"}, LevelCase{9, "Serveradministrator (9)"},
                       LevelCase{12, "Serveradministrator (12)"}, LevelCase{-1, "-1"},
                       LevelCase{-300, "-300"}),
-    [](const auto& info) {
-        const int n = info.param.level;
+    [](const auto& row) {
+        const int n = row.param.level;
         return (n < 0 ? std::string("Minus") : std::string("Level")) +
                std::to_string(n < 0 ? -n : n);
     });
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"LineBreak", QStringLiteral("a\r\nHost: evil"),
                  QStringLiteral("a%0D%0AHost%3A%20evil")},
         TextCase{"Backslash", QStringLiteral("a\\b"), QStringLiteral("a%5Cb")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WhoisProfileAddressTest, SessionIdCannotAddQueryKeysEither) {
     const QUrl url = WhoisProfileAddress(QStringLiteral("bob"), QStringLiteral("a&user=eve#x"));

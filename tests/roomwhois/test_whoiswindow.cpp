@@ -4,6 +4,7 @@
 #include "web/frmwhois.h"
 #include "windowsfixture.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -75,6 +76,21 @@ TEST_F(WhoisWindowTest, AnswerOpensTheWindowAndFillsEveryField) {
     EXPECT_TRUE(window->ignoredBox()->isChecked());
     EXPECT_FALSE(window->ignoresYouBox()->isChecked());
     EXPECT_TRUE(rooms(window).isEmpty());
+}
+
+// A screen reader reads each value as it is shown, not the name of its field.
+TEST_F(WhoisWindowTest, ValuesAreReadAsTheyAreShown) {
+    answer(QStringLiteral("bob"),
+           QStringLiteral("w#10.0.0.7#65000#VelmoraQX 0.5.0a#1#0#5#0#1##lobby##talk"));
+    frmWhois* window = whois(QStringLiteral("bob"));
+    ASSERT_NE(window, nullptr);
+    for (QLabel* label : {window->nicknameLabel(), window->ipLabel(), window->idleLabel(),
+                          window->clientLabel(), window->serverLevelLabel()}) {
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(item, nullptr);
+        ASSERT_FALSE(label->text().isEmpty());
+        EXPECT_EQ(item->text(QAccessible::Name), label->text());
+    }
 }
 
 TEST_F(WhoisWindowTest, ServerLevelNamesInTheWindow) {

@@ -290,6 +290,23 @@ TEST_F(MainWindowTest, TypedAddressIsOpenedAsTyped) {
     EXPECT_EQ(view->calls, QStringList{"navigate http://a/"});
 }
 
+TEST_F(MainWindowTest, AddressBoxNavigatesToWhatWasTyped) {
+    frmBrowser* browser = main->NewBrowserWindow();
+    FakeWebView* view = viewOf(browser);
+    const QList<QPair<QString, QStringList>> cases = {
+        {"ftp.example.invalid", {"navigate http://ftp.example.invalid"}},
+        {"localhost:8080/seite", {"navigate http://localhost:8080/seite"}},
+        {"about:blank", {"navigate about:blank"}},
+        {"   ", {}},
+    };
+    for (const auto& [typed, expected] : cases) {
+        view->calls.clear();
+        browser->addressBox()->setEditText(typed);
+        QTest::keyClick(browser->addressBox(), Qt::Key_Return);
+        EXPECT_EQ(view->calls, expected) << typed.toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, TabClickActivatesItsOwnWindow) {
     frmBrowser* first = main->NewBrowserWindow();
     frmBrowser* second = main->NewBrowserWindow();
@@ -298,6 +315,32 @@ TEST_F(MainWindowTest, TabClickActivatesItsOwnWindow) {
     EXPECT_EQ(main->childArea()->activeSubWindow()->widget(), first);
     taskbar.tabClicked(1);
     EXPECT_EQ(main->childArea()->activeSubWindow()->widget(), second);
+}
+
+// Deleted without being closed first (as when the program ends), the frame takes its child
+// area, its task bar and the child windows with it. Whatever they signal on their way out must
+// not reach the frame any more: it is half destroyed by then.
+TEST_F(MainWindowTest, DeletingTheFrameReachesNoFrameSlot) {
+    int second = 0;
+    taskbar.setClock([&second] { return second++; });  // no selection is held back
+    main->NewBrowserWindow();
+    main->NewBrowserWindow();
+    QMdiArea* area = main->childArea();
+    QMdiSubWindow* sub = area->subWindowList().first();
+    QTabBar* bar = main->taskBar();
+    QSignalSpy selected(&taskbar, &TaskbarModel::selectionChanged);
+    int tabsLeft = -1;
+    // The frame's own part is gone when it signals its destruction; its children are not yet.
+    QObject::connect(main, &QObject::destroyed, [&] {
+        emit area->subWindowActivated(sub);
+        emit taskbar.tabRemoved(0);
+        tabsLeft = bar->count();
+    });
+    delete main.data();
+    EXPECT_EQ(selected.count(), 0) << "the destroyed frame selected a task-bar tab";
+    EXPECT_EQ(tabsLeft, 2) << "the destroyed frame changed its task bar";
+    EXPECT_TRUE(taskbar.tabs().isEmpty());
+    EXPECT_TRUE(App().TaskbarWindows.isEmpty());
 }
 
 TEST_F(MainWindowTest, ClosingUnloadsChildrenThenLogsOut) {

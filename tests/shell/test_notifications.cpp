@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HighlightCase{"SecondOccurrenceCounts", "hannah und anna", true},
                       HighlightCase{"PunctuationInTheWord", "der [bot] spinnt", true},
                       HighlightCase{"NothingMatches", "guten morgen", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(HighlightWords, EmptyLinesAndDuplicatesAreDropped) {
     HighlightRules rules;

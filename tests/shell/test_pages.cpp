@@ -1,10 +1,14 @@
 #include "buildsettings.h"
 #include "mainwindow/webpages.h"
+#include "platform/webviewreports.h"
 #include "session/roomdata.h"
 #include "support/programfolder.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +34,86 @@ TEST_F(PagesTest, FavouritesPageCarriesTheSessionLinks) {
         lines[11],
         "<a href='" + w + "/info/index.php?show=editprofil&SessionID=S1D'>Profil ändern</a><br>");
     EXPECT_EQ(lines[13], QStringLiteral("</html>"));
+}
+
+// The session ID is the server's text: whatever it holds, each link and address carries it as
+// one query value, and nothing of it reaches the page as markup.
+TEST(PageAddresses, SessionIdStaysOneQueryValue) {
+    const QStringList hostile = {
+        QStringLiteral("S1D"),
+        QStringLiteral("a'><script>alert(1)</script>"),
+        QStringLiteral("x&show=admin#frag"),
+        QStringLiteral("a b+c%41\"d\""),
+        QStringLiteral("S\u00e4\u20ac"),
+    };
+    const auto sessionOf = [](const QString& address) {
+        const QUrl url(address, QUrl::StrictMode);
+        EXPECT_TRUE(url.isValid()) << address.toStdString();
+        EXPECT_TRUE(url.fragment().isEmpty()) << address.toStdString();
+        return QUrlQuery(url).queryItemValue(QStringLiteral("SessionID"), QUrl::FullyDecoded);
+    };
+    const QRegularExpression href(QStringLiteral("^<a href='([^'<>\"]*)'>[^<>]*</a><br>$"));
+    for (const QString& id : hostile) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(sessionOf(UserListAddress(id)), id);
+        EXPECT_EQ(sessionOf(ForumsAddress(id)), id);
+        const QStringList lines = FavouritesPageText(id).split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 15);
+        for (int i = 5; i <= 11; ++i) {
+            const QRegularExpressionMatch link = href.match(lines[i]);
+            ASSERT_TRUE(link.hasMatch()) << lines[i].toStdString();
+            EXPECT_EQ(sessionOf(link.captured(1)), id) << lines[i].toStdString();
+        }
+    }
+    EXPECT_EQ(UserListAddress(QStringLiteral("S1D")),
+              QStringLiteral("http://") + QString::fromLatin1(buildsettings::kWebHost) +
+                  QStringLiteral("/info/index.php?show=userlist&SessionID=S1D"));
+}
+
+TEST(TypedAddress, UsedAsTypedWithOnlyAMissingSchemeAdded) {
+    const QList<QPair<QString, QString>> cases = {
+        {"http://example.invalid/seite", "http://example.invalid/seite"},
+        {"  https://a.invalid/x?q=1  ", "https://a.invalid/x?q=1"},
+        {"example.invalid/seite", "http://example.invalid/seite"},
+        {"ftp.example.invalid", "http://ftp.example.invalid"},  // no guessed ftp scheme
+        {"localhost:8080/x", "http://localhost:8080/x"},        // a port, not a scheme
+        {"localhost:8080", "http://localhost:8080"},
+        {"about:blank", "about:blank"},
+        {"mailto:anna@example.invalid", "mailto:anna@example.invalid"},
+        {"file:///tmp/seite.html", "file:///tmp/seite.html"},
+    };
+    for (const auto& [typed, expected] : cases) {
+        EXPECT_EQ(TypedAddress(typed).toString(), expected) << typed.toStdString();
+    }
+    EXPECT_FALSE(TypedAddress(QStringLiteral("   ")).isValid());
+}
+
+TEST(WebStatusText, FollowsLoadingAndFallsBackFromAHoveredLink) {
+    WebStatusText status;
+    EXPECT_EQ(status.loadStarted(QUrl(QStringLiteral("http://a.invalid/"))),
+              QStringLiteral("Seite wird geladen: http://a.invalid/"));
+    EXPECT_EQ(status.linkHovered(QStringLiteral("http://a.invalid/link")),
+              QStringLiteral("http://a.invalid/link"));
+    // Loading goes on underneath: the link stays until the pointer leaves it.
+    EXPECT_EQ(status.loadFinished(true), QStringLiteral("http://a.invalid/link"));
+    EXPECT_EQ(status.linkHovered(QString()), QStringLiteral("Fertig"));
+    EXPECT_EQ(status.loadFinished(false), QStringLiteral("Seite konnte nicht geladen werden"));
+    EXPECT_EQ(status.text(), QStringLiteral("Seite konnte nicht geladen werden"));
+}
+
+TEST(FrameReports, OnlyLinesWithTheViewsTokenReportAFrame) {
+    const QString token = NewFrameReportToken();
+    EXPECT_EQ(token.size(), 32);
+    EXPECT_NE(token, NewFrameReportToken());
+    EXPECT_TRUE(FrameReportScript(token).contains(token));
+    EXPECT_EQ(FrameReportAddress(token, token + QStringLiteral(" http://a.invalid/f 1")),
+              QStringLiteral("http://a.invalid/f 1"));
+    for (const QString& line : {QStringLiteral("http://a.invalid/"), token,
+                                QStringLiteral("x") + token + QStringLiteral(" http://a/"),
+                                QStringLiteral(" ") + token + QStringLiteral(" http://a/")}) {
+        EXPECT_TRUE(FrameReportAddress(token, line).isEmpty()) << line.toStdString();
+    }
+    EXPECT_TRUE(FrameReportAddress(QString(), QStringLiteral(" http://a/")).isEmpty());
 }
 
 TEST_F(PagesTest, FavouritesFileIsPrivateEvenWhenAnOpenFileWasThere) {

@@ -1,6 +1,7 @@
 #include "app/misc.h"
 #include "app/windowregistry.h"
 #include "session/sessionrouter.h"
+#include "session/windowquota.h"
 #include "sessionfixture.h"
 
 #include <QFile>
@@ -213,7 +214,7 @@ TEST_P(RouterTableTest, RoutesEventToWindowOperations) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RouterTableTest, ::testing::ValuesIn(kRoutes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SessionTest, LoginErrorTextsPerCode) {
     const std::pair<qint16, const char*> rows[] = {
@@ -456,6 +457,125 @@ TEST_F(SessionTest, DebugLogGetsTheLoginLinesAndNeverThePassword) {
     EXPECT_EQ(messages, (QStringList{"Login gestartet", "Login 0/5", "Login 1/5", "Login 2/5",
                                      "Login 3/5", "Loginfehler: 8"}));
     EXPECT_EQ(login->state().status, QStringLiteral("Falsches Passwort!"));
+}
+
+// A server that opens rooms by the thousand: only a few windows open, the log says so in a few
+// lines, and what the user asks for still opens.
+class WindowFloodTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        ruvadov->router()->windowQuota().setClock([this] { return now; });
+        logIn(QStringLiteral("me"));
+    }
+    QStringList created(const QString& kind) {
+        QStringList names;
+        for (const QString& line : journal.lines) {
+            const QString prefix =
+                QStringLiteral("factory.create") + kind + QStringLiteral("Window(");
+            if (line.startsWith(prefix)) names << line.mid(prefix.size()).chopped(1);
+        }
+        return names;
+    }
+    QStringList logLines() { return journal.lines.filter(QStringLiteral("main.AddLogEntry(")); }
+    int openWindows() {
+        return int(ruvadov->registry().channelWindows().size() +
+                   ruvadov->registry().dialogWindows().size());
+    }
+
+    qint64 now = 0;
+};
+
+TEST_F(WindowFloodTest, TenThousandRoomsOpenOnlyABurst) {
+    QByteArray flood;
+    for (int i = 0; i < 10000; ++i) {
+        flood += "+room" + QByteArray::number(i) + "#a#me\n";
+    }
+    socket->serverSend(flood);
+    EXPECT_EQ(created(QStringLiteral("Channel")).size(), ServerWindowQuota::kBurst);
+    EXPECT_EQ(logLines(), QStringList{"main.AddLogEntry(Raum room10 nicht geöffnet: zu viele "
+                                      "Fenster vom Server)"});
+    // Rooms already open keep getting their lines.
+    journal.take();
+    socket->serverSendLine(QStringLiteral("*room3#G#anna#hallo"));
+    EXPECT_EQ(journal.take(), QStringList{"channel(room3).AddUserMessage(anna|hallo)"});
+
+    // A join the user sends opens its room at once, and the quota comes back with time.
+    client->JoinChannel(QStringLiteral("Eigener"));
+    socket->serverSendLine(QStringLiteral("+eigener#a#me"));
+    now += ServerWindowQuota::kRefillMs;
+    socket->serverSend("+late1#a#me\n+late2#a#me\n");
+    EXPECT_EQ(created(QStringLiteral("Channel")), (QStringList{"eigener", "late1"}));
+    EXPECT_TRUE(logLines().isEmpty()) << "refusals within the log interval are only counted";
+
+    journal.take();
+    now += ServerWindowQuota::kLogIntervalMs;
+    socket->serverSendLine(QStringLiteral("+another#a#me"));
+    EXPECT_EQ(journal.take(), (QStringList{"factory.createChannelWindow(another)",
+                                           "channel(another).AddJoinMessage(me)"}));
+}
+
+TEST_F(WindowFloodTest, AtMostSoManyOpenWindowsComeFromTheServer) {
+    for (int i = 0; openWindows() < ServerWindowQuota::kMaxOpenWindows; ++i) {
+        now += ServerWindowQuota::kRefillMs;
+        socket->serverSendLine(QStringLiteral("+r%1#a#me").arg(i));
+        ASSERT_LT(i, 2 * ServerWindowQuota::kMaxOpenWindows);
+    }
+    journal.take();
+    now += 100 * ServerWindowQuota::kLogIntervalMs;
+    socket->serverSendLine(QStringLiteral("-bob#G#Hallo"));
+    socket->serverSendLine(QStringLiteral("+noch#a#me"));
+    EXPECT_EQ(journal.take(),
+              (QStringList{"main.AddLogEntry(Dialog mit bob nicht geöffnet: zu viele Fenster vom "
+                           "Server)"}));
+    EXPECT_EQ(openWindows(), ServerWindowQuota::kMaxOpenWindows);
+
+    // By hand the user opens as many as wanted.
+    client->JoinChannel(QStringLiteral("Hand"));
+    socket->serverSendLine(QStringLiteral("+Hand#a#me"));
+    ASSERT_NE(ruvadov->registry().getChannelWindow(QStringLiteral("hand"), false), nullptr);
+    ASSERT_NE(ruvadov->registry().getDialogWindow(QStringLiteral("bob"), true), nullptr);
+    EXPECT_EQ(openWindows(), ServerWindowQuota::kMaxOpenWindows + 2);
+}
+
+TEST(ServerWindowQuota, RefusalsAreLoggedOncePerIntervalWithTheirCount) {
+    qint64 now = 0;
+    ServerWindowQuota quota([&now] { return now; });
+    using Kind = ServerWindowQuota::Kind;
+    for (int i = 0; i < ServerWindowQuota::kBurst; ++i) {
+        EXPECT_TRUE(quota.admit(Kind::Room, QStringLiteral("r"), 0).open);
+    }
+    const auto refused = [&](Kind kind, const char* key) {
+        const ServerWindowQuota::Decision d = quota.admit(kind, QString::fromLatin1(key), 0);
+        EXPECT_FALSE(d.open) << key;
+        return d.logLine;
+    };
+    EXPECT_EQ(refused(Kind::Room, "a"), "Raum a nicht geöffnet: zu viele Fenster vom Server");
+    EXPECT_EQ(refused(Kind::Room, "b"), QString());
+    EXPECT_EQ(refused(Kind::Dialog, "c"), QString());
+    now += ServerWindowQuota::kLogIntervalMs - 1;
+    // Nine seconds later nine windows may open again, the tenth waits.
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_TRUE(quota.admit(Kind::Dialog, QStringLiteral("d"), 0).open) << i;
+    }
+    EXPECT_EQ(refused(Kind::Dialog, "e"), QString());
+    now += 1;
+    EXPECT_TRUE(quota.admit(Kind::Dialog, QStringLiteral("e"), 0).open);
+    EXPECT_EQ(
+        refused(Kind::Dialog, "f"),
+        "Dialog mit f nicht geöffnet: zu viele Fenster vom Server (3 weitere nicht geöffnet)");
+    // A long quiet time saves up no more than one burst.
+    now += 1000 * ServerWindowQuota::kRefillMs;
+    for (int i = 0; i < ServerWindowQuota::kBurst; ++i) {
+        EXPECT_TRUE(quota.admit(Kind::Room, QStringLiteral("g"), 0).open);
+    }
+    EXPECT_FALSE(quota.admit(Kind::Room, QStringLiteral("h"), 0).open);
+    // An expected join opens once, whatever the count; letter case does not matter.
+    quota.expectJoin(QStringLiteral("Hand"));
+    EXPECT_TRUE(quota.admit(Kind::Room, QStringLiteral("hAND"), 1000).open);
+    EXPECT_FALSE(quota.admit(Kind::Room, QStringLiteral("Hand"), 1000).open);
+    EXPECT_FALSE(
+        quota.admit(Kind::Room, QStringLiteral("r"), ServerWindowQuota::kMaxOpenWindows).open);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{"XgaWideToolBar", 1024, 520, 404}, StripCase{"Svga", 800, 425, 274},
                       StripCase{"Narrow", 560, 425, 34}, StripCase{"AtMinimum", 519, 425, 0},
                       StripCase{"Tiny", 200, 425, 0}, StripCase{"Nothing", 0, 425, 0}),
-    [](const ::testing::TestParamInfo<StripCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<StripCase>& row) { return row.param.name; });
 
 TEST(TopStripLayout, DesignedPlacesAtAWideStrip) {
     const TopStripLayout l = LayoutTopStrip(1600, 425);

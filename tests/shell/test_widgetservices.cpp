@@ -45,6 +45,6 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"YesNo", IPlatformServices::Buttons::YesNo, {"&Ja", "&Nein"}},
         BoxCase{
             "YesNoCancel", IPlatformServices::Buttons::YesNoCancel, {"&Ja", "&Nein", "Abbrechen"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

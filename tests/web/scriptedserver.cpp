@@ -2,6 +2,8 @@
 
 #include <QTcpSocket>
 
+#include <memory>
+
 ScriptedHttpServer::ScriptedHttpServer(Script script) : script_(std::move(script)) {
     server_.listen(QHostAddress::LocalHost, 0);
     connect(&server_, &QTcpServer::newConnection, this, &ScriptedHttpServer::onConnection);
@@ -10,8 +12,10 @@ ScriptedHttpServer::ScriptedHttpServer(Script script) : script_(std::move(script
 void ScriptedHttpServer::onConnection() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         socket->setParent(this);
-        auto* buffer = new QByteArray;
-        connect(socket, &QObject::destroyed, this, [buffer] { delete buffer; });
+        // The buffer lives as long as the connection that reads into it; a connection the
+        // client has closed is freed at once rather than with the server.
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
             const bool complete = buffer->contains("\r\n\r\n");
             buffer->append(socket->readAll());

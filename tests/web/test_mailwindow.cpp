@@ -12,6 +12,7 @@
 #include "support/fakechatsocket.h"
 #include "support/programfolder.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
@@ -157,6 +158,27 @@ TEST_F(MailWindowTest, OpeningAReceivedThenASentMail) {
     EXPECT_FALSE(window->replyButton()->isEnabled());
     EXPECT_EQ(window->currentMailbox(), QStringLiteral("out"));
     EXPECT_EQ(window->currentMailId(), 21);
+}
+
+// What a screen reader reads for each label of the view: its visible text, for the captions as
+// well as for the sender, date and subject of the mail shown.
+TEST_F(MailWindowTest, ViewLabelsAreReadAsTheyAreShown) {
+    const auto spoken = [](QLabel* label) {
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(label);
+        return item ? item->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    load();
+    openRow(window->inboxList(), 0);
+    for (QLabel* label : {window->fromToLabel(), window->nickNameLabel(), window->dateLabel(),
+                          window->subjectLabel()}) {
+        ASSERT_FALSE(label->text().isEmpty());
+        EXPECT_EQ(spoken(label), label->text());
+    }
+    EXPECT_EQ(spoken(window->nickNameLabel()), QStringLiteral("Anna"));
+    selectTab(1);
+    openRow(window->outboxList(), 0);
+    EXPECT_EQ(spoken(window->fromToLabel()), QStringLiteral("An:"));
+    EXPECT_EQ(spoken(window->nickNameLabel()), QStringLiteral("Carl"));
 }
 
 TEST_F(MailWindowTest, DeleteAsksFirstThenSendsTheDeletePageAndRefreshes) {

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"TerminatedStringEmpty", 5, QByteArray(1, '\0'), 0, {}},
         ValueCase{"UnknownTypeReadsNothing", 7, QByteArray(), 0, {}},
         ValueCase{"TypeZeroReadsNothing", 0, QByteArray(), 0, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(QxwiReader, FirstFieldOfAnIdDecidesAndRowsKeepTheirOrder) {
     const QByteArray body = QxwiBytes::header(2, {{4, 4}, {4, 1}, {6, 7}, {6, 1}})
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true},
         BadBody{"RecordCountFarBeyondTheBody", QxwiBytes::header(32767, {{1, 4}}).str("x"),
                 Status::CutShort, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Fields without values take no bytes; a header that claims the most records of the most
 // such fields must neither fail nor build a table of that size.

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"EmptyHost", "http:///p", false, "", 0, ""},
         UrlCase{"BlankInPath", "http://127.0.0.1/p q", false, "", 0, ""},
         UrlCase{"LineBreakInPath", "http://127.0.0.1/p\r\nX-Evil: 1", false, "", 0, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WIRequestText, LinesAsSentAndHostNameByAddress) {
     WIRequest remote;
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true, HttpOutcome::TooLarge},
         FailureCase{"FloodsWithoutEnd", ScriptedHttpServer::ok(QByteArray(100000, 'x')), false,
                     HttpOutcome::TooLarge}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WIClient, RefusedConnectionAndUnusableUrlFail) {
     HttpLimits limits;
