@@ -73,7 +73,7 @@ TEST_P(SaveWay, EverySaveHoldsTheWholeTranscript) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, SaveWay, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Background" : "Now"; });
+                         [](const auto& row) { return row.param ? "Background" : "Now"; });
 
 TEST(AppendingWriter, GrowingDocumentMatchesAFreshWrite) {
     Transcript t;

@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FrameLayoutTest,
                          ::testing::Values(FrameSize{"AsShownAfterLogin", 0, 0},
                                            FrameSize{"Uxga", 1600, 1200},
                                            FrameSize{"Xga", 1024, 768}),
-                         [](const ::testing::TestParamInfo<FrameSize>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<FrameSize>& row) {
+                             return row.param.name;
                          });
 
 }  // namespace

@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(Rooms, FirstUserCreatesTheRoomAsAdministrator) {
-    auto anna = loggedIn(QStringLiteral("Anna"));
+    anna = loggedIn(QStringLiteral("Anna"));
     anna->send(QStringLiteral("+Treff#a"));
     EXPECT_EQ(anna->next(kWaitMs), QStringLiteral("+Treff#a#Anna"));
     EXPECT_EQ(anna->next(kWaitMs), QStringLiteral("1Treff#0#1#90Anna#"));
@@ -71,7 +71,7 @@ TEST_F(Rooms, DisconnectLeavesAllRoomsAndEmptyRoomsVanish) {
 }
 
 TEST_F(Rooms, PermanentRoomsExistWithoutAnAdministrator) {
-    auto anna = loggedIn(QStringLiteral("Anna"));
+    anna = loggedIn(QStringLiteral("Anna"));
     anna->send(QStringLiteral("+lobby#a"));
     EXPECT_EQ(anna->next(kWaitMs), QStringLiteral("+Lobby#a#Anna"));
     EXPECT_EQ(anna->next(kWaitMs), QStringLiteral("1Lobby#0#1#00Anna#"));
@@ -159,8 +159,8 @@ TEST_F(Rooms, JoinFailuresNameTheirReason) {
 TEST_F(Rooms, LongRoomListIsCutToItsBudgetKeepingTheBusiestRooms) {
     config.maxRoomListBytes = 2000;
     config.maxRoomsPerUser = 200;
-    auto anna = loggedIn(QStringLiteral("Anna"));
-    auto bert = loggedIn(QStringLiteral("Bert"));
+    anna = loggedIn(QStringLiteral("Anna"));
+    bert = loggedIn(QStringLiteral("Bert"));
     for (int i = 0; i < 120; ++i) {
         join(*anna, QStringLiteral("Raum%1").arg(i, 3, 10, QLatin1Char('0')));
     }
