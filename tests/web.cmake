@@ -22,3 +22,17 @@ if(TARGET vqx_web AND TARGET quorvixd_testsupport)
   target_link_libraries(test_web_server PRIVATE vqx_web quorvixd_testsupport GTest::gtest)
   gtest_discover_tests(test_web_server DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endif()
+
+# The search client, its answers and the update fetch: no display, only loopback peers.
+if(TARGET vqx_web)
+  add_executable(test_searchlogic support/testmain.cpp
+    web/scriptedserver.cpp
+    web/scriptedserver.h
+    web/searchanswers.h
+    web/test_tagtext.cpp
+    web/test_searchanswer.cpp
+    web/test_searchclient.cpp
+  )
+  target_link_libraries(test_searchlogic PRIVATE vqx_web vqx_testsupport GTest::gtest)
+  gtest_discover_tests(test_searchlogic DISCOVERY_TIMEOUT 60)
+endif()
