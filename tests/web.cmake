@@ -8,6 +8,9 @@ if(TARGET vqx_webwin)
     web/test_qxwirecords.cpp
     web/test_webclient.cpp
     web/test_mailwindow.cpp
+    web/searchanswers.h
+    web/test_wordinfo.cpp
+    web/test_updatewindow.cpp
   )
   target_link_libraries(test_web PRIVATE vqx_webwin vqx_testsupport GTest::gtest)
   gtest_discover_tests(test_web DISCOVERY_TIMEOUT 60

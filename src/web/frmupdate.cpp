@@ -7,9 +7,9 @@
 #include "mainwindow/icons.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -117,6 +117,16 @@ frmUpdate* frmUpdate::ShowWindow() {
     return window;
 }
 
+void frmUpdate::closeEvent(QCloseEvent* event) {
+    closed_ = true;
+    QWidget::closeEvent(event);
+}
+
+// Closed (and perhaps deleted) while events ran: the check ends without a word.
+bool frmUpdate::isGone(const QPointer<frmUpdate>& self) {
+    return !self || self->closed_;
+}
+
 std::optional<UpdateOutcome::Kind> frmUpdate::RunCheck(const QString& url,
                                                        const FetchLimits& limits) {
     if (checking_) {
@@ -127,16 +137,16 @@ std::optional<UpdateOutcome::Kind> frmUpdate::RunCheck(const QString& url,
     cmdOK_->setEnabled(false);
     setStatus(QStringLiteral("Verbinde mit Server..."));
     letEventsRun();
-    QPointer<frmUpdate> self(this);
+    const QPointer<frmUpdate> self(this);
     const QString answer = FetchUrlText(url, limits);
-    if (!self) {
-        return std::nullopt;  // closed while the service was asked
+    if (isGone(self)) {
+        return std::nullopt;
     }
     const UpdateOutcome outcome = DecideUpdate(answer);
     if (outcome.kind != UpdateOutcome::Kind::ConnectionFailed) {
         setStatus(QStringLiteral("Überprüfe Updateverfügbarkeit..."));
         letEventsRun();
-        if (!self) {
+        if (isGone(self)) {
             return std::nullopt;
         }
     }
@@ -151,12 +161,15 @@ std::optional<UpdateOutcome::Kind> frmUpdate::RunCheck(const QString& url,
 }
 
 bool CheckForUpdate() {
+    return CheckForUpdateAt(UpdateRequestURL(QString::fromLatin1(buildsettings::kUpdateHost),
+                                             QString::fromLatin1(buildsettings::kVersionText),
+                                             buildsettings::kVersionNumber, osDescription()));
+}
+
+bool CheckForUpdateAt(const QString& url, const FetchLimits& limits) {
     DebugTrace(QStringLiteral("Checking for updates..."));
-    QPointer<frmUpdate> window = frmUpdate::ShowWindow();
-    const QString url = UpdateRequestURL(QString::fromLatin1(buildsettings::kUpdateHost),
-                                         QString::fromLatin1(buildsettings::kVersionText),
-                                         buildsettings::kVersionNumber, osDescription());
-    const std::optional<UpdateOutcome::Kind> outcome = window->RunCheck(url);
+    frmUpdate* window = frmUpdate::ShowWindow();
+    const std::optional<UpdateOutcome::Kind> outcome = window->RunCheck(url, limits);
     // A failed connection ends the check before its last step, without the closing line.
     if (outcome && *outcome != UpdateOutcome::Kind::ConnectionFailed) {
         DebugTrace(QStringLiteral("Updatecheck done."));

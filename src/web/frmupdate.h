@@ -2,6 +2,7 @@
 
 #include "web/updatecheck.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -32,8 +33,12 @@ public:
     QPushButton* updateButton() const { return cmdUpdate_; }
     QPushButton* okButton() const { return cmdOK_; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildControls();
+    static bool isGone(const QPointer<frmUpdate>& self);
     void setStatus(const QString& text);
     void openUpdate();
 
@@ -42,9 +47,12 @@ private:
     QPushButton* cmdOK_ = nullptr;
     QString updateURL_;
     bool checking_ = false;
+    bool closed_ = false;
 };
 
 // The whole update check as the login window's link (or the start-up option) runs it: asks
 // the update service of the build settings about this version and system and shows the
 // answer. True when an update is offered.
 bool CheckForUpdate();
+// The same against a given request address.
+bool CheckForUpdateAt(const QString& url, const FetchLimits& limits = {});

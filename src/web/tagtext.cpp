@@ -44,6 +44,8 @@ QString GetTagValue(const QString& text, const QString& name) {
     return rest.left(end).toString();
 }
 
+// One pass over the text gives what replacing "%", "+" and blank first and then every other
+// character would give: the escapes consist of "%" and hex digits, which no later step touches.
 QString URLEncode(const QString& text) {
     QString out;
     out.reserve(text.size() * 3);
