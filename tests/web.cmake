@@ -17,12 +17,14 @@ if(TARGET vqx_webwin)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
 endif()
 
-# The mail reader against the development server in the same process.
+# The mail reader, the search client and the update check against the development server in
+# the same process.
 if(TARGET vqx_web AND TARGET quorvixd_testsupport)
   add_executable(test_web_server ${CMAKE_CURRENT_SOURCE_DIR}/server/support/testmain.cpp
     web/test_mailserver.cpp
+    web/test_searchserver.cpp
   )
-  target_link_libraries(test_web_server PRIVATE vqx_web quorvixd_testsupport GTest::gtest)
+  target_link_libraries(test_web_server PRIVATE vqx_web quorvixd_testsupport GTest::gtest Qt6::Test)
   gtest_discover_tests(test_web_server DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endif()
 
