@@ -41,3 +41,15 @@ if(TARGET vqx_web)
   target_link_libraries(test_searchlogic PRIVATE vqx_web vqx_testsupport GTest::gtest)
   gtest_discover_tests(test_searchlogic DISCOVERY_TIMEOUT 60)
 endif()
+
+# The popup and the update window reached through the real frame, router and login window.
+if(TARGET vqx_desktop)
+  add_executable(test_wordinfo_frame shell/guitestmain.cpp
+    web/test_wordinfoframe.cpp
+  )
+  target_include_directories(test_wordinfo_frame PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell
+                             ${CMAKE_CURRENT_SOURCE_DIR}/conversation)
+  target_link_libraries(test_wordinfo_frame PRIVATE vqx_desktop vqx_testsupport GTest::gtest)
+  gtest_discover_tests(test_wordinfo_frame DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
+endif()
