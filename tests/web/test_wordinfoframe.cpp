@@ -82,10 +82,10 @@ TEST_F(WordInfoFrameTest, RightClickOnATranscriptWordThenTheMenuItemOpensThePopu
     window->AddUserMessage(QStringLiteral("alice"), QStringLiteral("Wer kennt Smileys hier"));
     TranscriptView* view = window->transcriptView();
     QCoreApplication::processEvents();
-    QTextCursor cursor(view->document());
-    cursor.setPosition(static_cast<int>(view->document()->toPlainText().indexOf("Smileys")) + 3);
-    view->setTextCursor(cursor);
-    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->cursorRect(cursor).center());
+    view->moveCursor(QTextCursor::End);  // the caret stands elsewhere: the click moves it
+    QTextCursor word(view->document());
+    word.setPosition(static_cast<int>(view->document()->toPlainText().indexOf("Smileys")) + 3);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->cursorRect(word).center());
     EXPECT_EQ(frame()->wordInfoAction()->text(), "Informationen über \"Smileys\"");
     frame()->channelMenu()->hide();
     frame()->wordInfoAction()->trigger();
