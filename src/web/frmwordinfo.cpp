@@ -83,6 +83,19 @@ QPixmap hourglass(int size) {
     return pixmap;
 }
 
+// A plain coloured area that paints its colour itself: a background filled from the palette
+// is left out while the popup is drawn through its fade-in effect.
+class ColourPanel : public QWidget {
+public:
+    ColourPanel(const QColor& colour, QWidget* parent) : QWidget(parent), colour_(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+
+private:
+    QColor colour_;
+};
+
 }  // namespace
 
 frmWordInfo::frmWordInfo(const clsZorSearch::Endpoint& endpoint, QWidget* parent)
@@ -117,9 +130,8 @@ void frmWordInfo::buildTitle() {
     imgIcon_->setPixmap(VqxIcon(QStringLiteral("news-text")).pixmap(imgIcon_->size()));
     imgIcon_->setAccessibleName(QStringLiteral("Informationen"));
 
-    picTitle_ = new QWidget(this);
+    picTitle_ = new ColourPanel(kTitleBar, this);
     picTitle_->setGeometry(twips(300, 20, 3975, 255));
-    picTitle_->setAutoFillBackground(true);
     QPalette bar = picTitle_->palette();
     bar.setColor(QPalette::Window, kTitleBar);
     bar.setColor(QPalette::WindowText, Qt::white);
@@ -162,10 +174,9 @@ void frmWordInfo::buildResults() {
 }
 
 void frmWordInfo::buildLoadingPanel() {
-    picLoading_ = new QWidget(this);
-    picLoading_->setGeometry(twips(120, 360, 4335, 5775));
     // Covers the headings and results below it.
-    picLoading_->setAutoFillBackground(true);
+    picLoading_ = new ColourPanel(kBackground, this);
+    picLoading_->setGeometry(twips(120, 360, 4335, 5775));
     picLoading_->setAccessibleName(QStringLiteral("Informationen anfordern..."));
     auto* picture = new QLabel(picLoading_);
     picture->setGeometry(twips(480, 240, 480, 480));

@@ -100,7 +100,7 @@ TEST_F(WordInfoTest, LoadingShowsEmptyHeadingsHiddenLabelsAndItsTab) {
     EXPECT_EQ(taskbar.tabs().at(0).iconKey, QStringLiteral("news-empty"));
     EXPECT_EQ(popup->size(), QSize(306, 412));
     EXPECT_EQ(popup->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0xC0));
-    EXPECT_EQ(popup->titleBar()->palette().color(QPalette::Window), QColor(0x00, 0x54, 0xE3));
+    EXPECT_EQ(popup->titleBar()->grab().toImage().pixelColor(1, 1), QColor(0x00, 0x54, 0xE3));
     EXPECT_EQ(popup->closeBox()->text(), QStringLiteral("X"));
     EXPECT_EQ(popup->googleResult(3)->geometry().topLeft(), QPoint(24, 48 + 3 * 16));
     EXPECT_EQ(popup->amazonResult(9)->geometry().topLeft(), QPoint(24, 240 + 9 * 16));
@@ -213,6 +213,11 @@ TEST_F(WordInfoTest, FadesInStepByStepThenPaintsOpaque) {
     }
     EXPECT_EQ(popup->alpha(), 255);
     EXPECT_DOUBLE_EQ(popup->opacity(), 250 / 255.0);
+    // Drawn through the effect, the title bar keeps its blue (nearly opaque by now).
+    const QColor bar = popup->grab().toImage().pixelColor(popup->titleBar()->geometry().topRight() +
+                                                          QPoint(-2, 2));
+    EXPECT_GT(bar.blue(), 200);
+    EXPECT_LT(bar.red(), 40);
     EXPECT_TRUE(popup->isFading());
     popup->tmrFadeIn_Timer();
     EXPECT_FALSE(popup->isFading());
