@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                      const QString body = withOne().body();
                      return body.left(body.indexOf(QStringLiteral("<amazon>")));
                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SearchAnswer, ReadsQueryVersionResultsAndShopLinks) {
     Builder b;

@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "<status>ok</status><isupdate>y</isupdate><updateurl>http://h/dl/</updateurl>"
                    "<updateversion>0.6</updateversion>",
                    K::UpdateOffered, "Update auf Version 0.6 verfügbar!", "http://h/dl/"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 FetchLimits smallLimits() {
     FetchLimits limits;

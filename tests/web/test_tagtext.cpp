@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TagCase{"CloseAtLastPosition", "<a>" + markerAt(32767, "</a>"), "a",
                               QString(32766, QLatin1Char('.'))},
                       TagCase{"CloseBeyondPositions", "<a>" + markerAt(32768, "</a>"), "a", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct CodingCase {
     const char* name;
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CodingCase{"EuroAsWindows1252", "\u20ac", "%80"},
                       CodingCase{"LineBreakCannotEndTheRequest", "a\r\nb", "a%0D%0Ab"},
                       CodingCase{"OutsideWindows1252Stays", "\u0142", "\u0142"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 class Decode : public ::testing::TestWithParam<CodingCase> {};
 TEST_P(Decode, BackToText) {
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, Decode,
                                            CodingCase{"OneDigitKept", "%4", "%4"},
                                            CodingCase{"NoHexKept", "%zz1", "%zz1"},
                                            CodingCase{"DoublePercent", "%%41", "%A"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class Entities : public ::testing::TestWithParam<CodingCase> {};
 TEST_P(Entities, ReplacedOnceInOrder) {
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CodingCase{"AmpersandGreaterThan", "&amp;gt;", "&gt;"},
                       CodingCase{"HtmlQuotIsNotTheServicesQuote", "&quot;", "&quot;"},
                       CodingCase{"PlainText", "Tom & Jerry", "Tom & Jerry"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DoubleHex, UpperCaseAtLeastTwoDigits) {
     const struct {
