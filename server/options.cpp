@@ -148,17 +148,23 @@ std::optional<LaunchOptions> parseLaunchOptions(const QCoreApplication& app) {
                                         QStringLiteral("n"), QStringLiteral("5000"));
     const QCommandLineOption update(
         QStringLiteral("update-version"),
-        QStringLiteral("Version number offered by the update service (default 0 = none)."),
+        QStringLiteral("Version number offered by the update service to clients below it "
+                       "(default 0 = none)."),
         QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption updateText(
         QStringLiteral("update-version-text"),
-        QStringLiteral("Version text shown for the offered update."), QStringLiteral("text"));
+        QStringLiteral("Version text shown for the offered update; without --update-version "
+                       "every client is offered it."),
+        QStringLiteral("text"));
+    const QCommandLineOption updateOff(
+        QStringLiteral("update-service-off"),
+        QStringLiteral("The update service answers that it is not active."));
     const QCommandLineOption maxBody(
         QStringLiteral("http-max-body"),
         QStringLiteral("Largest web request body in bytes; larger ones get 413 (default 1048576)."),
         QStringLiteral("bytes"), QStringLiteral("1048576"));
     parser.addOptions({bind, chatPort, extraPort, httpPort, httpAltPort, dataDir, admin, flood,
-                       capacity, maxClients, update, updateText, maxBody});
+                       capacity, maxClients, update, updateText, updateOff, maxBody});
     parser.addOptions(limitOptions());
     parser.process(app);
 
@@ -190,6 +196,7 @@ std::optional<LaunchOptions> parseLaunchOptions(const QCoreApplication& app) {
     }
     c.maxHttpBodyBytes = bodyBytes;
     c.updateVersionText = parser.value(updateText);
+    c.updateServiceActive = !parser.isSet(updateOff);
     c.dataDir = parser.isSet(dataDir) ? parser.value(dataDir) : defaultDataDir();
     const QString adminText =
         parser.isSet(admin) ? parser.value(admin) : qEnvironmentVariable("QUORVIXD_ADMIN");

@@ -55,7 +55,9 @@ struct ServerConfig {
     int harshKickBanSeconds = 600;
     bool fastPasswordHashing = false;  // cheap hashes, for tests only
 
-    int updateVersionNumber = 0;  // an update is offered to clients below this number
+    // An update is offered to clients below this number; with 0, a version text alone offers
+    // its version to every client.
+    int updateVersionNumber = 0;
     QString updateVersionText;
     bool updateServiceActive = true;
 

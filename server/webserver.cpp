@@ -304,8 +304,10 @@ WebReply WebServer::shopPage(const WebRequest& request) {
 WebReply WebServer::updateService(const WebRequest& request) {
     bool ok = false;
     const int clientVersion = request.query.value(QStringLiteral("vi")).toInt(&ok);
-    const bool offer =
-        config_.updateServiceActive && ok && clientVersion < config_.updateVersionNumber;
+    const bool newer = config_.updateVersionNumber > 0
+                           ? ok && clientVersion < config_.updateVersionNumber
+                           : !config_.updateVersionText.isEmpty();
+    const bool offer = config_.updateServiceActive && newer;
     const QString versionText = config_.updateVersionText.isEmpty()
                                     ? QString::number(config_.updateVersionNumber)
                                     : config_.updateVersionText;

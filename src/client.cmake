@@ -19,7 +19,7 @@ add_library(vqx_session STATIC
   web/whoisrules.cpp
   mainwindow/optionstree.cpp
 )
-target_link_libraries(vqx_session PUBLIC vqx_core vqx_lang)
+target_link_libraries(vqx_session PUBLIC vqx_core vqx_lang vqx_tagtext)
 
 add_library(vqx_desktop STATIC
   platform/widgetservices.cpp

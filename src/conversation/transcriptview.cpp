@@ -8,6 +8,7 @@
 #include <QShortcut>
 #include <QTextBlock>
 #include <QPlainTextDocumentLayout>
+#include <QTextCursor>
 #include <QScrollBar>
 
 TranscriptView::TranscriptView(Transcript* transcript, QWidget* parent)
@@ -162,6 +163,21 @@ bool TranscriptView::viewportEvent(QEvent* event) {
         default: break;
     }
     return QPlainTextEdit::viewportEvent(event);
+}
+
+// The channel menu acts on the word at the caret: a right click puts the caret under the
+// pointer first, so the menu names the word that was clicked. A selection under the pointer
+// stays as it is.
+void TranscriptView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        const QTextCursor at = cursorForPosition(event->position().toPoint());
+        const QTextCursor current = textCursor();
+        if (!current.hasSelection() || at.position() < current.selectionStart() ||
+            at.position() > current.selectionEnd()) {
+            setTextCursor(at);
+        }
+    }
+    QPlainTextEdit::mousePressEvent(event);
 }
 
 void TranscriptView::mouseReleaseEvent(QMouseEvent* event) {

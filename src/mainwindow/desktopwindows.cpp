@@ -11,6 +11,7 @@
 #include "mainwindow/taskbarmodel.h"
 #include "platform/webengineview.h"
 #include "web/frmwhois.h"
+#include "web/frmwordinfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,9 +100,15 @@ IWhoisWindow* DesktopWindows::createWhoisWindow(const QString& nickname) {
     window->Init(nickname);
     return window;
 }
+// Every lookup gets a popup of its own. The fade-in is painted by the program inside the
+// frame, so unlike the layered windows it stands for it needs no compositor and runs everywhere.
 IWordInfoWindow* DesktopWindows::createWordInfoWindow() {
-    return nullptr;
+    auto* popup = new frmWordInfo();
+    loadMain()->addChildWindow(popup);
+    popup->Load(true);
+    return popup;
 }
+
 // A closed room list window is deleted; the next answer loads a fresh one.
 IRoomListWindow* DesktopWindows::roomListWindow(bool create) {
     if (rooms_ || !create) {

@@ -119,8 +119,9 @@ void LoginController::RegisterClicked() {
     OpenDocument(RegisterAddress(), true);
 }
 
-// The update check comes with its own window later; until then the link does nothing.
-void LoginController::UpdateClicked() {}
+void LoginController::UpdateClicked() {
+    emit updateCheckRequested();
+}
 
 // Once, when the login window has opened at program start, for the nickname it shows: the
 // programs to start along, the update check, and the automatic login. A failed automatic

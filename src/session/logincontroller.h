@@ -88,6 +88,8 @@ signals:
     void listsChanged();
     // The program must end now.
     void quitRequested();
+    // The user asks whether a newer version exists (the window runs CheckForUpdate).
+    void updateCheckRequested();
 
 private:
     void changed();

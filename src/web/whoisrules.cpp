@@ -1,7 +1,6 @@
 #include "web/whoisrules.h"
 
 #include "buildsettings.h"
-#include "platform/cp1252.h"
 
 namespace {
 
@@ -9,40 +8,11 @@ constexpr int kTwipsPerPixel = 15;
 // Border and caption of the window the layout numbers were made for, in twips.
 constexpr QSize kChrome{120, 480};
 
-bool isAsciiAlnum(QChar ch) {
-    const char16_t c = ch.unicode();
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
 int px(int twips) {
     return twips / kTwipsPerPixel;
 }
 
 }  // namespace
-
-QString DoubleHex(int number) {
-    QString hex = QString::number(number, 16).toUpper();
-    while (hex.size() < 2) {
-        hex.prepend(QLatin1Char('0'));
-    }
-    return hex;
-}
-
-// One pass over the text gives what the three replacements in turn would give: the escapes
-// they add consist of "%" and hex digits, which the later steps leave alone.
-QString URLEncode(const QString& text) {
-    QString encoded;
-    encoded.reserve(text.size() * 3);
-    for (const QChar ch : text) {
-        const int byte = cp1252::fromUnicode(ch);
-        if (isAsciiAlnum(ch) || byte < 0) {
-            encoded.append(ch);
-        } else {
-            encoded.append(QLatin1Char('%') + DoubleHex(byte));
-        }
-    }
-    return encoded;
-}
 
 QString ServerLevelCaption(qint16 level) {
     const QString n = QString::number(level);

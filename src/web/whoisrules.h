@@ -6,14 +6,10 @@
 #include <QStringList>
 #include <QUrl>
 
-// The whois window's texts and its profile address, worked out without widgets.
+#include "web/tagtext.h"
 
-// Percent-encoding of the service's web pages: "%", "+" and blank first, then every other
-// Windows-1252 character except ASCII letters and digits as "%" and two upper-case hex digits.
-// Characters that Windows-1252 cannot represent stay as they are.
-QString URLEncode(const QString& text);
-// Upper-case hexadecimal with at least two digits.
-QString DoubleHex(int number);
+// The whois window's texts and its profile address, worked out without widgets. The profile
+// address uses the search client's percent-encoding (URLEncode).
 
 // "Normal (0)", "Temporärer Serveroperator (1)", "Serveroperator (2..8)",
 // "Serveradministrator (9 and above)"; a negative level alone.

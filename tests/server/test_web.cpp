@@ -230,6 +230,7 @@ struct UpdateCase {
     const char* name;
     bool active;
     int offered;
+    const char* offeredText;
     int clientVersion;
     const char* status;
     const char* isUpdate;
@@ -237,15 +238,17 @@ struct UpdateCase {
 
 TEST_F(Web, UpdateServiceOffersOnlyNewerVersions) {
     const UpdateCase cases[] = {
-        {"newer offered", true, 10060, 10050, "ok", "y"},
-        {"same version", true, 10050, 10050, "ok", "n"},
-        {"nothing configured", true, 0, 10050, "ok", "n"},
-        {"service off", false, 10060, 10050, "off", "n"},
+        {"newer offered", true, 10060, "0.6", 10050, "ok", "y"},
+        {"same version", true, 10050, "0.6", 10050, "ok", "n"},
+        {"nothing configured", true, 0, "", 10050, "ok", "n"},
+        {"text alone offers to everyone", true, 0, "0.6", 10050, "ok", "y"},
+        {"service off", false, 10060, "0.6", 10050, "off", "n"},
+        {"service off with text alone", false, 0, "0.6", 10050, "off", "n"},
     };
     for (const UpdateCase& c : cases) {
         config.updateServiceActive = c.active;
         config.updateVersionNumber = c.offered;
-        config.updateVersionText = QStringLiteral("0.6");
+        config.updateVersionText = QString::fromLatin1(c.offeredText);
         WebServer server(config, &store, chat.get());
         const quint16 port = server.listenOn(QHostAddress::LocalHost, 0);
         const HttpAnswer answer = mailReaderGet(

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "mainwindow/mdichild.h"
+#include "web/clszorsearch.h"
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QTimer>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class QPushButton;
+
+// The word-information popup: up to ten web pages and ten shop articles about one word, as
+// the search service answers. A borderless child of the frame with its own title bar; each
+// lookup gets its own popup and its own connection.
+class frmWordInfo : public MdiChild, public IWordInfoWindow {
+    Q_OBJECT
+public:
+    static constexpr int kShownResults = 10;
+
+    explicit frmWordInfo(const clsZorSearch::Endpoint& endpoint = clsZorSearch::DefaultEndpoint(),
+                         QWidget* parent = nullptr);
+    ~frmWordInfo() override;
+
+    // Window load, once the popup sits in the frame: empty headings, hidden result labels,
+    // the task-bar tab and, with fadeIn, the fade from invisible to opaque.
+    void Load(bool fadeIn);
+
+    // IWordInfoWindow: shows the loading panel and asks the service about the word.
+    void InitWithoutData(const QString& Query) override;
+    // Shows an answer that is already there.
+    void InitWithData(const ZorSearchAnswer& Suche);
+    void DisplayResults(const ZorSearchAnswer& Suche);
+    // Moves the popup there (in the frame's child area).
+    void SetPosition(qint32 x, qint32 y);
+
+    // One step of the fade-in: applies the current alpha, then goes 5 further until 255.
+    void tmrFadeIn_Timer();
+    quint8 alpha() const { return alpha_; }
+    // The opacity the popup is drawn with now, 0 to 1.
+    qreal opacity() const;
+    bool isFading() const { return tmrFadeIn_.isActive(); }
+
+    QLabel* titleLabel() const { return lblTitle_; }
+    QLabel* googleHeading() const { return lblGoogle_; }
+    QLabel* amazonHeading() const { return lblAmazon_; }
+    QLabel* googleResult(int i) const { return lblGoogleResult_.value(i); }
+    QLabel* amazonResult(int i) const { return lblAmazonResult_.value(i); }
+    QWidget* loadingPanel() const { return picLoading_; }
+    QPushButton* closeBox() const { return picClose_; }
+    QWidget* titleBar() const { return picTitle_; }
+    QLabel* icon() const { return imgIcon_; }
+    // The search of the running lookup, or nullptr.
+    clsZorSearch* search() const { return search_; }
+    QPoint lastPosition() const { return position_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void unloadChild() override;
+
+private:
+    void buildTitle();
+    void buildResults();
+    void buildLoadingPanel();
+    QLabel* resultLabel(int left, int top);
+    void setTitleWord(const QString& word);
+    void onQueryDone(bool ok);
+    void openResult(QLabel* label);
+    bool isDragHandle(QWidget* widget) const;
+    QWidget* outer();
+
+    clsZorSearch::Endpoint endpoint_;
+    QPointer<clsZorSearch> search_;
+    QLabel* imgIcon_ = nullptr;
+    QWidget* picTitle_ = nullptr;
+    QLabel* lblTitle_ = nullptr;
+    QPushButton* picClose_ = nullptr;
+    QLabel* lblGoogle_ = nullptr;
+    QLabel* lblAmazon_ = nullptr;
+    QList<QLabel*> lblGoogleResult_;
+    QList<QLabel*> lblAmazonResult_;
+    QWidget* picLoading_ = nullptr;
+    QTimer tmrFadeIn_;
+    QGraphicsOpacityEffect* fade_ = nullptr;
+    quint8 alpha_ = 255;
+    QPoint position_;
+    bool dragging_ = false;
+    QPoint dragStart_;
+    QPoint frameStart_;
+};
