@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Warnings are errors where VQX_WERROR=ON (CI sets it).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQX_WERROR="${VQX_WERROR:-OFF}"
 cmake --build build -j"$jobs"
 
 # QtWebEngine refuses its sandbox as root.
