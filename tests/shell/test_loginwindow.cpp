@@ -4,6 +4,7 @@
 #include "mainwindow/frmmain.h"
 #include "platform/cp1252.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessionrouter.h"
 #include "session/frmlogin.h"
 #include "session/frmruvadov.h"
 #include "support/programfolder.h"
@@ -35,6 +36,10 @@ public:
         : verdict_(std::move(verdict)), sendHello_(sendHello) {
         server_.listen(QHostAddress::LocalHost, 0);
         connect(&server_, &QTcpServer::newConnection, this, [this] {
+            // Every connection gets the whole script again (a client that logs in anew).
+            ++connections;
+            done_ = false;
+            buffer_.clear();
             peer_ = server_.nextPendingConnection();
             connect(peer_, &QTcpSocket::readyRead, this, &ScriptedPeer::onRead);
             if (sendHello_) send("&");
@@ -51,6 +56,7 @@ public:
     void sendLine(const QString& line) { send(line); }
 
     QStringList received;
+    int connections = 0;
 
 private:
     void send(const QString& line) { peer_->write(cp1252::encode(line + QLatin1Char('\n'))); }
@@ -209,6 +215,31 @@ TEST_F(LoginWindowTest, LogoutLeavesTheRoomsThenLogsOutOnTheWire) {
     ASSERT_TRUE(waitFor([&] { return peer.disconnected(); }));
     EXPECT_EQ(peer.received.mid(before), (QStringList{"+Lobby#A", "+Keller#A", "e"}));
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(LoginWindowTest, ALostConnectionLogsInAgainToTheSameServerAndRejoinsTheRoom) {
+    ScriptedPeer peer(QStringLiteral("]Lumen#x#7"));
+    pointAt(peer.port());
+    ruvadov->router()->reconnector().setSecondMs(5);
+    typeAndLogin(QStringLiteral("Lumen"), QStringLiteral("geheim"));
+    ASSERT_TRUE(waitFor([&] { return windows->main() && windows->main()->isVisible(); }));
+    ruvadov->Quorvix()->JoinChannel(QStringLiteral("Lobby"));
+    peer.sendLine(QStringLiteral("1Lobby#x#1#0Lumen"));
+    ASSERT_TRUE(waitFor(
+        [&] { return ruvadov->registry().getChannelWindow(QStringLiteral("Lobby"), false); }));
+
+    peer.closePeer();
+    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+    EXPECT_TRUE(window->statusLabel()->text().startsWith(
+        QStringLiteral("Verbindungsfehler! Neuer Versuch in ")));
+    EXPECT_TRUE(window->cancelLoginButton()->isVisible());
+
+    // The same server, nickname and password, over a new connection.
+    ASSERT_TRUE(waitFor([&] { return peer.connections == 2 && !window->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return peer.received.contains(QStringLiteral("+Lobby#a")); }));
+    EXPECT_EQ(peer.received.count(QStringLiteral("]Lumen")), 2);
+    EXPECT_EQ(peer.received.count(QStringLiteral(")geheim")), 2);
+    EXPECT_NE(ruvadov->registry().getChannelWindow(QStringLiteral("Lobby"), false), nullptr);
 }
 
 TEST_F(LoginWindowTest, RefusalsShowTheirTextsAndLeaveTheWindowReady) {
