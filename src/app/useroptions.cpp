@@ -72,6 +72,24 @@ bool UserOptions::operator==(const UserOptions& other) const {
     return RunOnStart == other.RunOnStart;
 }
 
+bool UserOptionFlag(bool UserOptions::*member, const QString& nickName) {
+    const bool fallback = UserOptions().*member;
+    for (const Flag& flag : kFlags) {
+        if (flag.member == member) {
+            return readFlag(nickName, flag.name, fallback);
+        }
+    }
+    return fallback;
+}
+
+QString UserOptionText(const QString& name, const QString& fallback, const QString& nickName) {
+    return GetUserSetting(kSection, name, fallback, nickName);
+}
+
+void SaveUserOptionText(const QString& name, const QString& value, const QString& nickName) {
+    SaveUserSetting(kSection, name, value, nickName);
+}
+
 UserOptions LoadUserOptions(const QString& nickName) {
     const QString nick = nickName.isEmpty() ? App().CurrentNickName : nickName;
     UserOptions options;

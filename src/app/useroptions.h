@@ -37,6 +37,14 @@ struct UserOptions {
 // An empty nickname means CurrentNickName; with neither, the defaults are read and nothing is
 // written.
 UserOptions LoadUserOptions(const QString& nickName = QString());
+// One check box's stored value (its designed state when none is stored), for code that acts on
+// a single option where it is needed.
+bool UserOptionFlag(bool UserOptions::*member, const QString& nickName = QString());
+// The options kept as text in the same place: "AutoJoin", "HighlightWords", "SpellLanguage".
+QString UserOptionText(const QString& name, const QString& fallback,
+                       const QString& nickName = QString());
+void SaveUserOptionText(const QString& name, const QString& value,
+                        const QString& nickName = QString());
 void SaveUserOptions(const UserOptions& options, const QString& nickName = QString());
 
 // A protocol line as the complete debug log writes it: "SND " or "REC " and the line, with the

@@ -2,7 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/windowregistry.h"
-#include "app/settings.h"
+#include "app/useroptions.h"
 #include "conversation/conversationhost.h"
 #include "conversation/textlog.h"
 #include "conversation/conversationrules.h"
@@ -91,11 +91,10 @@ void frmChannel::Init(const QString& Channel) {
     loadChild(QStringLiteral("channel-off"));
     logFileName_ = logpaths::LogFileName(QDateTime::currentDateTime());
     logpaths::CreateLogFolder(App().ProgramFolder, logpaths::LogKind::Channel, Channel);
-    AttachTextLog(transcript_, logpaths::LogKind::Channel, Channel, QStringLiteral("TextLogs"));
+    AttachTextLog(transcript_, logpaths::LogKind::Channel, Channel, &UserOptions::TextLogs);
     // "Chat / Highlighting": the own nickname unless the user chose other words.
     highlight_.setWords(HighlightRules::parse(
-        GetUserSetting(QStringLiteral("Options"), QStringLiteral("HighlightWords"),
-                       HighlightRules::defaultText()),
+        UserOptionText(QStringLiteral("HighlightWords"), HighlightRules::defaultText()),
         client_.NickName()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/windowregistry.h"
+#include "app/useroptions.h"
 #include "conversation/conversationhost.h"
 #include "conversation/textlog.h"
 #include "conversation/conversationrules.h"
@@ -70,7 +71,7 @@ void frmDialog::Init(const QString& User) {
     loadChild(QStringLiteral("dia-off"));
     logFileName_ = logpaths::LogFileName(QDateTime::currentDateTime());
     logpaths::CreateLogFolder(App().ProgramFolder, logpaths::LogKind::Dialog, User);
-    AttachTextLog(transcript_, logpaths::LogKind::Dialog, User, QStringLiteral("DialogTextLogs"));
+    AttachTextLog(transcript_, logpaths::LogKind::Dialog, User, &UserOptions::DialogTextLogs);
 }
 
 // Any line clears the offline mark; a line from the partner also clears the away mark.

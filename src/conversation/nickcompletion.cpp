@@ -28,6 +28,11 @@ QStringList candidatesFor(const QString& prefix, const QStringList& users) {
 
 }  // namespace
 
+bool NickCompleter::hasWordBefore(const QString& text, int caret) {
+    caret = std::clamp(caret, 0, static_cast<int>(text.size()));
+    return wordStart(text, caret) < caret;
+}
+
 NickCompleter::Edit NickCompleter::complete(const QString& text, int caret,
                                             const QStringList& users) {
     caret = std::clamp(caret, 0, static_cast<int>(text.size()));

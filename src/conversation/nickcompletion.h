@@ -16,6 +16,8 @@ public:
     };
 
     Edit complete(const QString& text, int caret, const QStringList& users);
+    // Whether there is a word right before the caret to complete.
+    static bool hasWordBefore(const QString& text, int caret);
     // Any other key ends a cycle; the next Tab starts from what is typed then.
     void reset() { cycling_ = false; }
 

@@ -175,7 +175,7 @@ bool TalkLine::completeNick() {
         completer_.complete(edit->text(), edit->cursorPosition(), users_());
     if (!result.changed) {
         // Nothing to complete: Tab keeps moving the focus, so the keyboard can leave the line.
-        return edit->text().left(edit->cursorPosition()).section(QLatin1Char(' '), -1).size() > 0;
+        return NickCompleter::hasWordBefore(edit->text(), edit->cursorPosition());
     }
     edit->setText(result.text);
     edit->setCursorPosition(result.caret);

@@ -1,7 +1,7 @@
 #include "conversation/textlog.h"
 
 #include "app/appstate.h"
-#include "app/settings.h"
+#include "app/useroptions.h"
 #include "conversation/transcript.h"
 
 #include <QDir>
@@ -46,9 +46,8 @@ void TextLog::append(const QDateTime& when, const QString& text) {
 }
 
 void AttachTextLog(Transcript* transcript, logpaths::LogKind kind, const QString& name,
-                   const QString& optionName) {
-    if (GetUserSetting(QStringLiteral("Options"), optionName, QStringLiteral("False")) !=
-        QLatin1String("True")) {
+                   bool UserOptions::*option) {
+    if (!UserOptionFlag(option)) {
         return;
     }
     auto log = std::make_shared<TextLog>(App().ProgramFolder, kind, name);

@@ -1,6 +1,6 @@
 #include "mainwindow/desktopwindows.h"
 
-#include "app/settings.h"
+#include "app/useroptions.h"
 #include "platform/hunspellchecker.h"
 
 #include "app/appstate.h"
@@ -30,17 +30,14 @@ WebViewFactory DesktopWindows::DesktopWebViews() {
     };
 }
 
-// Conversation windows live in the main window's child area; events that arrive before the
-// main window is shown (the debug console during login) load it hidden.
 // Off unless the user switched it on ("Chat / Korrektur"); German unless another installed
 // dictionary was chosen.
 ISpellChecker* DesktopWindows::spellChecker() {
-    if (GetUserSetting(QStringLiteral("Options"), QStringLiteral("SpellCheck"),
-                       QStringLiteral("False")) != QLatin1String("True")) {
+    if (!UserOptionFlag(&UserOptions::SpellCheck)) {
         return nullptr;
     }
-    const QString language = GetUserSetting(
-        QStringLiteral("Options"), QStringLiteral("SpellLanguage"), QStringLiteral("de_DE"));
+    const QString language =
+        UserOptionText(QStringLiteral("SpellLanguage"), QStringLiteral("de_DE"));
     auto found = spellers_.find(language);
     if (found == spellers_.end()) {
         found = spellers_.emplace(language, HunspellChecker::open(language)).first;
@@ -57,8 +54,7 @@ void DesktopWindows::attention(IChildWindow* window, const QString& title, const
         return;
     }
     // "Chat / Highlighting": desktop notifications, on unless switched off.
-    if (GetUserSetting(QStringLiteral("Options"), QStringLiteral("Notify"),
-                       QStringLiteral("True")) != QLatin1String("False")) {
+    if (UserOptionFlag(&UserOptions::Notify)) {
         if (!notifier_) {
             busNotifier_ = std::make_unique<DBusNotifier>();
             notifier_ = busNotifier_.get();
@@ -68,6 +64,8 @@ void DesktopWindows::attention(IChildWindow* window, const QString& title, const
     QApplication::alert(frame);
 }
 
+// Conversation windows live in the main window's child area; events that arrive before the
+// main window is shown (the debug console during login) load it hidden.
 IChannelWindow* DesktopWindows::createChannelWindow(const QString& room) {
     clsQuorvix* client = App().QuorvixClient;
     if (!client) {

@@ -3,7 +3,6 @@
 // other options; the features read them when a window opens or a login is made.
 #include "app/appstate.h"
 #include "app/misc.h"
-#include "app/settings.h"
 #include "conversation/highlightrules.h"
 #include "mainwindow/frmoptionen.h"
 #include "platform/hunspellchecker.h"
@@ -15,10 +14,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-namespace {
-const QString kSection = QStringLiteral("Options");
-}
 
 void frmOptionen::buildFeaturePages() {
     buildAutoJoinPage();
@@ -42,10 +37,10 @@ QPlainTextEdit* frmOptionen::addTextList(QWidget* page, const char* name, const 
     edit->setAccessibleName(caption->text());
     edit->setTabChangesFocus(true);
     edit->setGeometry(12, 58, 290, 130);
-    edit->setPlainText(GetUserSetting(kSection, settingName, fallback, nickName_));
+    edit->setPlainText(UserOptionText(settingName, fallback, nickName_));
     caption->setBuddy(edit);
     connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, settingName] {
-        SaveUserSetting(kSection, settingName, edit->toPlainText(), nickName_);
+        SaveUserOptionText(settingName, edit->toPlainText(), nickName_);
     });
     return edit;
 }
@@ -83,11 +78,11 @@ void frmOptionen::buildSpellingPage() {
     label->setBuddy(languages);
     const QStringList installed = HunspellChecker::installedLanguages();
     languages->addItems(installed);
-    const QString chosen = GetUserSetting(kSection, QStringLiteral("SpellLanguage"),
-                                          QStringLiteral("de_DE"), nickName_);
+    const QString chosen =
+        UserOptionText(QStringLiteral("SpellLanguage"), QStringLiteral("de_DE"), nickName_);
     languages->setCurrentIndex(qMax(0, static_cast<int>(installed.indexOf(chosen))));
     connect(languages, &QComboBox::currentTextChanged, this, [this](const QString& language) {
-        SaveUserSetting(kSection, QStringLiteral("SpellLanguage"), language, nickName_);
+        SaveUserOptionText(QStringLiteral("SpellLanguage"), language, nickName_);
     });
     QLabel* note = addLabel(page, "lblSpellNote",
                             installed.isEmpty()

@@ -2,7 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/misc.h"
-#include "app/settings.h"
+#include "app/useroptions.h"
 #include "app/useroptions.h"
 #include "app/windowregistry.h"
 #include "platform/services.h"
@@ -174,8 +174,7 @@ void SessionRouter::onLoggedIn() {
     client_->RequestServerInfo();
     const bool resumed = reconnector_.resuming();
     // Stored with the user's other options; on unless switched off.
-    reconnector_.setEnabled(GetUserSetting(QStringLiteral("Options"), QStringLiteral("Reconnect"),
-                                           QStringLiteral("True")) != QLatin1String("False"));
+    reconnector_.setEnabled(UserOptionFlag(&UserOptions::Reconnect));
     reconnector_.loggedIn(
         {client_->ServerHost(), client_->ServerPort(), client_->NickName(), client_->PassWord()});
     if (resumed) {
@@ -187,8 +186,7 @@ void SessionRouter::onLoggedIn() {
 // The user's own list of rooms to enter after every login ("Chat / Auto-Join"), one per line.
 // Rooms whose windows are still open after a lost connection were joined again already.
 void SessionRouter::autoJoin(bool resumed) {
-    const QString stored =
-        GetUserSetting(QStringLiteral("Options"), QStringLiteral("AutoJoin"), QString());
+    const QString stored = UserOptionText(QStringLiteral("AutoJoin"), QString());
     QStringList joined;
     for (const QString& line : stored.split(QLatin1Char('\n'))) {
         const QString room = line.trimmed();
