@@ -7,7 +7,7 @@
 //
 //   bench_flood [--lines N] [--rate LINES_PER_S] [--idle SECONDS [--minimise 1]]
 #include "app/appstate.h"
-#include "app/windowregistry.h"
+#include "session/windowregistry.h"
 #include "conversation/frmchannel.h"
 #include "conversation/transcript.h"
 #include "mainwindow/desktopwindows.h"

@@ -11,6 +11,7 @@
 #include "session/frmlogin.h"
 #include "session/frmruvadov.h"
 #include "session/logincontroller.h"
+#include "web/frmupdate.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -56,6 +57,7 @@ void showLoginWindow(Session& session) {
     QObject::connect(session.login.get(), &LoginController::quitRequested,
                      [] { QCoreApplication::quit(); });
     session.loginWindow = std::make_unique<frmLogin>(session.login.get());
+    OfferUpdateCheck(*session.login);
     session.login->Load();
     session.login->showWindow();
     // After the window has been drawn: programs started along, update check, automatic login.

@@ -3,8 +3,11 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 class IChildWindow;
 class ISpellChecker;
+class QWidget;
 
 // What the conversation windows need from the frame around them: its two pop-up menus and new
 // browser windows. The desktop's window factory provides it; the windows never reach for the
@@ -25,4 +28,10 @@ public:
     // not the active one, ask for attention with a desktop notification.
     virtual void attention(IChildWindow* /*window*/, const QString& /*title*/,
                            const QString& /*text*/) {}
+    // The quick-button bar of a channel window, made a child of parent; a pressed button calls
+    // clicked(caption, text). Null when the host has no bar (the window keeps an empty place).
+    using QuickButtonClicked = std::function<void(const QString&, const QString&)>;
+    virtual QWidget* createQuickButtons(QWidget* /*parent*/, QuickButtonClicked /*clicked*/) {
+        return nullptr;
+    }
 };

@@ -1,7 +1,7 @@
 #include "conversation/frmchannel.h"
 
 #include "app/appstate.h"
-#include "app/windowregistry.h"
+#include "session/windowregistry.h"
 #include "app/useroptions.h"
 #include "conversation/conversationhost.h"
 #include "conversation/textlog.h"
@@ -11,8 +11,7 @@
 #include "conversation/talkline.h"
 #include "conversation/transcript.h"
 #include "conversation/transcriptview.h"
-#include "mainwindow/ctlquickbuttons.h"
-#include "mainwindow/icons.h"
+#include "widgets/icons.h"
 #include "protocol/clsquorvix.h"
 
 #include <QCloseEvent>
@@ -60,9 +59,15 @@ void frmChannel::buildControls() {
         cboTalk_->setSpellChecker(host_->spellChecker());
     }
     cboTalk_->setGeometry(design.talkLine);
-    auto* quickButtons = new ctlQuickButtons(this);
-    connect(quickButtons, &ctlQuickButtons::ButtonClicked, this, &frmChannel::QuickButtonClicked);
-    qbuQuickButtons_ = quickButtons;
+    if (host_) {
+        qbuQuickButtons_ =
+            host_->createQuickButtons(this, [this](const QString& caption, const QString& text) {
+                QuickButtonClicked(caption, text);
+            });
+    }
+    if (!qbuQuickButtons_) {
+        qbuQuickButtons_ = new QWidget(this);
+    }
     qbuQuickButtons_->setGeometry(design.quickButtons);
 
     connect(cboTalk_, &TalkLine::talkMessage, this, &frmChannel::ProcessTalkMessage);

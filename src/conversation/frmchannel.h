@@ -2,7 +2,7 @@
 
 #include "conversation/highlightrules.h"
 #include "conversation/talkinterpreter.h"
-#include "mainwindow/mdichild.h"
+#include "widgets/mdichild.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #include "conversation/frmdialog.h"
 
 #include "app/appstate.h"
-#include "app/windowregistry.h"
+#include "session/windowregistry.h"
 #include "app/useroptions.h"
 #include "conversation/conversationhost.h"
 #include "conversation/textlog.h"
@@ -10,8 +10,8 @@
 #include "conversation/talkline.h"
 #include "conversation/transcript.h"
 #include "conversation/transcriptview.h"
-#include "mainwindow/icons.h"
-#include "mainwindow/taskbarmodel.h"
+#include "widgets/icons.h"
+#include "session/taskbarmodel.h"
 #include "protocol/clsquorvix.h"
 
 #include <QCloseEvent>

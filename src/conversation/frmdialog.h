@@ -1,7 +1,7 @@
 #pragma once
 
 #include "conversation/talkinterpreter.h"
-#include "mainwindow/mdichild.h"
+#include "widgets/mdichild.h"
 
 #include <QTimer>
 

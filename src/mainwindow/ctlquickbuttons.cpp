@@ -1,7 +1,7 @@
 #include "mainwindow/ctlquickbuttons.h"
 
 #include "app/appstate.h"
-#include "mainwindow/icons.h"
+#include "widgets/icons.h"
 #include "platform/services.h"
 
 #include <QHelpEvent>

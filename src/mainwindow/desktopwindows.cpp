@@ -6,10 +6,12 @@
 #include "app/appstate.h"
 #include "conversation/frmchannel.h"
 #include "conversation/frmdialog.h"
+#include "mainwindow/ctlquickbuttons.h"
 #include "mainwindow/frmbrowser.h"
 #include "mainwindow/frmroomlist.h"
-#include "mainwindow/taskbarmodel.h"
+#include "session/taskbarmodel.h"
 #include "platform/webengineview.h"
+#include "web/frmmail.h"
 #include "web/frmwhois.h"
 #include "web/frmwordinfo.h"
 
@@ -62,6 +64,12 @@ void DesktopWindows::attention(IChildWindow* window, const QString& title, const
         notifier_->notify(title, text);
     }
     QApplication::alert(frame);
+}
+
+QWidget* DesktopWindows::createQuickButtons(QWidget* parent, QuickButtonClicked clicked) {
+    auto* bar = new ctlQuickButtons(parent);
+    QObject::connect(bar, &ctlQuickButtons::ButtonClicked, bar, std::move(clicked));
+    return bar;
 }
 
 // Conversation windows live in the main window's child area; events that arrive before the
@@ -130,8 +138,24 @@ frmMain* DesktopWindows::main() const {
 frmMain* DesktopWindows::loadMain() {
     if (!main()) {
         main_ = new frmMain(taskbar_, webViews_);
+        main_->setWindowFactory(this);
     }
     return main_;
+}
+
+void DesktopWindows::openMailWindow() {
+    frmMain* frame = main();
+    if (!frame) {
+        return;
+    }
+    const QPointer<frmMain> guarded(frame);
+    const auto openBrowser = [guarded](const QString& url) {
+        if (!guarded) return;
+        if (frmBrowser* browser = guarded->NewBrowserWindow()) browser->ShowURL(url);
+    };
+    auto* mail = new frmMail(MailServer{App().ChatServerAddress, 80}, openBrowser);
+    frame->addChildWindow(mail);
+    mail->LoadWindow();
 }
 
 IMainView* DesktopWindows::mainWindow(bool create) {

@@ -28,6 +28,7 @@ public:
     IWordInfoWindow* createWordInfoWindow() override;
     IRoomListWindow* roomListWindow(bool create) override;
     IMainView* mainWindow(bool create) override;
+    void openMailWindow() override;
 
     // IConversationHost.
     void popupUserMenu(const QPoint& globalPos) override;
@@ -35,6 +36,7 @@ public:
     void openBrowser(const QString& url) override;
     ISpellChecker* spellChecker() override;
     void attention(IChildWindow* window, const QString& title, const QString& text) override;
+    QWidget* createQuickButtons(QWidget* parent, QuickButtonClicked clicked) override;
     // Tests put a recorder in place of the session bus.
     void setNotifier(INotifier* notifier) { notifier_ = notifier; }
 

@@ -1,8 +1,8 @@
 #include "mainwindow/frmbrowser.h"
 
 #include "app/appstate.h"
-#include "mainwindow/icons.h"
-#include "mainwindow/taskbarmodel.h"
+#include "widgets/icons.h"
+#include "session/taskbarmodel.h"
 #include "mainwindow/webpages.h"
 #include "platform/webview.h"
 #include "platform/webviewreports.h"

@@ -2,20 +2,19 @@
 
 #include "app/appstate.h"
 #include "app/misc.h"
-#include "app/windowregistry.h"
+#include "session/windowregistry.h"
 #include "buildsettings.h"
 #include "mainwindow/frmbrowser.h"
 #include "mainwindow/frmoptionen.h"
-#include "mainwindow/icons.h"
+#include "widgets/icons.h"
 #include "mainwindow/mp3playerline.h"
 #include "mainwindow/mp3playermodel.h"
 #include "mainwindow/statuspanel.h"
-#include "mainwindow/taskbarmodel.h"
+#include "session/taskbarmodel.h"
 #include "mainwindow/toplayout.h"
 #include "mainwindow/webpages.h"
 #include "platform/webview.h"
 #include "protocol/clsquorvix.h"
-#include "web/frmmail.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -325,12 +324,7 @@ void frmMain::onToolAction(const QString& key, bool checked) {
     } else if (key == QLatin1String("browser")) {
         NewBrowserWindow();
     } else if (key == QLatin1String("mail")) {
-        const auto openBrowser = [this](const QString& url) {
-            if (frmBrowser* browser = NewBrowserWindow()) browser->ShowURL(url);
-        };
-        auto* mail = new frmMail(MailServer{App().ChatServerAddress, 80}, openBrowser);
-        addChildWindow(mail);
-        mail->LoadWindow();
+        if (factory_) factory_->openMailWindow();
     } else if (key == QLatin1String("options")) {
         openOptions();
     } else if (key == QLatin1String("logout")) {

@@ -58,6 +58,9 @@ public:
     frmBrowser* NewBrowserWindow();
     // Where browser windows write their favourites page (the user's runtime folder by default).
     void setFavouritesPath(const QString& path) { favouritesPath_ = path; }
+    // Builds the windows the tool bar opens beside the browser (the mail window); without one
+    // those buttons open nothing.
+    void setWindowFactory(IWindowFactory* factory) { factory_ = factory; }
     bool isUnloaded() const { return unloaded_; }
 
     // The pop-up menus that the channel window opens over its users and its transcript.
@@ -142,4 +145,5 @@ private:
     QAction* mnuUserBrutalSrvKick_ = nullptr;
     QAction* mnuChannelWordInfo_ = nullptr;
     QPointer<frmOptionen> options_;
+    IWindowFactory* factory_ = nullptr;
 };

@@ -1,10 +1,10 @@
 #include "mainwindow/frmoptionen.h"
 
 #include "app/appstate.h"
-#include "mainwindow/icons.h"
+#include "widgets/icons.h"
 #include "mainwindow/optionicons.h"
 #include "mainwindow/optionstree.h"
-#include "mainwindow/taskbarmodel.h"
+#include "session/taskbarmodel.h"
 #include "platform/services.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "app/useroptions.h"
 #include "lang/modmlang.h"
 #include "mainwindow/langcontrols.h"
-#include "mainwindow/mdichild.h"
+#include "widgets/mdichild.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include "app/appstate.h"
 #include "conversation/ctluserlist.h"
-#include "mainwindow/icons.h"
+#include "widgets/icons.h"
 #include "protocol/clsquorvix.h"
 
 #include <QCloseEvent>

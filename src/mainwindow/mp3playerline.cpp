@@ -1,6 +1,6 @@
 #include "mainwindow/mp3playerline.h"
 
-#include "mainwindow/icons.h"
+#include "widgets/icons.h"
 #include "mainwindow/mp3playermodel.h"
 #include "platform/qtmediadevice.h"
 

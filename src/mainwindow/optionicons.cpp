@@ -1,6 +1,6 @@
 #include "mainwindow/optionicons.h"
 
-#include "mainwindow/icons.h"
+#include "widgets/icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,6 @@
 #include "session/frmlogin.h"
 
-#include "mainwindow/icons.h"
-#include "web/frmupdate.h"
+#include "widgets/icons.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -47,7 +46,6 @@ frmLogin::frmLogin(LoginController* controller, QWidget* parent)
     connect(controller_, &LoginController::stateChanged, this, &frmLogin::render);
     connect(controller_, &LoginController::listsChanged, this, &frmLogin::fillLists);
     connect(controller_, &LoginController::focusRequested, this, &frmLogin::onFocusRequested);
-    connect(controller_, &LoginController::updateCheckRequested, this, [] { CheckForUpdate(); });
     fillLists();
     render();
     cboNickName_->setFocus();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/windowregistry.h"
-#include "mainwindow/taskbarmodel.h"
+#include "session/windowregistry.h"
+#include "session/taskbarmodel.h"
 
 #include <QObject>
 #include <QTimer>

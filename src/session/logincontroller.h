@@ -88,7 +88,8 @@ signals:
     void listsChanged();
     // The program must end now.
     void quitRequested();
-    // The user asks whether a newer version exists (the window runs CheckForUpdate).
+    // The user asks whether a newer version exists (the program's entry answers with
+    // CheckForUpdate).
     void updateCheckRequested();
 
 private:

@@ -4,7 +4,7 @@
 #include "app/misc.h"
 #include "app/useroptions.h"
 #include "app/useroptions.h"
-#include "app/windowregistry.h"
+#include "session/windowregistry.h"
 #include "platform/services.h"
 #include "protocol/clsquorvix.h"
 #include "session/roomdata.h"

@@ -142,4 +142,6 @@ public:
     virtual IRoomListWindow* roomListWindow(bool create) = 0;
     // The main window, loaded (hidden) when create is set and it is not loaded.
     virtual IMainView* mainWindow(bool create) = 0;
+    // A new mail window in the main window, loading the inbox.
+    virtual void openMailWindow() {}
 };

@@ -1,7 +1,7 @@
 #include "web/frmmail.h"
 
 #include "app/appstate.h"
-#include "mainwindow/icons.h"
+#include "widgets/icons.h"
 #include "platform/services.h"
 #include "protocol/clsquorvix.h"
 #include "web/clsqxwiclient.h"

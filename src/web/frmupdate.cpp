@@ -4,7 +4,8 @@
 #include "app/misc.h"
 #include "app/osdetection.h"
 #include "buildsettings.h"
-#include "mainwindow/icons.h"
+#include "session/logincontroller.h"
+#include "widgets/icons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -164,6 +165,11 @@ bool CheckForUpdate() {
     return CheckForUpdateAt(UpdateRequestURL(QString::fromLatin1(buildsettings::kUpdateHost),
                                              QString::fromLatin1(buildsettings::kVersionText),
                                              buildsettings::kVersionNumber, osDescription()));
+}
+
+void OfferUpdateCheck(LoginController& login) {
+    QObject::connect(&login, &LoginController::updateCheckRequested, &login,
+                     [] { CheckForUpdate(); });
 }
 
 bool CheckForUpdateAt(const QString& url, const FetchLimits& limits) {

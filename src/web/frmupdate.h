@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class LoginController;
+
 class QLabel;
 class QPushButton;
 
@@ -56,3 +58,6 @@ private:
 bool CheckForUpdate();
 // The same against a given request address.
 bool CheckForUpdateAt(const QString& url, const FetchLimits& limits = {});
+// Answers the login's update requests (its link, the start-up option) with CheckForUpdate.
+// The login window sits below the web services and cannot open this window itself.
+void OfferUpdateCheck(LoginController& login);

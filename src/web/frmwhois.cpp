@@ -1,7 +1,7 @@
 #include "web/frmwhois.h"
 
-#include "app/windowregistry.h"
-#include "mainwindow/icons.h"
+#include "session/windowregistry.h"
+#include "widgets/icons.h"
 #include "platform/webview.h"
 #include "protocol/clsquorvix.h"
 #include "web/whoisrules.h"

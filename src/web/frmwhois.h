@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/mdichild.h"
+#include "widgets/mdichild.h"
 
 class QCheckBox;
 class QGroupBox;

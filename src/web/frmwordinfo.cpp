@@ -1,8 +1,8 @@
 #include "web/frmwordinfo.h"
 
 #include "app/misc.h"
-#include "mainwindow/icons.h"
-#include "mainwindow/taskbarmodel.h"
+#include "widgets/icons.h"
+#include "session/taskbarmodel.h"
 #include "web/updatecheck.h"
 
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
 #include "app/settings.h"
-#include "mainwindow/taskbarmodel.h"
+#include "session/taskbarmodel.h"
 #include "platform/notifier.h"
 #include "windowsfixture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/windowregistry.h"
+#include "session/windowregistry.h"
 #include "conversation/conversationrules.h"
 #include "conversation/frmchannel.h"
 #include "conversation/frmdialog.h"
@@ -8,7 +8,7 @@
 #include "mainwindow/desktopwindows.h"
 #include "mainwindow/frmbrowser.h"
 #include "mainwindow/frmmain.h"
-#include "mainwindow/taskbarmodel.h"
+#include "session/taskbarmodel.h"
 #include "protocol/clsquorvix.h"
 #include "session/frmruvadov.h"
 #include "session/logincontroller.h"

@@ -6,7 +6,7 @@
 #include "mainwindow/mp3playerline.h"
 #include "mainwindow/mp3playermodel.h"
 #include "mainwindow/statuspanel.h"
-#include "mainwindow/taskbarmodel.h"
+#include "session/taskbarmodel.h"
 #include "protocol/clsquorvix.h"
 #include "support/fakechatsocket.h"
 #include "support/programfolder.h"

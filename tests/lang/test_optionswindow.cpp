@@ -1,7 +1,7 @@
 // The options window in the frame: tree, pages, one instance, stored options, and language
 // packs applied to the frame and to itself.
 #include "app/useroptions.h"
-#include "app/windowregistry.h"
+#include "session/windowregistry.h"
 #include "core/filehelpers.h"
 #include "fakewebview.h"
 #include "fakewindows.h"
@@ -10,7 +10,7 @@
 #include "mainwindow/frmoptionen.h"
 #include "mainwindow/langcontrols.h"
 #include "mainwindow/optionstree.h"
-#include "mainwindow/taskbarmodel.h"
+#include "session/taskbarmodel.h"
 #include "protocol/clsquorvix.h"
 #include "support/fakechatsocket.h"
 #include "support/programfolder.h"

@@ -1,7 +1,7 @@
 #include "app/appstate.h"
-#include "app/windowregistry.h"
+#include "session/windowregistry.h"
 #include "fakewindows.h"
-#include "mainwindow/taskbarmodel.h"
+#include "session/taskbarmodel.h"
 #include "support/programfolder.h"
 
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 #include "app/misc.h"
-#include "app/windowregistry.h"
+#include "session/windowregistry.h"
 #include "session/sessionrouter.h"
 #include "session/windowquota.h"
 #include "sessionfixture.h"

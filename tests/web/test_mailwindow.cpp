@@ -6,8 +6,9 @@
 #include "scriptedserver.h"
 #include "web/frmmail.h"
 
+#include "mainwindow/desktopwindows.h"
 #include "mainwindow/frmmain.h"
-#include "mainwindow/taskbarmodel.h"
+#include "session/taskbarmodel.h"
 #include "protocol/clsquorvix.h"
 #include "support/fakechatsocket.h"
 #include "support/programfolder.h"
@@ -270,7 +271,8 @@ TEST_F(MailWindowTest, RefreshButtonReloadsItsList) {
 }
 
 TEST_F(MailWindowTest, MailButtonOfTheFrameOpensOneMoreMailWindow) {
-    frmMain main(&taskbar, nullptr);
+    DesktopWindows windows(&taskbar, nullptr);
+    frmMain& main = *windows.loadMain();
     main.showWindow();
     main.toolAction(QStringLiteral("mail"))->trigger();
     main.toolAction(QStringLiteral("mail"))->trigger();

@@ -6,7 +6,7 @@
 #include "searchanswers.h"
 #include "web/frmwordinfo.h"
 
-#include "mainwindow/taskbarmodel.h"
+#include "session/taskbarmodel.h"
 #include "support/programfolder.h"
 
 #include <QLabel>

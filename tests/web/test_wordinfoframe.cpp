@@ -100,6 +100,7 @@ TEST_F(WordInfoFrameTest, RightClickOnATranscriptWordThenTheMenuItemOpensThePopu
 TEST_F(WordInfoFrameTest, TheLoginWindowsUpdateLinkOpensTheUpdateWindow) {
     login->showWindow();
     frmLogin window(login.get());
+    OfferUpdateCheck(*login);
     QTest::mouseClick(window.updateLink(), Qt::LeftButton);
     frmUpdate* update = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {

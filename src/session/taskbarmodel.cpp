@@ -1,4 +1,4 @@
-#include "mainwindow/taskbarmodel.h"
+#include "session/taskbarmodel.h"
 
 #include "app/appstate.h"
 #include "session/windowinterfaces.h"

@@ -1,6 +1,6 @@
-#include "mainwindow/mdichild.h"
+#include "widgets/mdichild.h"
 
-#include "mainwindow/taskbarmodel.h"
+#include "session/taskbarmodel.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>

@@ -1,4 +1,4 @@
-#include "mainwindow/icons.h"
+#include "widgets/icons.h"
 
 #include <QHash>
 #include <QLinearGradient>

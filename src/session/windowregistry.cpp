@@ -1,4 +1,4 @@
-#include "app/windowregistry.h"
+#include "session/windowregistry.h"
 
 #include "app/appstate.h"
 
