@@ -8,7 +8,7 @@
 #include "conversation/frmdialog.h"
 #include "mainwindow/ctlquickbuttons.h"
 #include "mainwindow/frmbrowser.h"
-#include "mainwindow/frmroomlist.h"
+#include "mainwindow/frmchannellist.h"
 #include "session/taskbarmodel.h"
 #include "platform/webengineview.h"
 #include "web/frmmail.h"

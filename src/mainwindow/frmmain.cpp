@@ -192,6 +192,7 @@ void frmMain::buildChannelMenu() {
             channel->Unload();
         }
     });
+    // Intended: the entry is shown but does nothing, as in the client users know.
     mnuChannel_->addAction(QStringLiteral("Thema/Homepage"));
     QAction* bans = mnuChannel_->addAction(QStringLiteral("Banlist"));
     connect(bans, &QAction::triggered, this, [] {
@@ -364,6 +365,7 @@ void frmMain::buildNewsPanel() {
     text->setWordWrap(true);
     text->setFont(UiFont(8));
     text->setGeometry(44, 4, 422, 54);
+    // Intended: the news panel names an older release than the program's version (0.5.0a).
     auto* release = new QLabel(QStringLiteral("Alpha-Release 0.3.0"), picBox_);
     release->setFont(UiFont(8, true));
     release->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -11,8 +11,8 @@ class clsQuorvix;
 class SessionRouter;
 
 // The hidden session form: owns the chat socket, the protocol client and the keep-alive timer,
-// and holds the window registry and the task bar for the whole run. It has no window of its
-// own; nothing of it is ever shown.
+// and holds the window registry and the task bar for the whole run. "frm" is its established
+// name; it never had anything to show, so here it is a plain QObject.
 class frmRuvadov : public QObject {
     Q_OBJECT
 public:

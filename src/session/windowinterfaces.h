@@ -117,14 +117,18 @@ public:
     virtual void focusOK() = 0;
 };
 
-// What the router changes on the main window.
+// What the router changes on the main window. AddLogEntry is the frame's own operation and keeps
+// its established name; the others are ours (camelCase) and stand for its controls: the friends
+// list lstFriends and the menu entries mnuUserSrvKick and mnuUserBrutalSrvKick.
 class IMainView {
 public:
     virtual ~IMainView() = default;
     virtual void showWindow() = 0;
+    // The nicknames in lstFriends, in their order.
     virtual QStringList friends() const = 0;
     virtual void setFriends(const QStringList& nicknames) = 0;
     virtual void AddLogEntry(const QString& text) = 0;
+    // Shows or hides mnuUserSrvKick and mnuUserBrutalSrvKick.
     virtual void setServerKickMenus(bool srvKick, bool brutalSrvKick) = 0;
 };
 

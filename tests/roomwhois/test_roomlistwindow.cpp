@@ -1,6 +1,6 @@
 #include "qtprinters.h"
 #include "conversation/ctluserlist.h"
-#include "mainwindow/frmroomlist.h"
+#include "mainwindow/frmchannellist.h"
 #include "mainwindow/roomlistrules.h"
 #include "windowsfixture.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/frmroomlist.h"
+#include "mainwindow/frmchannellist.h"
 
 #include "app/appstate.h"
 #include "conversation/ctluserlist.h"
