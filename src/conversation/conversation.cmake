@@ -24,6 +24,7 @@ add_library(vqx_conversation STATIC
   conversation/spelling.cpp
   platform/hunspellchecker.cpp
   conversation/conversationrules.cpp
+  widgets/accessiblerows.cpp
 )
 pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
 target_link_libraries(vqx_conversation PUBLIC vqx_core Qt6::Gui Qt6::Widgets
