@@ -8,6 +8,7 @@ add_library(vqx_core STATIC
   platform/registrystore.cpp
   platform/protectedsecret.cpp
   platform/osversion.cpp
+  platform/twips.cpp
   app/appstate.cpp
   app/settings.cpp
   app/misc.cpp

@@ -22,6 +22,7 @@ vqx_add_test(test_core
   core/test_startup.cpp
   core/test_misc.cpp
   core/test_desktopstart.cpp
+  core/test_twips.cpp
   core/filehelpers.h
   core/permissionguard.h
   core/qtprinters.h

@@ -25,6 +25,7 @@ add_library(vqx_conversation STATIC
   platform/hunspellchecker.cpp
   conversation/conversationrules.cpp
   widgets/accessiblerows.cpp
+  widgets/twipsgeometry.cpp
 )
 pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
 target_link_libraries(vqx_conversation PUBLIC vqx_core Qt6::Gui Qt6::Widgets
