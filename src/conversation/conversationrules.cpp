@@ -12,27 +12,6 @@ bool isDecimalDigit(QChar c) {
 constexpr QSize kChannelChrome{120, 480};
 constexpr QSize kDialogChrome{120, 510};
 
-QSize outerTwips(const QSize& client, const QSize& chrome) {
-    return {client.width() * twips::kPerPixel + chrome.width(),
-            client.height() * twips::kPerPixel + chrome.height()};
-}
-
-void setWidth(QRect& rect, int widthTwips) {
-    if (widthTwips >= 0) {
-        rect.setWidth(twips::toPixels(widthTwips));
-    }
-}
-
-void setHeight(QRect& rect, int heightTwips) {
-    if (heightTwips >= 0) {
-        rect.setHeight(twips::toPixels(heightTwips));
-    }
-}
-
-void setTop(QRect& rect, int topTwips) {
-    rect.moveTop(twips::toPixels(topTwips));
-}
-
 }  // namespace
 
 std::optional<QList<ChannelUser>> DecodeChannelUserList(qint16 userCount, const QString& userList) {
@@ -102,17 +81,6 @@ QString DialogCaption(const QString& myUser, bool offline, bool away) {
     return myUser;
 }
 
-int twips::toPixels(int value) {
-    // Rounded half away from zero, so that negative positions mirror positive ones.
-    const int half = kPerPixel / 2;
-    return value >= 0 ? (value + half) / kPerPixel : -((-value + half) / kPerPixel);
-}
-
-QRect twips::toPixels(const QRect& rect) {
-    return {toPixels(rect.x()), toPixels(rect.y()), toPixels(rect.width()),
-            toPixels(rect.height())};
-}
-
 ChannelLayout ChannelDesignLayout() {
     return {twips::toPixels(QRect(0, 0, 2055, 4815)), twips::toPixels(QRect(2055, 0, 6135, 4475)),
             twips::toPixels(QRect(2050, 4500, 6120, 315)),
@@ -120,8 +88,7 @@ ChannelLayout ChannelDesignLayout() {
 }
 
 QSize ChannelOpenSize() {
-    return {twips::toPixels(8310 - kChannelChrome.width()),
-            twips::toPixels(5790 - kChannelChrome.height())};
+    return twips::toPixels(QSize(8310, 5790) - kChannelChrome);
 }
 
 DialogLayout DialogDesignLayout() {
@@ -129,29 +96,29 @@ DialogLayout DialogDesignLayout() {
 }
 
 QSize DialogOpenSize() {
-    return {twips::toPixels(5070 - kDialogChrome.width()),
-            twips::toPixels(4440 - kDialogChrome.height())};
+    return twips::toPixels(QSize(5070, 4440) - kDialogChrome);
 }
 
+// Tops follow the window even above its top edge; only sizes are kept from going negative.
 ChannelLayout ResizeChannel(ChannelLayout layout, const QSize& client) {
-    const QSize outer = outerTwips(client, kChannelChrome);
+    const QSize outer = twips::outerSize(client, kChannelChrome);
     const int w = outer.width();
     const int h = outer.height();
-    setWidth(layout.transcript, w - 2175);
-    setHeight(layout.transcript, h - 1315);
-    setTop(layout.talkLine, h - 1290);
-    setWidth(layout.talkLine, w - 2190);
-    setHeight(layout.userList, h - 975);
-    setTop(layout.quickButtons, h - 970);
-    setWidth(layout.quickButtons, w - 210);
+    twips::setWidth(layout.transcript, w - 2175);
+    twips::setHeight(layout.transcript, h - 1315);
+    twips::moveTop(layout.talkLine, h - 1290);
+    twips::setWidth(layout.talkLine, w - 2190);
+    twips::setHeight(layout.userList, h - 975);
+    twips::moveTop(layout.quickButtons, h - 970);
+    twips::setWidth(layout.quickButtons, w - 210);
     return layout;
 }
 
 DialogLayout ResizeDialog(DialogLayout layout, const QSize& client) {
-    const QSize outer = outerTwips(client, kDialogChrome);
-    setHeight(layout.transcript, outer.height() - 1185);
-    setWidth(layout.transcript, outer.width() - 135);
-    setWidth(layout.talkLine, outer.width() - 135);
-    setTop(layout.talkLine, outer.height() - 1200);
+    const QSize outer = twips::outerSize(client, kDialogChrome);
+    twips::setHeight(layout.transcript, outer.height() - 1185);
+    twips::setWidth(layout.transcript, outer.width() - 135);
+    twips::setWidth(layout.talkLine, outer.width() - 135);
+    twips::moveTop(layout.talkLine, outer.height() - 1200);
     return layout;
 }

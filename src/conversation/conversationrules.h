@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/twips.h"
+
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -47,14 +49,9 @@ UserMenuCommand UserMenuAction(const QString& action, const QString& user, const
 // The dialog window's caption: the partner's nickname, marked offline before away.
 QString DialogCaption(const QString& myUser, bool offline, bool away);
 
-// The layout numbers of both windows were made in twips (15 to a pixel on a 96-dpi screen) for
-// outer window sizes, that is the client area plus the border and caption of the window they
-// were designed in. The rules below take the client size in pixels and add that chrome back.
-namespace twips {
-constexpr int kPerPixel = 15;
-int toPixels(int value);
-QRect toPixels(const QRect& rect);
-}  // namespace twips
+// The layout numbers of both windows were made in twips (see platform/twips.h) for outer window
+// sizes, that is the client area plus the border and caption of the window they were designed
+// in. The rules below take the client size in pixels and add that chrome back.
 
 // Each rule sets one coordinate from the window's outer size; a width or height that would be
 // negative (a tiny window) is skipped, and the control keeps that value as it was.

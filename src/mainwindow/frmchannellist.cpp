@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "conversation/ctluserlist.h"
 #include "widgets/icons.h"
+#include "platform/twips.h"
 #include "protocol/clsquorvix.h"
 
 #include <QCloseEvent>
@@ -54,7 +55,7 @@ void frmChannelList::buildControls() {
     }
     lviChannels_->setHeaderLabels(captions);
     for (int i = 0; i < columns.size(); ++i) {
-        lviChannels_->setColumnWidth(i, columns[i].widthTwips / 15);
+        lviChannels_->setColumnWidth(i, twips::toPixels(columns[i].widthTwips));
     }
 
     lblUsers_ = new QLabel(QStringLiteral("Benutzer im Raum:"), this);

@@ -6,6 +6,8 @@
 #include "mainwindow/optionstree.h"
 #include "session/taskbarmodel.h"
 #include "platform/services.h"
+#include "platform/twips.h"
+#include "widgets/twipsgeometry.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,8 +26,6 @@
 
 namespace {
 
-// Places are designed in twips; 15 twips make one pixel at 96 dpi.
-constexpr int kTwips = 15;
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kSelectedImageRole = Qt::UserRole + 2;
@@ -386,14 +386,10 @@ void frmOptionen::resizeEvent(QResizeEvent* event) {
 // The rule is given for the window's outer size, frame and title bar included.
 void frmOptionen::applyLayout() {
     QWidget* outer = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    const OptionsLayout layout =
-        OptionsLayoutFor(outer->height() * kTwips, outer->width() * kTwips);
-    if (layout.treeHeight >= 0) {
-        tviOptions_->resize(tviOptions_->width(), layout.treeHeight / kTwips);
-    }
+    const QSize outerTwips = twips::fromPixels(outer->size());
+    const OptionsLayout layout = OptionsLayoutFor(outerTwips.height(), outerTwips.width());
+    resizeFromTwips(tviOptions_, -1, layout.treeHeight);  // the width stays
     for (QGroupBox* frame : fraOptions_) {
-        const int height = layout.pageHeight >= 0 ? layout.pageHeight / kTwips : frame->height();
-        const int width = layout.pageWidth >= 0 ? layout.pageWidth / kTwips : frame->width();
-        frame->resize(width, height);
+        resizeFromTwips(frame, layout.pageWidth, layout.pageHeight);
     }
 }

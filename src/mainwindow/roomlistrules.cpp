@@ -1,30 +1,19 @@
 #include "mainwindow/roomlistrules.h"
 
+#include "platform/twips.h"
+
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // Border and caption of the window the layout numbers were made for, in twips.
 constexpr QSize kChrome{120, 480};
 
-int px(int twips) {
-    return twips / kTwipsPerPixel;
+// Unlike sizes, positions here stay put too when a rule would move a control past the window's
+// top or left edge.
+void setTop(QRect& rect, int topTwips) {
+    if (const auto top = twips::nonNegativeToPixels(topTwips)) rect.moveTop(*top);
 }
-
-QRect px(int left, int top, int width, int height) {
-    return {px(left), px(top), px(width), px(height)};
-}
-
-void setWidth(QRect& rect, int twips) {
-    if (twips >= 0) rect.setWidth(px(twips));
-}
-void setHeight(QRect& rect, int twips) {
-    if (twips >= 0) rect.setHeight(px(twips));
-}
-void setTop(QRect& rect, int twips) {
-    if (twips >= 0) rect.moveTop(px(twips));
-}
-void setLeft(QRect& rect, int twips) {
-    if (twips >= 0) rect.moveLeft(px(twips));
+void setLeft(QRect& rect, int leftTwips) {
+    if (const auto left = twips::nonNegativeToPixels(leftTwips)) rect.moveLeft(*left);
 }
 
 }  // namespace
@@ -74,30 +63,31 @@ QString RoomUsersCaption(qsizetype count) {
 // 10710 x 6360 twips outside.
 RoomListLayout RoomListDesignLayout() {
     RoomListLayout layout;
-    layout.channels = px(0, 0, 8295, 5295);
-    layout.usersLabel = px(8400, 120, 2055, 255);
-    layout.users = px(8400, 480, 2055, 4815);
-    layout.enterNameLabel = px(120, 5400, 1000, 255);
-    layout.channelBox = px(1200, 5400, 3135, 315);
-    layout.refresh = px(6240, 5400, 1935, 375);
-    layout.join = px(8400, 5400, 2055, 375);
+    layout.channels = twips::rect(0, 0, 8295, 5295);
+    layout.usersLabel = twips::rect(8400, 120, 2055, 255);
+    layout.users = twips::rect(8400, 480, 2055, 4815);
+    layout.enterNameLabel = twips::rect(120, 5400, 1000, 255);
+    layout.channelBox = twips::rect(1200, 5400, 3135, 315);
+    layout.refresh = twips::rect(6240, 5400, 1935, 375);
+    layout.join = twips::rect(8400, 5400, 2055, 375);
     return layout;
 }
 
 QSize RoomListOpenSize() {
-    return {px(10710 - kChrome.width()), px(6360 - kChrome.height())};
+    return twips::toPixels(QSize(10710, 6360) - kChrome);
 }
 
 RoomListLayout ResizeRoomList(RoomListLayout layout, const QSize& client) {
-    const int w = client.width() * kTwipsPerPixel + kChrome.width();
-    const int h = client.height() * kTwipsPerPixel + kChrome.height();
-    setWidth(layout.channels, w - 2415);
-    setHeight(layout.channels, h - 1065);
+    const QSize outer = twips::outerSize(client, kChrome);
+    const int w = outer.width();
+    const int h = outer.height();
+    twips::setWidth(layout.channels, w - 2415);
+    twips::setHeight(layout.channels, h - 1065);
     setTop(layout.enterNameLabel, h - 960);
     setTop(layout.channelBox, h - 960);
     setLeft(layout.usersLabel, w - 2310);
     setLeft(layout.users, w - 2310);
-    setHeight(layout.users, h - 1545);
+    twips::setHeight(layout.users, h - 1545);
     setLeft(layout.join, w - 2310);
     setTop(layout.join, h - 960);
     setLeft(layout.refresh, w - 4470);

@@ -1,6 +1,7 @@
 #include "session/frmlogin.h"
 
 #include "widgets/icons.h"
+#include "platform/twips.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,11 +16,6 @@
 #include <QSignalBlocker>
 
 namespace {
-
-// Places are designed in twips; 15 twips make one pixel at 96 dpi.
-QRect twips(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
 
 QLabel* label(const QString& text, const QRect& place, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -53,11 +49,11 @@ frmLogin::frmLogin(LoginController* controller, QWidget* parent)
 
 void frmLogin::buildBanner() {
     auto* image1 = new QLabel(this);
-    image1->setGeometry(twips(120, 120, 5250, 2700));
+    image1->setGeometry(twips::rect(120, 120, 5250, 2700));
     image1->setPixmap(LoginBanner(image1->size()));
     image1->setAccessibleName(QStringLiteral("VelmoraQX"));
-    auto* label4 =
-        label(QStringLiteral("Alpha-Version 0.5.0 (Ambrel II)"), twips(240, 2280, 5055, 375), this);
+    auto* label4 = label(QStringLiteral("Alpha-Version 0.5.0 (Ambrel II)"),
+                         twips::rect(240, 2280, 5055, 375), this);
     label4->setFont(UiFont(14.25));
     label4->setAlignment(Qt::AlignCenter);
     label4->setStyleSheet(QStringLiteral("color: #ffff00; background: transparent;"));
@@ -77,52 +73,53 @@ QLabel* frmLogin::linkLabel(const QString& text, const QRect& place) {
 
 void frmLogin::buildFrame() {
     fraLogin_ = new QGroupBox(QStringLiteral("Quorvix-Login"), this);
-    fraLogin_->setGeometry(twips(120, 2880, 5295, 3615));
+    fraLogin_->setGeometry(twips::rect(120, 2880, 5295, 3615));
     fraLogin_->setFont(UiFont(9, true));
     fraLogin_->setAccessibleName(QStringLiteral("Quorvix-Login"));
     // The frame's bold caption font must not reach its controls.
     const QFont plain = UiFont(9);
 
-    label(QStringLiteral("Nickname:"), twips(240, 360, 1695, 255), fraLogin_)->setFont(plain);
+    label(QStringLiteral("Nickname:"), twips::rect(240, 360, 1695, 255), fraLogin_)->setFont(plain);
     cboNickName_ = new QComboBox(fraLogin_);
     cboNickName_->setEditable(true);
     cboNickName_->setInsertPolicy(QComboBox::NoInsert);
     // Saved nicknames are offered in the list only; completing a typed one would log in as
     // somebody else.
     cboNickName_->setCompleter(nullptr);
-    cboNickName_->setGeometry(twips(2040, 330, 3015, 360));
+    cboNickName_->setGeometry(twips::rect(2040, 330, 3015, 360));
     cboNickName_->setAccessibleName(QStringLiteral("Nickname"));
 
-    label(QStringLiteral("Passwort:"), twips(240, 840, 1695, 255), fraLogin_)->setFont(plain);
+    label(QStringLiteral("Passwort:"), twips::rect(240, 840, 1695, 255), fraLogin_)->setFont(plain);
     txtPassWord_ = new QLineEdit(fraLogin_);
     txtPassWord_->setEchoMode(QLineEdit::Password);
-    txtPassWord_->setGeometry(twips(2040, 810, 3015, 345));
+    txtPassWord_->setGeometry(twips::rect(2040, 810, 3015, 345));
     txtPassWord_->setAccessibleName(QStringLiteral("Passwort"));
 
-    label(QStringLiteral("Chatserver:"), twips(240, 1320, 1695, 255), fraLogin_)->setFont(plain);
+    label(QStringLiteral("Chatserver:"), twips::rect(240, 1320, 1695, 255), fraLogin_)
+        ->setFont(plain);
     cboServer_ = new QComboBox(fraLogin_);
-    cboServer_->setGeometry(twips(2040, 1290, 3015, 360));
+    cboServer_->setGeometry(twips::rect(2040, 1290, 3015, 360));
     cboServer_->setAccessibleName(QStringLiteral("Chatserver"));
 
     lblRegister_ =
         linkLabel(QStringLiteral("Wenn Sie sich registrieren möchten, klicken Sie hier."),
-                  twips(240, 1920, 4815, 255));
+                  twips::rect(240, 1920, 4815, 255));
     lblUpdate_ = linkLabel(QStringLiteral("Klicken Sie hier, um nach Updates zu sehen."),
-                           twips(240, 2280, 4815, 255));
-    lblStatus_ = label(QString(), twips(120, 2760, 5055, 255), fraLogin_);
+                           twips::rect(240, 2280, 4815, 255));
+    lblStatus_ = label(QString(), twips::rect(120, 2760, 5055, 255), fraLogin_);
     lblStatus_->setAlignment(Qt::AlignCenter);
     barLogin_ = new QProgressBar(fraLogin_);
-    barLogin_->setGeometry(twips(120, 2760, 5055, 255));
+    barLogin_->setGeometry(twips::rect(120, 2760, 5055, 255));
     barLogin_->setTextVisible(false);
     barLogin_->setAccessibleName(QStringLiteral("Loginfortschritt"));
 
     cmdCancel_ = new QPushButton(QStringLiteral("&Beenden"), fraLogin_);
-    cmdCancel_->setGeometry(twips(120, 3120, 1695, 375));
+    cmdCancel_->setGeometry(twips::rect(120, 3120, 1695, 375));
     cmdOK_ = new QPushButton(QStringLiteral("&OK"), fraLogin_);
-    cmdOK_->setGeometry(twips(3480, 3120, 1695, 375));
+    cmdOK_->setGeometry(twips::rect(3480, 3120, 1695, 375));
     cmdOK_->setDefault(true);
     cmdCancelLogin_ = new QPushButton(QStringLiteral("Abbrechen"), fraLogin_);
-    cmdCancelLogin_->setGeometry(twips(3480, 3120, 1695, 375));
+    cmdCancelLogin_->setGeometry(twips::rect(3480, 3120, 1695, 375));
     for (QWidget* w : fraLogin_->findChildren<QWidget*>()) {
         w->setFont(lblRegister_ == w || lblUpdate_ == w ? w->font() : plain);
     }

@@ -3,8 +3,10 @@
 #include "app/appstate.h"
 #include "widgets/icons.h"
 #include "platform/services.h"
+#include "platform/twips.h"
 #include "protocol/clsquorvix.h"
 #include "web/clsqxwiclient.h"
+#include "widgets/twipsgeometry.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -19,9 +21,9 @@
 
 namespace {
 
-// Positions are designed in twips; 15 twips are one pixel at 96 dpi.
-constexpr int px(int twips) {
-    return twips / 15;
+// Positions are designed in twips.
+constexpr int px(int value) {
+    return twips::toPixels(value);
 }
 
 const QString kTitle = QStringLiteral("VelmoraQX");
@@ -40,12 +42,6 @@ QPushButton* makeButton(const QString& text, QWidget* parent, int left, int top,
     button->setAccessibleName(text);
     button->setGeometry(px(left), px(top), px(width), px(375));
     return button;
-}
-
-void setGeometryIfValid(QWidget* widget, int left, int top, int width, int height) {
-    if (width >= 0 && height >= 0) {
-        widget->setGeometry(left, top, width, height);
-    }
 }
 
 }  // namespace
@@ -176,22 +172,24 @@ void frmMail::buildViewFrame() {
 void frmMail::layoutControls() {
     const int tabWidth = width() - 2 * px(120);
     const int tabHeight = height() - 2 * px(120);
-    setGeometryIfValid(tabArea_, px(120), px(120), tabWidth, tabHeight);
-    setGeometryIfValid(tabMails_, px(120), px(120), tabWidth, tabMails_->sizeHint().height());
+    setGeometryIfValid(tabArea_, QRect(px(120), px(120), tabWidth, tabHeight));
+    setGeometryIfValid(tabMails_,
+                       QRect(px(120), px(120), tabWidth, tabMails_->sizeHint().height()));
     const int frameWidth = tabWidth - px(240);
     const int frameHeight = tabHeight - px(480);
     for (QFrame* frame : {fraInbox_, fraOutbox_, fraView_}) {
-        setGeometryIfValid(frame, px(240), px(480), frameWidth, frameHeight);
+        setGeometryIfValid(frame, QRect(px(240), px(480), frameWidth, frameHeight));
     }
     const int buttonTop = frameHeight - px(495);
     for (QTreeWidget* list : {lviInbox_, lviOutbox_}) {
-        setGeometryIfValid(list, px(120), px(240), frameWidth - px(240), frameHeight - px(720));
+        setGeometryIfValid(list,
+                           QRect(px(120), px(240), frameWidth - px(240), frameHeight - px(720)));
     }
     for (QPushButton* button : {cmdInDelSel_, cmdInRefresh_, cmdOutDelSel_, cmdOutRefresh_}) {
         button->move(button->x(), qMax(0, buttonTop));
     }
-    setGeometryIfValid(txtViewMsg_, px(120), px(1320), frameWidth - px(240),
-                       frameHeight - px(1920));
+    setGeometryIfValid(txtViewMsg_,
+                       QRect(px(120), px(1320), frameWidth - px(240), frameHeight - px(1920)));
     cmdDelete_->move(qMax(0, frameWidth - px(3255)), qMax(0, buttonTop));
     cmdReply_->move(qMax(0, frameWidth - px(1695)), qMax(0, buttonTop));
 }

@@ -6,6 +6,7 @@
 #include "buildsettings.h"
 #include "session/logincontroller.h"
 #include "widgets/icons.h"
+#include "platform/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,11 +16,6 @@
 #include <QScreen>
 
 namespace {
-
-// Places are designed in twips; 15 twips make one pixel at 96 dpi.
-QRect twips(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
 
 QPushButton* button(const QString& text, const QString& toolTip, const QRect& place,
                     QWidget* parent) {
@@ -57,27 +53,27 @@ frmUpdate::frmUpdate(QWidget* parent)
     setAccessibleName(QStringLiteral("VelmoraQX Update"));
     setWindowIcon(VqxIcon(QStringLiteral("logo")));
     setFont(UiFont(9));
-    setFixedSize(twips(0, 0, 6780, 1965).size());
+    setFixedSize(twips::toPixels(QSize(6780, 1965)));
     buildControls();
 }
 
 void frmUpdate::buildControls() {
     auto* picture = new QLabel(this);
-    picture->setGeometry(twips(360, 360, 480, 480));
+    picture->setGeometry(twips::rect(360, 360, 480, 480));
     picture->setPixmap(VqxIcon(QStringLiteral("logo")).pixmap(picture->size()));
     picture->setAccessibleName(QStringLiteral("VelmoraQX"));
 
     lblStatus_ = new QLabel(this);
-    lblStatus_->setGeometry(twips(1080, 480, 4815, 735));
+    lblStatus_->setGeometry(twips::rect(1080, 480, 4815, 735));
     lblStatus_->setTextFormat(Qt::PlainText);
     lblStatus_->setWordWrap(true);
     lblStatus_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setStatus(QStringLiteral("VelmoraQX Update wird gestartet..."));
 
     cmdUpdate_ = button(QStringLiteral("Updaten"), QStringLiteral("Update herunterladen"),
-                        twips(1080, 1440, 2295, 375), this);
+                        twips::rect(1080, 1440, 2295, 375), this);
     cmdOK_ = button(QStringLiteral("OK"), QStringLiteral("Zurück zu VelmoraQX"),
-                    twips(3480, 1440, 2415, 375), this);
+                    twips::rect(3480, 1440, 2415, 375), this);
     cmdOK_->setDefault(true);
     connect(cmdUpdate_, &QPushButton::clicked, this, &frmUpdate::openUpdate);
     connect(cmdOK_, &QPushButton::clicked, this, &QWidget::close);

@@ -2,6 +2,7 @@
 
 #include "session/windowregistry.h"
 #include "widgets/icons.h"
+#include "platform/twips.h"
 #include "platform/webview.h"
 #include "protocol/clsquorvix.h"
 #include "web/whoisrules.h"
@@ -44,10 +45,10 @@ frmWhois::~frmWhois() {
 
 QLabel* frmWhois::valueLabel(const QString& caption, int row) {
     auto* name = new QLabel(caption, this);
-    name->setGeometry(WhoisTwipsRect(240, rowTop(row), 1335, 255));
+    name->setGeometry(twips::rect(240, rowTop(row), 1335, 255));
     auto* value = new QLabel(this);
     value->setFont(UiFont(9, true));
-    value->setGeometry(WhoisTwipsRect(1680, rowTop(row), 3135, 255));
+    value->setGeometry(twips::rect(1680, rowTop(row), 3135, 255));
     value->setTextFormat(Qt::PlainText);
     // Screen readers read the value itself (a label's accessible name is its text); the caption
     // without its colon says which value it is.
@@ -60,7 +61,7 @@ QCheckBox* frmWhois::displayBox(const QString& caption, int row) {
     auto* box = new QCheckBox(caption, this);
     box->setEnabled(false);
     box->setAccessibleName(caption);
-    const QRect place = WhoisTwipsRect(5040, rowTop(row), 2055, 255);
+    const QRect place = twips::rect(5040, rowTop(row), 2055, 255);
     box->setGeometry(place);
     return box;
 }

@@ -3,6 +3,7 @@
 #include "app/misc.h"
 #include "widgets/icons.h"
 #include "session/taskbarmodel.h"
+#include "platform/twips.h"
 #include "web/updatecheck.h"
 
 #include <QCloseEvent>
@@ -21,11 +22,6 @@ const QColor kTitleBar(0x00, 0x54, 0xE3);    // &H00E35400&
 const QColor kCloseBox(0x00, 0x80, 0x00);    // &H00008000&
 const char kLinkProperty[] = "vqxLink";
 const QString kIconKey = QStringLiteral("news-empty");
-
-// Places are designed in twips; 15 twips make one pixel at 96 dpi.
-QRect twips(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
 
 QString titleText(const QString& word) {
     return QStringLiteral("Informationen über \"") + word + QLatin1Char('"');
@@ -109,7 +105,7 @@ frmWordInfo::frmWordInfo(const clsZorSearch::Endpoint& endpoint, QWidget* parent
     colours.setColor(QPalette::Window, kBackground);
     colours.setColor(QPalette::WindowText, Qt::black);
     setPalette(colours);
-    setFixedSize(twips(0, 0, 4590, 6180).size());
+    setFixedSize(twips::toPixels(QSize(4590, 6180)));
     buildTitle();
     buildResults();
     buildLoadingPanel();
@@ -126,12 +122,12 @@ frmWordInfo::~frmWordInfo() {
 
 void frmWordInfo::buildTitle() {
     imgIcon_ = new QLabel(this);
-    imgIcon_->setGeometry(twips(20, 20, 240, 240));
+    imgIcon_->setGeometry(twips::rect(20, 20, 240, 240));
     imgIcon_->setPixmap(VqxIcon(QStringLiteral("news-text")).pixmap(imgIcon_->size()));
     imgIcon_->setAccessibleName(QStringLiteral("Informationen"));
 
     picTitle_ = new ColourPanel(kTitleBar, this);
-    picTitle_->setGeometry(twips(300, 20, 3975, 255));
+    picTitle_->setGeometry(twips::rect(300, 20, 3975, 255));
     QPalette bar = picTitle_->palette();
     bar.setColor(QPalette::Window, kTitleBar);
     bar.setColor(QPalette::WindowText, Qt::white);
@@ -141,7 +137,7 @@ void frmWordInfo::buildTitle() {
     lblTitle_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     picClose_ = new QPushButton(QStringLiteral("X"), this);
-    picClose_->setGeometry(twips(4300, 20, 255, 255));
+    picClose_->setGeometry(twips::rect(4300, 20, 255, 255));
     picClose_->setFont(UiFont(9.75, true));
     picClose_->setFocusPolicy(Qt::NoFocus);
     picClose_->setAccessibleName(QStringLiteral("X"));
@@ -154,8 +150,9 @@ void frmWordInfo::buildTitle() {
 }
 
 QLabel* frmWordInfo::resultLabel(int left, int top) {
+    const int x = twips::toPixels(left);
     QLabel* label =
-        plainLabel(QString(), QRect(left / 15, top / 15, width() - left / 15 - 8, 16), this);
+        plainLabel(QString(), QRect(x, twips::toPixels(top), width() - x - 8, 16), this);
     label->setCursor(Qt::CrossCursor);
     label->installEventFilter(this);
     label->hide();
@@ -163,9 +160,9 @@ QLabel* frmWordInfo::resultLabel(int left, int top) {
 }
 
 void frmWordInfo::buildResults() {
-    lblGoogle_ = plainLabel(QString(), twips(120, 360, 4335, 255), this);
+    lblGoogle_ = plainLabel(QString(), twips::rect(120, 360, 4335, 255), this);
     lblGoogle_->setFont(underlined(font()));
-    lblAmazon_ = plainLabel(QString(), twips(120, 3240, 4335, 255), this);
+    lblAmazon_ = plainLabel(QString(), twips::rect(120, 3240, 4335, 255), this);
     lblAmazon_->setFont(underlined(font()));
     for (int i = 0; i < kShownResults; ++i) {
         lblGoogleResult_ << resultLabel(360, 720 + 240 * i);
@@ -176,14 +173,14 @@ void frmWordInfo::buildResults() {
 void frmWordInfo::buildLoadingPanel() {
     // Covers the headings and results below it.
     picLoading_ = new ColourPanel(kBackground, this);
-    picLoading_->setGeometry(twips(120, 360, 4335, 5775));
+    picLoading_->setGeometry(twips::rect(120, 360, 4335, 5775));
     picLoading_->setAccessibleName(QStringLiteral("Informationen anfordern..."));
     auto* picture = new QLabel(picLoading_);
-    picture->setGeometry(twips(480, 240, 480, 480));
+    picture->setGeometry(twips::rect(480, 240, 480, 480));
     picture->setPixmap(hourglass(picture->width()));
     picture->setAccessibleName(QStringLiteral("Bitte warten"));
     QLabel* requesting = plainLabel(QStringLiteral("Informationen anfordern..."),
-                                    twips(1200, 360, 3000, 255), picLoading_);
+                                    twips::rect(1200, 360, 3000, 255), picLoading_);
     requesting->setFont(UiFont(9, true));
     const int noteWidth = picLoading_->width() - 16;
     QLabel* sources =
@@ -209,7 +206,7 @@ void frmWordInfo::Load(bool fadeIn) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
         sub->resize(size());
-        sub->move(twips(2115, 3375, 0, 0).topLeft());
+        sub->move(twips::toPixels(QPoint(2115, 3375)));
         sub->show();
     }
     loadChild(kIconKey);

@@ -1,16 +1,12 @@
 #include "web/whoisrules.h"
 
 #include "buildsettings.h"
+#include "platform/twips.h"
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // Border and caption of the window the layout numbers were made for, in twips.
 constexpr QSize kChrome{120, 480};
-
-int px(int twips) {
-    return twips / kTwipsPerPixel;
-}
 
 }  // namespace
 
@@ -40,26 +36,24 @@ QUrl WhoisProfileAddress(const QString& nickname, const QString& sessionId) {
     return QUrl(address);
 }
 
-QRect WhoisTwipsRect(int left, int top, int width, int height) {
-    return {px(left), px(top), px(width), px(height)};
-}
-
 WhoisLayout WhoisDesignLayout() {
-    return {WhoisTwipsRect(2520, 2040, 6735, 3855), WhoisTwipsRect(120, 5520, 2295, 375),
-            WhoisTwipsRect(120, 2040, 2295, 3375), WhoisTwipsRect(120, 240, 2055, 3000)};
+    return {twips::rect(2520, 2040, 6735, 3855), twips::rect(120, 5520, 2295, 375),
+            twips::rect(120, 2040, 2295, 3375), twips::rect(120, 240, 2055, 3000)};
 }
 
 QSize WhoisOpenSize() {
-    return {px(7815 - kChrome.width()), px(6525 - kChrome.height())};
+    return twips::toPixels(QSize(7815, 6525) - kChrome);
 }
 
 WhoisLayout ResizeWhois(WhoisLayout layout, const QSize& client) {
-    const int w = client.width() * kTwipsPerPixel + kChrome.width();
-    const int h = client.height() * kTwipsPerPixel + kChrome.height();
-    if (w - 2730 >= 0) layout.browser.setWidth(px(w - 2730));
-    if (h - 2670 >= 0) layout.browser.setHeight(px(h - 2670));
-    if (h - 1005 >= 0) layout.refresh.moveTop(px(h - 1005));
-    if (h - 3150 >= 0) layout.channelsFrame.setHeight(px(h - 3150));
-    if (h - 3525 >= 0) layout.channelsList.setHeight(px(h - 3525));
+    const QSize outer = twips::outerSize(client, kChrome);
+    const int w = outer.width();
+    const int h = outer.height();
+    twips::setWidth(layout.browser, w - 2730);
+    twips::setHeight(layout.browser, h - 2670);
+    // The button stays put rather than move above the window's top edge.
+    if (const auto top = twips::nonNegativeToPixels(h - 1005)) layout.refresh.moveTop(*top);
+    twips::setHeight(layout.channelsFrame, h - 3150);
+    twips::setHeight(layout.channelsList, h - 3525);
     return layout;
 }

@@ -31,6 +31,3 @@ struct WhoisLayout {
 WhoisLayout WhoisDesignLayout();
 QSize WhoisOpenSize();
 WhoisLayout ResizeWhois(WhoisLayout current, const QSize& client);
-
-// Twips of the window's design to pixels (15 to one).
-QRect WhoisTwipsRect(int left, int top, int width, int height);

@@ -279,4 +279,29 @@ TEST_F(UserListWidget, AccessibleRowsCarryNamesAndSelection) {
     EXPECT_EQ(iface->child(0)->text(QAccessible::Name), QStringLiteral("Bob"));
 }
 
+// A row belongs to its own list only, is hit where it is drawn and offers nothing to press.
+TEST_F(UserListWidget, AccessibleRowsAreFoundWhereTheyAreDrawn) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(iface, nullptr);
+    QAccessibleInterface* bob = iface->child(1);
+    ASSERT_NE(bob, nullptr);
+    EXPECT_EQ(bob->rect(),
+              QRect(list.mapToGlobal(list.rowRect(2).topLeft()), list.rowRect(2).size()));
+    const QPoint inBob = list.mapToGlobal(driver.at(2));
+    EXPECT_EQ(iface->childAt(inBob.x(), inBob.y()), bob);
+    const QPoint below = list.mapToGlobal(driver.at(0));
+    EXPECT_EQ(iface->childAt(below.x(), below.y()), nullptr);
+    EXPECT_EQ(bob->actionInterface(), nullptr);
+    EXPECT_EQ(iface->child(3), nullptr);
+    EXPECT_EQ(iface->focusChild(), nullptr);
+
+    ctlUserList other;
+    other.AddUser(QStringLiteral("dora"), 1);
+    other.AddUser(QStringLiteral("emil"), 1);
+    QAccessibleInterface* otherIface = QAccessible::queryAccessibleInterface(&other);
+    ASSERT_NE(otherIface, nullptr);
+    EXPECT_EQ(otherIface->indexOfChild(bob), -1);
+    EXPECT_EQ(iface->indexOfChild(otherIface->child(1)), -1);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "mainwindow/langcontrols.h"
 #include "mainwindow/optionstree.h"
 #include "session/taskbarmodel.h"
+#include "platform/twips.h"
 #include "protocol/clsquorvix.h"
 #include "support/fakechatsocket.h"
 #include "support/programfolder.h"
@@ -424,10 +425,10 @@ TEST_F(OptionsWindowTest, ResizingFollowsTheOuterSize) {
     outer->resize(700, 420);
     QCoreApplication::processEvents();
     const OptionsLayout layout = OptionsLayoutFor(outer->height() * 15, outer->width() * 15);
-    EXPECT_EQ(window->tree()->height(), layout.treeHeight / 15);
+    EXPECT_EQ(window->tree()->height(), twips::toPixels(layout.treeHeight));
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(window->page(i)->height(), layout.pageHeight / 15);
-        EXPECT_EQ(window->page(i)->width(), layout.pageWidth / 15);
+        EXPECT_EQ(window->page(i)->height(), twips::toPixels(layout.pageHeight));
+        EXPECT_EQ(window->page(i)->width(), twips::toPixels(layout.pageWidth));
     }
 }
 
