@@ -27,11 +27,12 @@ StatusPanel::StatusPanel(QWidget* parent, std::unique_ptr<ISystemProbe> source)
 
     shown_ = model_.image();
     CpuProbe.Initialize();
-    tmrAni_.setInterval(kAniInterval);
+    StepClock = [this] { return stepClock_.elapsed(); };
+    tmrAni_.setInterval(kFrameInterval);
     tmrCpuUsage_.setInterval(kCpuInterval);
-    connect(&tmrAni_, &QTimer::timeout, this, &StatusPanel::AnimationStep);
+    connect(&tmrAni_, &QTimer::timeout, this, &StatusPanel::AnimationTick);
     connect(&tmrCpuUsage_, &QTimer::timeout, this, &StatusPanel::SampleCpu);
-    tmrAni_.start();
+    startAnimation();
     tmrCpuUsage_.start();
 }
 
@@ -41,13 +42,35 @@ StatusPanel::~StatusPanel() {
     }
 }
 
+void StatusPanel::startAnimation() {
+    stepClock_.start();
+    stepsTaken_ = StepClock() / kAniInterval;
+    tmrAni_.start();
+}
+
+// The steps due since the last tick; the last of them may draw. A timer that woke late makes up
+// for the steps it missed, so the scenes keep their timings.
+void StatusPanel::AnimationTick() {
+    const qint64 due = StepClock() / kAniInterval - stepsTaken_;
+    if (due <= 0) {
+        return;
+    }
+    stepsTaken_ += due;
+    const qint64 steps = qMin<qint64>(due, kMaxCatchUpSteps);
+    for (qint64 i = 1; i < steps; ++i) {
+        model_.Step(false);
+    }
+    AnimationStep();
+}
+
 // The animation's state moves on at every step, as its timings require, but a picture is
 // drawn only where it can be seen and at most at the frame rate: the steps in between would be
 // painted over before anyone saw them. An unchanged picture (the clock between its seconds) is
 // not sent to the screen again.
 void StatusPanel::AnimationStep() {
-    const bool draw =
-        canBeSeen() && (!frameClock_.isValid() || frameClock_.hasExpired(kFrameInterval));
+    // A timer tick that comes a little early still draws its frame.
+    const bool draw = canBeSeen() && (!frameClock_.isValid() ||
+                                      frameClock_.hasExpired(kFrameInterval - kAniInterval));
     model_.Step(draw);
     if (!draw) {
         return;
@@ -131,7 +154,7 @@ void StatusPanel::resumeSeen() {
         model_.Step(false);
     }
     frameClock_.invalidate();
-    tmrAni_.start();
+    startAnimation();
 }
 
 void StatusPanel::mouseReleaseEvent(QMouseEvent* event) {
@@ -141,7 +164,7 @@ void StatusPanel::mouseReleaseEvent(QMouseEvent* event) {
     if (tmrAni_.isActive()) {
         tmrAni_.stop();
     } else {
-        tmrAni_.start();
+        startAnimation();
     }
     emit Clicked();
 }

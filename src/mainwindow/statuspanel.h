@@ -8,17 +8,22 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
-// picAni: the black square at the right of the main window's top strip. tmrAni steps the
-// animation, tmrCpuUsage samples the CPU load; a click stops or restarts the animation.
+// picAni: the black square at the right of the main window's top strip. The animation moves one
+// step per 10 ms; tmrAni wakes once per frame and makes the steps due since it last woke (a
+// wake-up per step cost more than the drawing). tmrCpuUsage samples the CPU load; a click stops
+// or restarts the animation.
 class StatusPanel : public QWidget {
     Q_OBJECT
 public:
+    // One animation step stands for this many milliseconds.
     static constexpr int kAniInterval = 10;
     static constexpr int kCpuInterval = 500;
-    // At most this often a new picture: the steps between frames only move the state on.
-    static constexpr int kFrameInterval = 40;
+    // At most this often a new picture (tmrAni's interval): the steps between frames only move
+    // the state on.
+    static constexpr int kFrameInterval = 50;
     // The most steps made up for after a pause (five minutes' worth).
     static constexpr int kMaxCatchUpSteps = 30000;
 
@@ -31,9 +36,13 @@ public:
     const QTimer& aniTimer() const { return tmrAni_; }
     const QTimer& cpuTimer() const { return tmrCpuUsage_; }
 
-    // The timers' work, callable without waiting for them.
+    // The timers' work, callable without waiting for them. AnimationTick makes the steps due on
+    // StepClock; AnimationStep makes exactly one.
+    void AnimationTick();
     void AnimationStep();
     void SampleCpu();
+    // Milliseconds since the animation (re)started; tests pass their own.
+    std::function<qint64()> StepClock;
 
 signals:
     void Clicked();
@@ -51,6 +60,7 @@ private:
     // so the scenes keep their timings. A user's stop is left alone.
     void pauseUnseen();
     void resumeSeen();
+    void startAnimation();
     void watchWindow();
 
     // Shown, not minimised and on the screen.
@@ -64,6 +74,8 @@ private:
     QTimer tmrAni_;
     QTimer tmrCpuUsage_;
     QElapsedTimer frameClock_;
+    QElapsedTimer stepClock_;
+    qint64 stepsTaken_ = 0;  // since the animation (re)started
     QImage shown_;  // the picture on the screen
     bool paused_ = false;
     double pausedAt_ = 0;  // on the model's clock

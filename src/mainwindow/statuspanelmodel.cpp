@@ -26,6 +26,8 @@ QFont PanelFont() {
 StatusPanelModel::StatusPanelModel()
     : image_(kSize, kSize, QImage::Format_RGB32), font_(PanelFont()) {
     image_.fill(Qt::black);
+    userStatic_.setTextFormat(Qt::PlainText);
+    userStatic_.setPerformanceHint(QStaticText::AggressiveCaching);
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
     Clock = [timer] { return double(timer->nsecsElapsed()) / 1e9; };
@@ -138,10 +140,15 @@ void StatusPanelModel::advanceWave() {
 }
 
 void StatusPanelModel::printUserText() {
+    const QString text = userText();
+    if (userStatic_.text() != text) {
+        userStatic_.setText(text);
+        userStatic_.prepare(QTransform(), font_);
+    }
     QPainter p(&image_);
     p.setFont(font_);
     p.setPen(fromValue(textColor_));
-    p.drawText(QPoint(3, 61 + p.fontMetrics().ascent()), userText());
+    p.drawStaticText(QPoint(3, 61), userStatic_);
 }
 
 void StatusPanelModel::noiseStep(qint16 nextScene, bool resetText, bool draw) {

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QStaticText>
 #include <QTime>
 
 #include <functional>
@@ -80,5 +81,7 @@ private:
     QImage image_;
     quint32 textColor_ = kGreen;
     QFont font_;
+    // The user count's text laid out once per text, not once per frame.
+    QStaticText userStatic_;
     StatusPanelInputs inputs_;
 };

@@ -256,8 +256,35 @@ TEST_F(StatusPanelWidgetTest, ShowsTheUserCountOfTheProgram) {
     panel.AnimationStep();
     EXPECT_EQ(panel.model().userText(), QStringLiteral("4711 User"));
     EXPECT_EQ(panel.size(), QSize(81, 81));
-    EXPECT_EQ(panel.aniTimer().interval(), 10);
+    EXPECT_EQ(StatusPanel::kAniInterval, 10);
     EXPECT_EQ(panel.cpuTimer().interval(), 500);
+}
+
+// The timer wakes once per frame, not once per step: each tick makes every 10 ms step due since
+// the last one, whenever it comes, and nothing is made twice.
+TEST_F(StatusPanelWidgetTest, EachTickMakesTheStepsDueSinceTheLast) {
+    StatusPanel panel;
+    EXPECT_EQ(panel.aniTimer().interval(), StatusPanel::kFrameInterval);
+    qint64 now = 0;
+    panel.StepClock = [&now] { return now; };
+    const struct {
+        qint64 at;
+        int steps;  // made so far
+    } ticks[] = {
+        {0, 0},     // nothing due yet
+        {9, 0},     // early tick
+        {40, 4},    // on time
+        {95, 9},    // late: the missed steps are made up for
+        {99, 9},    // the rest of a step carries over
+        {100, 10},  // and counts at the next
+    };
+    for (const auto& tick : ticks) {
+        now = tick.at;
+        panel.AnimationTick();
+        // The first step sets the wave scene up; each one after it moves the wave on by one.
+        EXPECT_EQ(int(panel.model().state().Angle), qMax(0, tick.steps - 1))
+            << "at " << tick.at << " ms";
+    }
 }
 
 // A panel that cannot be seen draws nothing; its animation moves on all the same.
