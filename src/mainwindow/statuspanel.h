@@ -76,7 +76,7 @@ private:
     QElapsedTimer frameClock_;
     QElapsedTimer stepClock_;
     qint64 stepsTaken_ = 0;  // since the animation (re)started
-    QImage shown_;  // the picture on the screen
+    QImage shown_;           // the picture on the screen
     bool paused_ = false;
     double pausedAt_ = 0;  // on the model's clock
     QWidget* watched_ = nullptr;
