@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark and prints its figures, then the end-to-end flood of the whole
 # client: at full speed with the figures at rest (RSS after login, idle CPU of client and X
-# server), paced at 10,000 lines/s, and at rest with the frame minimised. The flood runs under Xvfb when it is installed (so the
+# server), paced at 10,000 lines/s, and at rest with the frame minimised; last the start-up to
+# the login window. The flood runs under Xvfb when it is installed (so the
 # X server's share is measured), else on the offscreen platform; in a network namespace of its
 # own when the caller may make one, so its loopback port meets nobody else's.
 # Usage: scripts/bench.sh [lines]   (default 100000)
@@ -57,3 +58,43 @@ if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
 else
   flood_runs
 fi
+
+# Start-up: from starting a copy of the program in a folder of its own to its login window on
+# the screen, five times, under Xvfb.
+startup_runs() {
+  command -v Xvfb >/dev/null && command -v xdotool >/dev/null || return 0
+  local display="" n work
+  for n in $(seq 61 99); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+  done
+  [ -n "$display" ] || return 0
+  work=$(mktemp -d)
+  mkdir -p "$work/program" "$work/runtime" && chmod 700 "$work/runtime"
+  cp build/bin/velmoraqx "$work/program/"
+  # The operating-system question of the first start is answered once beforehand.
+  printf '[Debug]\r\nAskOS=False\r\n' > "$work/program/VelmoraQX.ini"
+  Xvfb "$display" -screen 0 1280x860x24 -nolisten tcp >/dev/null 2>&1 &
+  local xvfb_pid=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+  echo "== start-up to the login window"
+  for run in 1 2 3 4 5; do
+    local start end client polls=0
+    start=$(date +%s%N)
+    DISPLAY=$display XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
+      XDG_DATA_HOME="$work/data" "$work/program/velmoraqx" >/dev/null 2>&1 &
+    client=$!
+    until DISPLAY=$display xdotool search --onlyvisible --name '^VelmoraQX - Login$' \
+        >/dev/null 2>&1; do
+      polls=$((polls + 1))
+      [ "$polls" -lt 1000 ] || break
+    done
+    end=$(date +%s%N)
+    echo "  run $run: $(((end - start) / 1000000)) ms"
+    kill "$client" 2>/dev/null || true
+    wait "$client" 2>/dev/null || true
+  done
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+startup_runs
