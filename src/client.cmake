@@ -38,6 +38,7 @@ add_library(vqx_desktop STATIC
   mainwindow/optionicons.cpp
   mainwindow/langcontrols.cpp
   web/frmwhois.cpp
+  conversation/conversationwindow.cpp
   conversation/frmchannel.cpp
   conversation/frmdialog.cpp
   session/frmlogin.cpp

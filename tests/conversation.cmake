@@ -38,6 +38,7 @@ if(TARGET vqx_desktop)
     conversation/windowsfixture.h
     conversation/test_channelwindow.cpp
     conversation/test_dialogwindow.cpp
+    conversation/test_conversationwindow.cpp
     conversation/test_talkassistwindows.cpp
     conversation/test_attention.cpp
     conversation/test_findbar.cpp

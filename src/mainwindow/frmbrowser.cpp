@@ -76,8 +76,9 @@ frmBrowser::frmBrowser(IWebView* view, const QString& favouritesPath, QWidget* p
     GoFavos();
 }
 
+// A window deleted with its frame unloads here, while all of it still exists.
 frmBrowser::~frmBrowser() {
-    removeFavourites();
+    unload();
 }
 
 void frmBrowser::buildToolBar() {

@@ -8,7 +8,6 @@
 #include "platform/services.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -59,11 +58,9 @@ frmOptionen::frmOptionen(QWidget* mainWindow, QWidget* parent)
     resize(kPage.right() + 1, kTree.bottom() + 8);
 }
 
-// The base class can no longer reach this part of the object when it unloads from its own
-// destructor, so a window deleted with its frame unloads here.
+// A window deleted with its frame unloads here, while all of it still exists.
 frmOptionen::~frmOptionen() {
-    QCloseEvent event;
-    closeEvent(&event);
+    unload();
 }
 
 void frmOptionen::Init() {

@@ -5,7 +5,6 @@
 #include "mainwindow/icons.h"
 #include "protocol/clsquorvix.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -32,11 +31,9 @@ frmChannelList::frmChannelList(clsQuorvix& client, QWidget* parent)
     resize(RoomListOpenSize());
 }
 
-// The base class can no longer reach this part of the object when it unloads from its own
-// destructor, so a window deleted with its frame unloads here.
+// A window deleted with its frame unloads here, while all of it still exists.
 frmChannelList::~frmChannelList() {
-    QCloseEvent event;
-    closeEvent(&event);
+    unload();
 }
 
 void frmChannelList::buildControls() {

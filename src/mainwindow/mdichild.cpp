@@ -8,9 +8,13 @@
 
 MdiChild::MdiChild(QWidget* parent) : QWidget(parent) {}
 
-// A child deleted with its frame (the main window going away) unloads here.
+// Only the tab is this class's own part of the unload; the rest belongs to the parts of the
+// window that are already gone here (see the class comment).
 MdiChild::~MdiChild() {
-    unload();
+    if (loaded_) {
+        loaded_ = false;
+        RemoveTaskbarTab(this);
+    }
 }
 
 QWidget* MdiChild::frame() const {

@@ -9,6 +9,12 @@ class QMdiSubWindow;
 // Base of every child window of the frame: placement and focus through its MDI frame, the
 // task-bar tab added on load and removed on unload. Subclasses call loadChild() once they have
 // their caption, and put their own unload work into unloadChild().
+//
+// Unloading runs once, whichever way the window goes: closed (closeEvent), or deleted without
+// being closed (its frame going away). A window whose unloadChild() does work calls unload()
+// from the destructor of its most-derived class, where every part of it still exists; a base
+// class destructor could reach only its own part, so MdiChild's destructor calls no virtual
+// function and only takes away a tab that nobody took away before.
 class MdiChild : public QWidget, public virtual IChildWindow {
     Q_OBJECT
 public:
@@ -23,11 +29,12 @@ public:
 
 protected:
     void loadChild(const QString& iconKey);
+    // Removes the tab and runs unloadChild(), the first time only.
+    void unload();
     virtual void unloadChild() {}
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void unload();
     QWidget* frame() const;
 
     bool loaded_ = false;

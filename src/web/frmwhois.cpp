@@ -7,7 +7,6 @@
 #include "web/whoisrules.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -35,11 +34,9 @@ frmWhois::frmWhois(clsQuorvix& client, IWebView* view, QWidget* parent)
     resize(WhoisOpenSize());
 }
 
-// The base class can no longer reach this part of the object when it unloads from its own
-// destructor, so a window deleted with its frame unloads here.
+// A window deleted with its frame unloads here, while all of it still exists.
 frmWhois::~frmWhois() {
-    QCloseEvent event;
-    closeEvent(&event);
+    unload();
 }
 
 QLabel* frmWhois::valueLabel(const QString& caption, int row) {

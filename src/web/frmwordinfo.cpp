@@ -5,7 +5,6 @@
 #include "mainwindow/taskbarmodel.h"
 #include "web/updatecheck.h"
 
-#include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -117,11 +116,9 @@ frmWordInfo::frmWordInfo(const clsZorSearch::Endpoint& endpoint, QWidget* parent
     connect(&tmrFadeIn_, &QTimer::timeout, this, &frmWordInfo::tmrFadeIn_Timer);
 }
 
-// The base class can no longer reach this part of the object when it unloads from its own
-// destructor, so a popup deleted with its frame unloads here.
+// A popup deleted with its frame unloads here, while all of it still exists.
 frmWordInfo::~frmWordInfo() {
-    QCloseEvent event;
-    closeEvent(&event);
+    unload();
 }
 
 void frmWordInfo::buildTitle() {
