@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
     // Connected before the router's handler: the lines are measured while still kept.
     QObject::connect(client, &clsQuorvix::ConnectionError, [&figures, &ruvadov] {
         IChannelWindow* room =
-            ruvadov->registry().getChannelWindow(QString::fromLatin1(kRoom), false);
+            ruvadov->registry().channels.get(QString::fromLatin1(kRoom), false);
         if (auto* window = dynamic_cast<frmChannel*>(room)) {
             figures.linesKept = window->transcript()->document()->blockCount();
             // Measured with the transcript saved, as it is after every autosave.
@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
     // Once the room's window is there, settle, measure at rest, then start the flood.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!ruvadov->registry().getChannelWindow(QString::fromLatin1(kRoom), false)) return;
+        if (!ruvadov->registry().channels.get(QString::fromLatin1(kRoom), false)) return;
         poll.stop();
         QTimer::singleShot(1000, [&] {
             if (options.minimised) {

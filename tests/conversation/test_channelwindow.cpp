@@ -110,7 +110,7 @@ TEST_P(ChannelCloseTest, SendsOneLeaveAndUnregisters) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(socket->takeSentLines().filter(QRegularExpression(QStringLiteral("^\\+"))),
               QStringList{"+Raum#A"});
-    EXPECT_TRUE(registry().channelWindows().isEmpty());
+    EXPECT_TRUE(registry().channels.values().isEmpty());
     EXPECT_TRUE(taskbar().tabs().isEmpty());
     EXPECT_TRUE(App().TaskbarWindows.isEmpty());
     EXPECT_EQ(App().PopupChannel, nullptr);
@@ -354,7 +354,7 @@ TEST_F(ChannelWindowTest, DoubleClickOpensTheDialog) {
     EXPECT_EQ(frame()->childArea()->activeSubWindow(), subWindowOf(bob));
     // Below the last row nobody is selected: nothing opens.
     doubleClick(QPoint(5, window->userList()->height() - 3));
-    EXPECT_EQ(registry().dialogWindows().size(), 1);
+    EXPECT_EQ(registry().dialogs.values().size(), 1);
 }
 
 TEST_F(ChannelWindowTest, RightClickInTranscriptCaptionsTheWordInfoItem) {

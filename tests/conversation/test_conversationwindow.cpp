@@ -65,8 +65,8 @@ TEST_P(DeletedWindowTest, RunsTheSharedAndItsOwnUnload) {
     const QStringList leaves =
         socket->takeSentLines().filter(QRegularExpression(QStringLiteral("^\\+")));
     EXPECT_EQ(leaves, kind == Kind::Channel ? QStringList{"+Raum#A"} : QStringList{});
-    EXPECT_TRUE(registry().channelWindows().isEmpty());
-    EXPECT_TRUE(registry().dialogWindows().isEmpty());
+    EXPECT_TRUE(registry().channels.values().isEmpty());
+    EXPECT_TRUE(registry().dialogs.values().isEmpty());
     EXPECT_EQ(App().PopupChannel, nullptr);
 }
 

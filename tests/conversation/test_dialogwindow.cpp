@@ -79,7 +79,7 @@ TEST_F(DialogWindowTest, ClosingSendsNothingAndUnregisters) {
     subWindowOf(window)->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(socket->takeSentLines().isEmpty());
-    EXPECT_TRUE(registry().dialogWindows().isEmpty());
+    EXPECT_TRUE(registry().dialogs.values().isEmpty());
     EXPECT_TRUE(taskbar().tabs().isEmpty());
 
     server(QStringLiteral("ubob#h"));

@@ -226,7 +226,7 @@ TEST_F(LoginWindowTest, ALostConnectionLogsInAgainToTheSameServerAndRejoinsTheRo
     ruvadov->Quorvix()->JoinChannel(QStringLiteral("Lobby"));
     peer.sendLine(QStringLiteral("1Lobby#x#1#0Lumen"));
     ASSERT_TRUE(waitFor(
-        [&] { return ruvadov->registry().getChannelWindow(QStringLiteral("Lobby"), false); }));
+        [&] { return ruvadov->registry().channels.get(QStringLiteral("Lobby"), false); }));
 
     peer.closePeer();
     ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
@@ -239,7 +239,7 @@ TEST_F(LoginWindowTest, ALostConnectionLogsInAgainToTheSameServerAndRejoinsTheRo
     ASSERT_TRUE(waitFor([&] { return peer.received.contains(QStringLiteral("+Lobby#a")); }));
     EXPECT_EQ(peer.received.count(QStringLiteral("]Lumen")), 2);
     EXPECT_EQ(peer.received.count(QStringLiteral(")geheim")), 2);
-    EXPECT_NE(ruvadov->registry().getChannelWindow(QStringLiteral("Lobby"), false), nullptr);
+    EXPECT_NE(ruvadov->registry().channels.get(QStringLiteral("Lobby"), false), nullptr);
 }
 
 TEST_F(LoginWindowTest, RefusalsShowTheirTextsAndLeaveTheWindowReady) {

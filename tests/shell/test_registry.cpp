@@ -41,19 +41,19 @@ TEST_F(RegistryTest, ClosedWindowIsNotFoundAndReopensFresh) {
     IChannelWindow* first = getChannelWindow(QStringLiteral("Raum"), true);
     removeChannelWindow(QStringLiteral("rAUM"));
     EXPECT_EQ(getChannelWindow(QStringLiteral("Raum"), false), nullptr);
-    EXPECT_EQ(registry.lastError(), QStringLiteral("Channel Raum not found"));
+    EXPECT_EQ(registry.channels.lastError(), QStringLiteral("Channel Raum not found"));
     IChannelWindow* second = getChannelWindow(QStringLiteral("Raum"), true);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     removeChannelWindow(QStringLiteral("nie da"));  // ignored
-    EXPECT_EQ(registry.channelWindows(), QList<IChannelWindow*>{second});
+    EXPECT_EQ(registry.channels.values(), QList<IChannelWindow*>{second});
 }
 
 TEST_F(RegistryTest, NotFoundTextsPerKind) {
     EXPECT_EQ(getDialogWindow(QStringLiteral("anna"), false), nullptr);
-    EXPECT_EQ(registry.lastError(), QStringLiteral("Dialog with anna not found"));
+    EXPECT_EQ(registry.dialogs.lastError(), QStringLiteral("Dialog with anna not found"));
     EXPECT_EQ(getWhoisWindow(QStringLiteral("bob"), false), nullptr);
-    EXPECT_EQ(registry.lastError(), QStringLiteral("Whois about bob not found"));
+    EXPECT_EQ(registry.whois.lastError(), QStringLiteral("Whois about bob not found"));
     EXPECT_TRUE(journal.take().isEmpty());
 }
 
@@ -64,7 +64,7 @@ TEST_F(RegistryTest, OrderIsCreationOrder) {
     removeChannelWindow(QStringLiteral("a"));
     auto* a2 = getChannelWindow(QStringLiteral("A"), true);
     EXPECT_NE(a, a2);
-    EXPECT_EQ(registry.channelWindows(), (QList<IChannelWindow*>{b, c, a2}));
+    EXPECT_EQ(registry.channels.values(), (QList<IChannelWindow*>{b, c, a2}));
 }
 
 TEST_F(RegistryTest, SharedPlacementMovesOnceAndRestores) {

@@ -479,8 +479,8 @@ protected:
     }
     QStringList logLines() { return journal.lines.filter(QStringLiteral("main.AddLogEntry(")); }
     int openWindows() {
-        return int(ruvadov->registry().channelWindows().size() +
-                   ruvadov->registry().dialogWindows().size());
+        return int(ruvadov->registry().channels.values().size() +
+                   ruvadov->registry().dialogs.values().size());
     }
 
     qint64 now = 0;
@@ -533,8 +533,8 @@ TEST_F(WindowFloodTest, AtMostSoManyOpenWindowsComeFromTheServer) {
     // By hand the user opens as many as wanted.
     client->JoinChannel(QStringLiteral("Hand"));
     socket->serverSendLine(QStringLiteral("+Hand#a#me"));
-    ASSERT_NE(ruvadov->registry().getChannelWindow(QStringLiteral("hand"), false), nullptr);
-    ASSERT_NE(ruvadov->registry().getDialogWindow(QStringLiteral("bob"), true), nullptr);
+    ASSERT_NE(ruvadov->registry().channels.get(QStringLiteral("hand"), false), nullptr);
+    ASSERT_NE(ruvadov->registry().dialogs.get(QStringLiteral("bob"), true), nullptr);
     EXPECT_EQ(openWindows(), ServerWindowQuota::kMaxOpenWindows + 2);
 }
 
