@@ -11,6 +11,7 @@ add_library(vqx_session STATIC
   session/frmruvadov.cpp
   session/logincontroller.cpp
   app/windowregistry.cpp
+  session/sessioncontext.cpp
   mainwindow/taskbarmodel.cpp
   mainwindow/webpages.cpp
   mainwindow/toplayout.cpp

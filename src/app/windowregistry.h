@@ -24,17 +24,3 @@ public:
 private:
     IWindowFactory* factory_;
 };
-
-// The same operations on the program's registry (App().Registry); without one every lookup
-// finds nothing and every removal is ignored.
-IChannelWindow* getChannelWindow(const QString& room, bool create);
-IDialogWindow* getDialogWindow(const QString& nickname, bool create);
-IWhoisWindow* getWhoisWindow(const QString& nickname, bool create);
-void removeChannelWindow(const QString& room);
-void removeDialogWindow(const QString& nickname);
-void removeWhoisWindow(const QString& nickname);
-
-// Lays every child window of the task-bar list over the reference window's rectangle (mode
-// true) or puts them back where they were (mode false). Windows never moved by the shared
-// placement have no placement memory and are left where they are on restore.
-void ArrangeSharedPlacement(bool mode, const IChildWindow* reference);

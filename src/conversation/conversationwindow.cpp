@@ -7,13 +7,14 @@
 #include "conversation/transcript.h"
 #include "conversation/transcriptview.h"
 #include "mainwindow/icons.h"
+#include "session/sessioncontext.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 
-ConversationWindow::ConversationWindow(clsQuorvix& client, IConversationHost* host,
+ConversationWindow::ConversationWindow(SessionContext& session, IConversationHost* host,
                                        ConversationKind kind, QWidget* parent)
-    : MdiChild(parent), client_(client), host_(host), kind_(std::move(kind)) {
+    : MdiChild(session, parent), client_(session.client), host_(host), kind_(std::move(kind)) {
     setWindowTitle(kind_.caption);
     setAccessibleName(kind_.caption);
     setWindowIcon(VqxIcon(kind_.iconKey));

@@ -47,7 +47,7 @@ public:
 
 protected:
     // host: the frame's menus and browser windows (may be null: then nothing pops up).
-    ConversationWindow(clsQuorvix& client, IConversationHost* host, ConversationKind kind,
+    ConversationWindow(SessionContext& session, IConversationHost* host, ConversationKind kind,
                        QWidget* parent);
 
     // Makes the transcript's view and the talk line at this point of the window's child order

@@ -1,7 +1,5 @@
 #include "conversation/frmchannel.h"
 
-#include "app/appstate.h"
-#include "app/windowregistry.h"
 #include "app/useroptions.h"
 #include "conversation/conversationhost.h"
 #include "conversation/conversationrules.h"
@@ -11,6 +9,7 @@
 #include "conversation/transcriptview.h"
 #include "mainwindow/ctlquickbuttons.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
 
 #include <QMdiSubWindow>
 
@@ -23,8 +22,9 @@ ConversationKind channelKind() {
 
 }  // namespace
 
-frmChannel::frmChannel(clsQuorvix& client, IConversationHost* host, QWidget* parent)
-    : ConversationWindow(client, host, channelKind(), parent), interpreter_(*this, client) {
+frmChannel::frmChannel(SessionContext& session, IConversationHost* host, QWidget* parent)
+    : ConversationWindow(session, host, channelKind(), parent),
+      interpreter_(*this, session.client) {
     buildControls();
     resize(ChannelOpenSize());
 }
@@ -150,12 +150,12 @@ qint16 frmChannel::SelectedLevel() const {
 }
 
 void frmChannel::OpenDialog(const QString& nick) {
-    getDialogWindow(nick, true);
+    session().registry.dialogs.get(nick, true);
 }
 
 // Both the user menu and "/whois" ask for the live data and the profile page.
 void frmChannel::OpenWhois(const QString& nick) {
-    if (IWhoisWindow* whois = getWhoisWindow(nick, true)) {
+    if (IWhoisWindow* whois = session().registry.whois.get(nick, true)) {
         whois->RefreshData(true);
     }
 }
@@ -181,7 +181,7 @@ void frmChannel::onUserListClick(int x, int y, int button) {
     if (button != ctlUserList::kRightButton) {
         return;
     }
-    App().PopupChannel = this;
+    session().popupChannel = this;
     if (host()) {
         host()->popupUserMenu(uliUserlist_->mapToGlobal(QPoint(x, y)));
     }
@@ -191,7 +191,7 @@ void frmChannel::onUserListDblClick(const QString& nick) {
     if (nick.isEmpty()) {
         return;
     }
-    if (IDialogWindow* dialog = getDialogWindow(nick, true)) {
+    if (IDialogWindow* dialog = session().registry.dialogs.get(nick, true)) {
         dialog->focusWindow();
     }
 }
@@ -202,7 +202,7 @@ void frmChannel::onTranscriptRelease(Qt::MouseButton button, const QPoint& globa
     }
     const QString caption = QStringLiteral("Informationen über \"") +
                             transcriptView()->wordAtCaret() + QLatin1Char('"');
-    App().PopupChannel = this;
+    session().popupChannel = this;
     if (host()) {
         host()->popupChannelMenu(globalPos, caption);
     }
@@ -245,13 +245,13 @@ void frmChannel::sharedPlacement() {
     if (placing_ || MyChannel().isEmpty()) {
         return;
     }
-    const bool sharedMode = App().SharedPlacementMode != 0;
+    const bool sharedMode = session().sharedPlacementMode != 0;
     if (isNormalState() && sharedMode) {
         // Back from maximised: the window's own rectangle is the one it now has.
         ori = placement();
-        ArrangeSharedPlacement(false, this);
+        ArrangeSharedPlacement(session(), false, this);
     } else if (isMaximisedState() && !sharedMode) {
-        ArrangeSharedPlacement(true, this);
+        ArrangeSharedPlacement(session(), true, this);
     } else if (isNormalState()) {
         ori = placement();
     }
@@ -265,8 +265,8 @@ void frmChannel::Unload() {
 
 void frmChannel::leaveConversation() {
     client().LeaveChannel(MyChannel());
-    removeChannelWindow(MyChannel());
-    if (App().PopupChannel == this) {
-        App().PopupChannel = nullptr;
+    session().registry.channels.remove(MyChannel());
+    if (session().popupChannel == this) {
+        session().popupChannel = nullptr;
     }
 }

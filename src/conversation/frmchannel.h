@@ -14,7 +14,7 @@ class frmChannel final : public ConversationWindow,
     Q_OBJECT
 public:
     // host: the frame's menus and browser windows (may be null: then nothing pops up).
-    frmChannel(clsQuorvix& client, IConversationHost* host, QWidget* parent = nullptr);
+    frmChannel(SessionContext& session, IConversationHost* host, QWidget* parent = nullptr);
     ~frmChannel() override;
 
     // Called once by the window factory, after the window has been placed in the frame.

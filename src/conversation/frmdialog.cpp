@@ -1,14 +1,13 @@
 #include "conversation/frmdialog.h"
 
-#include "app/windowregistry.h"
 #include "app/useroptions.h"
 #include "conversation/conversationhost.h"
 #include "conversation/conversationrules.h"
 #include "conversation/talkline.h"
 #include "conversation/transcript.h"
 #include "conversation/transcriptview.h"
-#include "mainwindow/taskbarmodel.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
 
 namespace {
 
@@ -20,8 +19,8 @@ ConversationKind dialogKind() {
 }  // namespace
 
 // Only the left button means something in the transcript: the link click. No context menu.
-frmDialog::frmDialog(clsQuorvix& client, IConversationHost* host, QWidget* parent)
-    : ConversationWindow(client, host, dialogKind(), parent), interpreter_(*this, client) {
+frmDialog::frmDialog(SessionContext& session, IConversationHost* host, QWidget* parent)
+    : ConversationWindow(session, host, dialogKind(), parent), interpreter_(*this, session.client) {
     const DialogLayout design = DialogDesignLayout();
     buildConversation(design.transcript, design.talkLine);
     resize(DialogOpenSize());
@@ -74,7 +73,7 @@ void frmDialog::refreshCaption() {
     setWindowTitle(caption);
     setAccessibleName(caption);
     // The tab keeps its picture; only its text follows the caption.
-    UpdateTaskbarTab(this, QString());
+    session().taskbar.UpdateTaskbarTab(this, QString());
 }
 
 void frmDialog::ProcessTalkMessage(const QString& strInput) {
@@ -95,5 +94,5 @@ void frmDialog::applyLayout() {
 }
 
 void frmDialog::leaveConversation() {
-    removeDialogWindow(MyUser());
+    session().registry.dialogs.remove(MyUser());
 }

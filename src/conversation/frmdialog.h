@@ -9,7 +9,7 @@ class frmDialog final : public ConversationWindow, public IDialogWindow, public 
     Q_OBJECT
 public:
     // host: new browser windows for link clicks (may be null).
-    frmDialog(clsQuorvix& client, IConversationHost* host, QWidget* parent = nullptr);
+    frmDialog(SessionContext& session, IConversationHost* host, QWidget* parent = nullptr);
     ~frmDialog() override;
 
     // Called once by the window factory, after the window has been placed in the frame.

@@ -4,8 +4,8 @@
 #include "mainwindow/icons.h"
 #include "mainwindow/optionicons.h"
 #include "mainwindow/optionstree.h"
-#include "mainwindow/taskbarmodel.h"
 #include "platform/services.h"
+#include "session/sessioncontext.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -39,8 +39,8 @@ QString plain(QString text) {
 
 }  // namespace
 
-frmOptionen::frmOptionen(QWidget* mainWindow, QWidget* parent)
-    : MdiChild(parent),
+frmOptionen::frmOptionen(SessionContext& session, QWidget* mainWindow, QWidget* parent)
+    : MdiChild(session, parent),
       main_(mainWindow),
       texts_(this, QStringLiteral("frmOptionen")),
       nickName_(App().CurrentNickName),
@@ -358,7 +358,7 @@ void frmOptionen::applyLanguageFile(int row) {
         GetLangString(*this, QStringLiteral("LanguageAutor"), QString(), QString()));
     lblLangAutor_->setAccessibleName(lblLangAutor_->text());
     relabelTree();
-    UpdateTaskbarTab(this, QString());
+    session().taskbar.UpdateTaskbarTab(this, QString());
 }
 
 void frmOptionen::setLangCaption(const QString& caption) {

@@ -1,9 +1,9 @@
 #include "mainwindow/frmroomlist.h"
 
-#include "app/appstate.h"
 #include "conversation/ctluserlist.h"
 #include "mainwindow/icons.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -21,8 +21,8 @@ const QColor kGreyRoom(138, 138, 138);
 
 }  // namespace
 
-frmChannelList::frmChannelList(clsQuorvix& client, QWidget* parent)
-    : MdiChild(parent), client_(client) {
+frmChannelList::frmChannelList(SessionContext& session, QWidget* parent)
+    : MdiChild(session, parent), client_(session.client) {
     setWindowTitle(QStringLiteral("Raumliste"));
     setAccessibleName(QStringLiteral("Raumliste"));
     setWindowIcon(VqxIcon(QStringLiteral("explorer")));
@@ -116,7 +116,7 @@ void frmChannelList::DisplayChannels() {
     lviChannels_->clear();
     cboChannel_->clear();
     QTreeWidgetItem* reselect = nullptr;
-    for (const RoomListRow& row : RoomListRows(App().RoomList)) {
+    for (const RoomListRow& row : RoomListRows(session().roomList)) {
         auto* item = new QTreeWidgetItem(
             lviChannels_, {row.name, row.userCount, row.topic, row.homePage, row.owner});
         QFont font = lviChannels_->font();
@@ -137,7 +137,7 @@ void frmChannelList::DisplayChannels() {
 }
 
 void frmChannelList::DisplayChannelUsers() {
-    const QList<RoomUserEntry> users = RoomUsersToShow(App().RoomUserList);
+    const QList<RoomUserEntry> users = RoomUsersToShow(session().roomUserList);
     uliUsers_->Clear(false);
     for (const RoomUserEntry& user : users) {
         uliUsers_->AddUser(user.Nick, user.Level, false);
@@ -153,7 +153,7 @@ void frmChannelList::onChannelClicked() {
     }
     const QString room = selected.first()->text(0);
     cboChannel_->setEditText(room);
-    App().RoomUsersRequested = true;
+    session().roomUsersRequested = true;
     client_.RequestChannelUserList(room);
 }
 

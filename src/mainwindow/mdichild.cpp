@@ -1,19 +1,19 @@
 #include "mainwindow/mdichild.h"
 
-#include "mainwindow/taskbarmodel.h"
+#include "session/sessioncontext.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-MdiChild::MdiChild(QWidget* parent) : QWidget(parent) {}
+MdiChild::MdiChild(SessionContext& session, QWidget* parent) : QWidget(parent), session_(session) {}
 
 // Only the tab is this class's own part of the unload; the rest belongs to the parts of the
 // window that are already gone here (see the class comment).
 MdiChild::~MdiChild() {
     if (loaded_) {
         loaded_ = false;
-        RemoveTaskbarTab(this);
+        session_.taskbar.RemoveTaskbarTab(this);
     }
 }
 
@@ -50,7 +50,7 @@ bool MdiChild::isNormalState() const {
 
 void MdiChild::loadChild(const QString& iconKey) {
     loaded_ = true;
-    AddTaskbarTab(this, iconKey);
+    session_.taskbar.AddTaskbarTab(this, iconKey);
 }
 
 void MdiChild::closeEvent(QCloseEvent* event) {
@@ -63,6 +63,6 @@ void MdiChild::unload() {
         return;
     }
     loaded_ = false;
-    RemoveTaskbarTab(this);
+    session_.taskbar.RemoveTaskbarTab(this);
     unloadChild();
 }

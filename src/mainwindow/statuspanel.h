@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 // picAni: the black square at the right of the main window's top strip. tmrAni steps the
@@ -25,6 +26,9 @@ public:
     // source: where CPU and memory figures come from; null = the running system.
     explicit StatusPanel(QWidget* parent = nullptr, std::unique_ptr<ISystemProbe> source = {});
     ~StatusPanel() override;
+
+    // The number of users online that the panel shows; 0 until one is set.
+    void setUserCount(std::function<qint32()> userCount) { userCount_ = std::move(userCount); }
 
     StatusPanelModel& model() { return model_; }
     qint16 CpuUsage() const { return cpuUsage_; }
@@ -57,6 +61,7 @@ private:
     bool canBeSeen() const;
 
     std::unique_ptr<ISystemProbe> source_;
+    std::function<qint32()> userCount_;
     CpuUsageProbe CpuProbe;
     MemoryProbe memory_;
     StatusPanelModel model_;

@@ -3,11 +3,11 @@
 #include "app/appstate.h"
 #include "app/misc.h"
 #include "app/useroptions.h"
-#include "app/useroptions.h"
 #include "app/windowregistry.h"
 #include "platform/services.h"
 #include "protocol/clsquorvix.h"
 #include "session/roomdata.h"
+#include "session/sessioncontext.h"
 
 namespace {
 
@@ -15,9 +15,14 @@ const QString kMask = QStringLiteral("********");
 
 }  // namespace
 
-SessionRouter::SessionRouter(clsQuorvix* client, WindowRegistry* registry, IWindowFactory* factory,
-                             ILoginView* login, QObject* parent)
-    : QObject(parent), client_(client), registry_(registry), factory_(factory), login_(login) {
+SessionRouter::SessionRouter(SessionContext& session, IWindowFactory* factory, ILoginView* login,
+                             QObject* parent)
+    : QObject(parent),
+      session_(session),
+      client_(&session.client),
+      registry_(&session.registry),
+      factory_(factory),
+      login_(login) {
     connectRoutes();
     connectReconnector();
 }
@@ -246,7 +251,7 @@ void SessionRouter::onServerLevelChanged(qint16 level) {
 }
 
 void SessionRouter::onUserCount(qint32 users) {
-    App().OnlineUserCount = users;
+    session_.onlineUserCount = users;
 }
 
 void SessionRouter::onEcho(const QString& text) {
@@ -313,14 +318,13 @@ void SessionRouter::onChannelJoinUserList(const QString& channel, qint16 count,
 }
 
 void SessionRouter::onChannelUserList(const QString& channel, qint16 count, const QString& list) {
-    ProgramState& app = App();
-    if (app.RoomUsersRequested) {
-        app.RoomUserList = DecodeRoomUserList(count, list);
+    if (session_.roomUsersRequested) {
+        session_.roomUserList = DecodeRoomUserList(count, list);
         if (IRoomListWindow* rooms = factory_->roomListWindow(true)) {
             rooms->showWindow();
             rooms->DisplayChannelUsers();
         }
-        app.RoomUsersRequested = false;
+        session_.roomUsersRequested = false;
     }
     if (IChannelWindow* window = registry_->channels.get(channel, false)) {
         window->DisplayUserList(count, list);
@@ -387,7 +391,7 @@ void SessionRouter::onBanList(const QString& channel, const QString& list) {
 }
 
 void SessionRouter::onChannelList(const QString& channels) {
-    App().RoomList = DecodeRoomList(channels);
+    session_.roomList = DecodeRoomList(channels);
     if (IRoomListWindow* rooms = factory_->roomListWindow(true)) {
         if (!rooms->isShown()) {
             rooms->showWindow();

@@ -4,6 +4,7 @@
 #include "mainwindow/icons.h"
 #include "platform/services.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
 #include "web/clsqxwiclient.h"
 
 #include <QCoreApplication>
@@ -50,9 +51,12 @@ void setGeometryIfValid(QWidget* widget, int left, int top, int width, int heigh
 
 }  // namespace
 
-frmMail::frmMail(const MailServer& server, BrowserOpener openBrowser, QWidget* parent,
-                 const HttpLimits& limits)
-    : MdiChild(parent), server_(server), openBrowser_(std::move(openBrowser)), limits_(limits) {
+frmMail::frmMail(SessionContext& session, const MailServer& server, BrowserOpener openBrowser,
+                 QWidget* parent, const HttpLimits& limits)
+    : MdiChild(session, parent),
+      server_(server),
+      openBrowser_(std::move(openBrowser)),
+      limits_(limits) {
     setWindowTitle(QStringLiteral("Mails"));
     setAccessibleName(QStringLiteral("Mails"));
     setWindowIcon(VqxIcon(QStringLiteral("mail")));
@@ -224,8 +228,7 @@ void frmMail::RefreshOutbox() {
 }
 
 QString frmMail::sessionId() const {
-    clsQuorvix* client = App().QuorvixClient;
-    return client ? client->SessionID() : QString();
+    return session().client.SessionID();
 }
 
 // Window events run while a page is fetched; the window may have been closed meanwhile.

@@ -1,9 +1,9 @@
 #include "web/frmwhois.h"
 
-#include "app/windowregistry.h"
 #include "mainwindow/icons.h"
 #include "platform/webview.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
 #include "web/whoisrules.h"
 
 #include <QCheckBox>
@@ -21,8 +21,8 @@ int rowTop(int row) {
 
 }  // namespace
 
-frmWhois::frmWhois(clsQuorvix& client, IWebView* view, QWidget* parent)
-    : MdiChild(parent), client_(client), webBrowser_(view) {
+frmWhois::frmWhois(SessionContext& session, IWebView* view, QWidget* parent)
+    : MdiChild(session, parent), client_(session.client), webBrowser_(view) {
     setWindowTitle(QStringLiteral("Whois"));
     setAccessibleName(QStringLiteral("Whois"));
     setWindowIcon(VqxIcon(QStringLiteral("whois")));
@@ -155,5 +155,5 @@ void frmWhois::applyLayout() {
 }
 
 void frmWhois::unloadChild() {
-    removeWhoisWindow(myUser_);
+    session().registry.whois.remove(myUser_);
 }

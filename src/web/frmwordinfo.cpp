@@ -2,7 +2,7 @@
 
 #include "app/misc.h"
 #include "mainwindow/icons.h"
-#include "mainwindow/taskbarmodel.h"
+#include "session/sessioncontext.h"
 #include "web/updatecheck.h"
 
 #include <QGraphicsOpacityEffect>
@@ -97,8 +97,9 @@ private:
 
 }  // namespace
 
-frmWordInfo::frmWordInfo(const clsZorSearch::Endpoint& endpoint, QWidget* parent)
-    : MdiChild(parent), endpoint_(endpoint) {
+frmWordInfo::frmWordInfo(SessionContext& session, const clsZorSearch::Endpoint& endpoint,
+                         QWidget* parent)
+    : MdiChild(session, parent), endpoint_(endpoint) {
     setWindowTitle(titleText(QStringLiteral("Wort")));
     setAccessibleName(windowTitle());
     setWindowIcon(VqxIcon(kIconKey));
@@ -243,7 +244,7 @@ void frmWordInfo::setTitleWord(const QString& word) {
     setLabelText(lblTitle_, title);
     setWindowTitle(title);
     setAccessibleName(title);
-    UpdateTaskbarTab(this, QString());
+    session().taskbar.UpdateTaskbarTab(this, QString());
 }
 
 void frmWordInfo::InitWithoutData(const QString& Query) {

@@ -12,6 +12,7 @@
 #include "protocol/clsquorvix.h"
 #include "session/frmruvadov.h"
 #include "session/logincontroller.h"
+#include "session/sessioncontext.h"
 #include "support/fakechatsocket.h"
 #include "support/programfolder.h"
 
@@ -30,9 +31,8 @@ protected:
         socket = new FakeChatSocket;
         ruvadov = std::make_unique<frmRuvadov>(socket);
         client = ruvadov->Quorvix();
-        App().QuorvixClient = client;
         windows = std::make_unique<DesktopWindows>(
-            &ruvadov->taskbar(),
+            ruvadov->session(),
             [](QWidget* parent, const QUrl&) -> IWebView* { return new FakeWebView(parent); });
         login = std::make_unique<LoginController>(client);
         ruvadov->attachWindows(windows.get(), login.get());
@@ -61,6 +61,7 @@ protected:
     void server(const QString& line) { socket->serverSendLine(line); }
 
     frmMain* frame() const { return windows->main(); }
+    SessionContext& session() { return ruvadov->session(); }
     WindowRegistry& registry() { return ruvadov->registry(); }
     TaskbarModel& taskbar() { return ruvadov->taskbar(); }
 

@@ -7,8 +7,8 @@
 #include "web/frmmail.h"
 
 #include "mainwindow/frmmain.h"
-#include "mainwindow/taskbarmodel.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
 #include "support/fakechatsocket.h"
 #include "support/programfolder.h"
 
@@ -53,8 +53,6 @@ class MailWindowTest : public ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        App().QuorvixClient = &client;
-        App().Taskbar = &taskbar;
         socket.acceptConnection();
         socket.serverSendLine(QStringLiteral("d") + kSession);
         pages[QStringLiteral("/mail/wiinbox.php")] =
@@ -73,7 +71,8 @@ protected:
     }
 
     void load(quint16 port = 0) {
-        window = new frmMail(MailServer{QStringLiteral("127.0.0.1"), port ? port : server.port()},
+        window = new frmMail(session,
+                             MailServer{QStringLiteral("127.0.0.1"), port ? port : server.port()},
                              [this](const QString& url) { opened << url; });
         window->LoadWindow();
     }
@@ -95,7 +94,8 @@ protected:
 
     FakeChatSocket socket;
     clsQuorvix client{&socket};
-    TaskbarModel taskbar;
+    SessionContext session{client};
+    TaskbarModel& taskbar = session.taskbar;
     QHash<QString, QByteArray> pages;
     ScriptedHttpServer server{[this](const QByteArray& request) {
         const QString target = QString::fromLatin1(request.split(' ').value(1));
@@ -270,7 +270,7 @@ TEST_F(MailWindowTest, RefreshButtonReloadsItsList) {
 }
 
 TEST_F(MailWindowTest, MailButtonOfTheFrameOpensOneMoreMailWindow) {
-    frmMain main(&taskbar, nullptr);
+    frmMain main(session, nullptr);
     main.showWindow();
     main.toolAction(QStringLiteral("mail"))->trigger();
     main.toolAction(QStringLiteral("mail"))->trigger();
