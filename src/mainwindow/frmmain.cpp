@@ -247,7 +247,7 @@ void frmMain::buildTop() {
     picMyAds_->setGeometry(0, 56, 432, 23);
     buildNewsPanel();
     auto* status = new StatusPanel(picTop_);
-    status->setUserCount([this] { return session_.onlineUserCount; });
+    status->setUserCount([&session = session_] { return session.onlineUserCount; });
     picAni_ = status;
     mp3Line_ = new Mp3PlayerLine(picMyAds_);
     mp3Line_->setGeometry(0, 0, picMyAds_->width(), picMyAds_->height());
