@@ -44,13 +44,12 @@ struct Session {
 
 void loadSessionForm(Session& session) {
     session.ruvadov = std::make_unique<frmRuvadov>();
-    App().QuorvixClient = session.ruvadov->Quorvix();
 }
 
 void showLoginWindow(Session& session) {
     frmRuvadov& ruvadov = *session.ruvadov;
     session.windows =
-        std::make_unique<DesktopWindows>(&ruvadov.taskbar(), DesktopWindows::DesktopWebViews());
+        std::make_unique<DesktopWindows>(ruvadov.session(), DesktopWindows::DesktopWebViews());
     session.login = std::make_unique<LoginController>(ruvadov.Quorvix());
     ruvadov.attachWindows(session.windows.get(), session.login.get());
     // Only the login window ends the program, at once.

@@ -6,7 +6,7 @@
 
 // What the start routine hands over to the session layer once the core is ready.
 struct StartupHooks {
-    std::function<void()> loadSessionForm;  // loads the hidden session form, sets QuorvixClient
+    std::function<void()> loadSessionForm;  // loads the hidden session form
     std::function<void()> showLoginWindow;
 };
 

@@ -15,7 +15,7 @@ class QWidget;
 class IConversationHost {
 public:
     virtual ~IConversationHost() = default;
-    // The main window's user menu, acting on PopupChannel (set by the caller).
+    // The main window's user menu, acting on the session's popup channel (set by the caller).
     virtual void popupUserMenu(const QPoint& globalPos) = 0;
     // The main window's channel menu, its word-information item captioned wordInfoCaption.
     virtual void popupChannelMenu(const QPoint& globalPos, const QString& wordInfoCaption) = 0;

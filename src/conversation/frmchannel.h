@@ -1,34 +1,27 @@
 #pragma once
 
+#include "conversation/conversationwindow.h"
 #include "conversation/highlightrules.h"
 #include "conversation/talkinterpreter.h"
-#include "widgets/mdichild.h"
 
-#include <QTimer>
-
-class IConversationHost;
-class Transcript;
-class TranscriptView;
-class TalkLine;
 class ctlUserList;
-class clsQuorvix;
 
 // The window of one joined room: transcript, the room's users, the talk line and the place of
 // the quick-button bar. The session router feeds it; closing it leaves the room.
-class frmChannel : public MdiChild, public IChannelWindow, public IChannelTalkTarget {
+class frmChannel final : public ConversationWindow,
+                         public IChannelWindow,
+                         public IChannelTalkTarget {
     Q_OBJECT
 public:
-    static constexpr int kAutoSaveInterval = 20000;
-
     // host: the frame's menus and browser windows (may be null: then nothing pops up).
-    frmChannel(clsQuorvix& client, IConversationHost* host, QWidget* parent = nullptr);
+    frmChannel(SessionContext& session, IConversationHost* host, QWidget* parent = nullptr);
     ~frmChannel() override;
 
     // Called once by the window factory, after the window has been placed in the frame.
     void Init(const QString& Channel);
 
     // IChannelWindow (and, for MyChannel and AddWarningMessage, IChannelTalkTarget).
-    QString MyChannel() const override { return myChannel_; }
+    QString MyChannel() const override { return conversationKey(); }
     void AddUserMessage(const QString& User, const QString& Text) override;
     void AddJoinMessage(const QString& User) override;
     void AddLeaveMessage(const QString& User) override;
@@ -42,7 +35,7 @@ public:
     void Unload() override;
 
     void AddKickMessage(const QString& User, const QString& Operator);
-    void ProcessTalkMessage(const QString& strInput);
+    void ProcessTalkMessage(const QString& strInput) override;
 
     // IChannelTalkTarget.
     QString SelectedUser() const override;
@@ -59,25 +52,14 @@ public:
     // not into the history. The bar's other events change nothing visible.
     void QuickButtonClicked(const QString& Caption, const QString& Text);
 
-    // Saves the whole transcript to its log file now and waits for the write (the timer's
-    // saves write in the background; unloading the window saves once more with this).
-    void AutoSaveLog();
-
-    QString LOGFileName() const { return logFileName_; }
-    QString logFilePath() const;
-    Transcript* transcript() const { return transcript_; }
-    TranscriptView* transcriptView() const { return rtbBox_; }
     ctlUserList* userList() const { return uliUserlist_; }
-    TalkLine* talkLine() const { return cboTalk_; }
     QWidget* quickButtonPlace() const { return qbuQuickButtons_; }
-    const QTimer& autoSaveTimer() const { return tmrAutoSaveLog_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void unloadChild() override;
+    void leaveConversation() override;
 
 private:
-    void autoSaveInBackground();
     void buildControls();
     void applyLayout();
     void sharedPlacement();
@@ -85,22 +67,13 @@ private:
     void onUserListClick(int x, int y, int button);
     void onUserListDblClick(const QString& nick);
     void onTranscriptRelease(Qt::MouseButton button, const QPoint& globalPos);
-    void onLinkClicked(const QString& word);
 
-    clsQuorvix& client_;
-    IConversationHost* host_;
     ChannelTalkInterpreter interpreter_;
-    Transcript* transcript_ = nullptr;
-    TranscriptView* rtbBox_ = nullptr;
     ctlUserList* uliUserlist_ = nullptr;
-    TalkLine* cboTalk_ = nullptr;
     QWidget* qbuQuickButtons_ = nullptr;
-    QTimer tmrAutoSaveLog_;
 
-    QString myChannel_;
     HighlightRules highlight_;
     QString lastEntered_;
     QString lastLeft_;
-    QString logFileName_;
     bool placing_ = false;
 };

@@ -18,9 +18,9 @@ public:
     virtual QString LastEntered() const = 0;
     virtual QString LastLeft() const = 0;
     virtual void AddWarningMessage(const QString& Text) = 0;
-    // getDialogWindow (nick, create)
+    // The dialog window with nick, opened when missing.
     virtual void OpenDialog(const QString& nick) = 0;
-    // getWhoisWindow (nick, create), then its RefreshData
+    // The whois window about nick, opened when missing, then its RefreshData.
     virtual void OpenWhois(const QString& nick) = 0;
 };
 

@@ -1,16 +1,16 @@
 #include "mainwindow/desktopwindows.h"
 
+#include "app/appstate.h"
 #include "app/useroptions.h"
 #include "platform/hunspellchecker.h"
 
-#include "app/appstate.h"
 #include "conversation/frmchannel.h"
 #include "conversation/frmdialog.h"
 #include "mainwindow/ctlquickbuttons.h"
 #include "mainwindow/frmbrowser.h"
 #include "mainwindow/frmchannellist.h"
-#include "session/taskbarmodel.h"
 #include "platform/webengineview.h"
+#include "session/sessioncontext.h"
 #include "web/frmmail.h"
 #include "web/frmwhois.h"
 #include "web/frmwordinfo.h"
@@ -19,8 +19,8 @@
 #include <QApplication>
 #include <QMenu>
 
-DesktopWindows::DesktopWindows(TaskbarModel* taskbar, WebViewFactory webViews)
-    : taskbar_(taskbar), webViews_(std::move(webViews)) {}
+DesktopWindows::DesktopWindows(SessionContext& session, WebViewFactory webViews)
+    : session_(session), webViews_(std::move(webViews)) {}
 
 DesktopWindows::~DesktopWindows() {
     delete main_.data();
@@ -48,9 +48,7 @@ ISpellChecker* DesktopWindows::spellChecker() {
 }
 
 void DesktopWindows::attention(IChildWindow* window, const QString& title, const QString& text) {
-    if (taskbar_) {
-        taskbar_->MarkTaskbarTab(window);
-    }
+    session_.taskbar.MarkTaskbarTab(window);
     frmMain* frame = main_;
     if (!frame || frame->isActiveWindow()) {
         return;
@@ -75,33 +73,24 @@ QWidget* DesktopWindows::createQuickButtons(QWidget* parent, QuickButtonClicked 
 // Conversation windows live in the main window's child area; events that arrive before the
 // main window is shown (the debug console during login) load it hidden.
 IChannelWindow* DesktopWindows::createChannelWindow(const QString& room) {
-    clsQuorvix* client = App().QuorvixClient;
-    if (!client) {
-        return nullptr;
-    }
-    auto* window = new frmChannel(*client, this);
+    auto* window = new frmChannel(session_, this);
     loadMain()->addChildWindow(window);
     window->Init(room);
     return window;
 }
 
 IDialogWindow* DesktopWindows::createDialogWindow(const QString& nickname) {
-    clsQuorvix* client = App().QuorvixClient;
-    if (!client) {
-        return nullptr;
-    }
-    auto* window = new frmDialog(*client, this);
+    auto* window = new frmDialog(session_, this);
     loadMain()->addChildWindow(window);
     window->Init(nickname);
     return window;
 }
 
 IWhoisWindow* DesktopWindows::createWhoisWindow(const QString& nickname) {
-    clsQuorvix* client = App().QuorvixClient;
-    if (!client || !webViews_) {
+    if (!webViews_) {
         return nullptr;
     }
-    auto* window = new frmWhois(*client, webViews_(nullptr, QUrl()));
+    auto* window = new frmWhois(session_, webViews_(nullptr, QUrl()));
     loadMain()->addChildWindow(window);
     window->Init(nickname);
     return window;
@@ -109,7 +98,7 @@ IWhoisWindow* DesktopWindows::createWhoisWindow(const QString& nickname) {
 // Every lookup gets a popup of its own. The fade-in is painted by the program inside the
 // frame, so unlike the layered windows it stands for it needs no compositor and runs everywhere.
 IWordInfoWindow* DesktopWindows::createWordInfoWindow() {
-    auto* popup = new frmWordInfo();
+    auto* popup = new frmWordInfo(session_);
     loadMain()->addChildWindow(popup);
     popup->Load(true);
     return popup;
@@ -120,11 +109,7 @@ IRoomListWindow* DesktopWindows::roomListWindow(bool create) {
     if (rooms_ || !create) {
         return rooms_.data();
     }
-    clsQuorvix* client = App().QuorvixClient;
-    if (!client) {
-        return nullptr;
-    }
-    rooms_ = new frmChannelList(*client);
+    rooms_ = new frmChannelList(session_);
     loadMain()->addChildWindow(rooms_);
     rooms_->Init();
     return rooms_.data();
@@ -137,7 +122,7 @@ frmMain* DesktopWindows::main() const {
 // A main window that has been unloaded is gone for good; the next login loads a fresh one.
 frmMain* DesktopWindows::loadMain() {
     if (!main()) {
-        main_ = new frmMain(taskbar_, webViews_);
+        main_ = new frmMain(session_, webViews_);
         main_->setWindowFactory(this);
     }
     return main_;
@@ -153,7 +138,7 @@ void DesktopWindows::openMailWindow() {
         if (!guarded) return;
         if (frmBrowser* browser = guarded->NewBrowserWindow()) browser->ShowURL(url);
     };
-    auto* mail = new frmMail(MailServer{App().ChatServerAddress, 80}, openBrowser);
+    auto* mail = new frmMail(session_, MailServer{App().ChatServerAddress, 80}, openBrowser);
     frame->addChildWindow(mail);
     mail->LoadWindow();
 }

@@ -11,15 +11,17 @@
 #include <map>
 #include <memory>
 
-class TaskbarModel;
 class frmChannelList;
+struct SessionContext;
 
 // The windows of the desktop program, as the session router and the registry ask for them.
 // Window kinds that the program does not have yet answer nullptr (treated as absent). Puts the
-// conversation windows into the main window and lends them its menus and browser windows.
+// conversation windows into the main window and lends them its menus and browser windows;
+// every window it makes gets the session's context.
 class DesktopWindows : public IWindowFactory, public IConversationHost {
 public:
-    DesktopWindows(TaskbarModel* taskbar, WebViewFactory webViews);
+    // session: outlives this object and every window made here.
+    DesktopWindows(SessionContext& session, WebViewFactory webViews);
     ~DesktopWindows() override;
 
     IChannelWindow* createChannelWindow(const QString& room) override;
@@ -47,7 +49,7 @@ public:
     static WebViewFactory DesktopWebViews();
 
 private:
-    TaskbarModel* taskbar_;
+    SessionContext& session_;
     WebViewFactory webViews_;
     QPointer<frmMain> main_;
     QPointer<frmChannelList> rooms_;

@@ -1,12 +1,11 @@
 #include "mainwindow/frmbrowser.h"
 
-#include "app/appstate.h"
 #include "widgets/icons.h"
-#include "session/taskbarmodel.h"
 #include "mainwindow/webpages.h"
 #include "platform/webview.h"
 #include "platform/webviewreports.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,8 +20,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-frmBrowser::frmBrowser(IWebView* view, const QString& favouritesPath, QWidget* parent)
-    : MdiChild(parent), webBrowser_(view), favouritesPath_(favouritesPath) {
+frmBrowser::frmBrowser(SessionContext& session, IWebView* view, const QString& favouritesPath,
+                       QWidget* parent)
+    : MdiChild(session, parent), webBrowser_(view), favouritesPath_(favouritesPath) {
     setWindowTitle(QStringLiteral("Browser"));
     setAccessibleName(QStringLiteral("Browser"));
     setWindowIcon(VqxIcon(QStringLiteral("browser")));
@@ -76,8 +76,9 @@ frmBrowser::frmBrowser(IWebView* view, const QString& favouritesPath, QWidget* p
     GoFavos();
 }
 
+// A window deleted with its frame unloads here, while all of it still exists.
 frmBrowser::~frmBrowser() {
-    removeFavourites();
+    unload();
 }
 
 void frmBrowser::buildToolBar() {
@@ -110,8 +111,7 @@ void frmBrowser::ShowURL(const QString& url) {
 }
 
 void frmBrowser::GoFavos() {
-    const clsQuorvix* client = App().QuorvixClient;
-    const QString sessionId = client ? client->SessionID() : QString();
+    const QString sessionId = session().client.SessionID();
     if (!WriteFavouritesPage(favouritesPath_, sessionId)) {
         return;
     }
@@ -143,7 +143,7 @@ void frmBrowser::onProgress(int progress, int maximum) {
 
 void frmBrowser::onTitle(const QString& title) {
     setWindowTitle(title + QStringLiteral(" - Browser"));
-    UpdateTaskbarTab(this, QString());
+    session().taskbar.UpdateTaskbarTab(this, QString());
 }
 
 bool frmBrowser::eventFilter(QObject* watched, QEvent* event) {

@@ -14,7 +14,8 @@ class frmBrowser : public MdiChild {
     Q_OBJECT
 public:
     // view: the page view (taken over); favouritesPath: where the favourites page is written.
-    frmBrowser(IWebView* view, const QString& favouritesPath, QWidget* parent = nullptr);
+    frmBrowser(SessionContext& session, IWebView* view, const QString& favouritesPath,
+               QWidget* parent = nullptr);
     ~frmBrowser() override;
 
     void ShowURL(const QString& url);

@@ -1,12 +1,11 @@
 #include "mainwindow/frmchannellist.h"
 
-#include "app/appstate.h"
 #include "conversation/ctluserlist.h"
 #include "widgets/icons.h"
 #include "platform/twips.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,8 +22,8 @@ const QColor kGreyRoom(138, 138, 138);
 
 }  // namespace
 
-frmChannelList::frmChannelList(clsQuorvix& client, QWidget* parent)
-    : MdiChild(parent), client_(client) {
+frmChannelList::frmChannelList(SessionContext& session, QWidget* parent)
+    : MdiChild(session, parent), client_(session.client) {
     setWindowTitle(QStringLiteral("Raumliste"));
     setAccessibleName(QStringLiteral("Raumliste"));
     setWindowIcon(VqxIcon(QStringLiteral("explorer")));
@@ -33,11 +32,9 @@ frmChannelList::frmChannelList(clsQuorvix& client, QWidget* parent)
     resize(RoomListOpenSize());
 }
 
-// The base class can no longer reach this part of the object when it unloads from its own
-// destructor, so a window deleted with its frame unloads here.
+// A window deleted with its frame unloads here, while all of it still exists.
 frmChannelList::~frmChannelList() {
-    QCloseEvent event;
-    closeEvent(&event);
+    unload();
 }
 
 void frmChannelList::buildControls() {
@@ -120,7 +117,7 @@ void frmChannelList::DisplayChannels() {
     lviChannels_->clear();
     cboChannel_->clear();
     QTreeWidgetItem* reselect = nullptr;
-    for (const RoomListRow& row : RoomListRows(App().RoomList)) {
+    for (const RoomListRow& row : RoomListRows(session().roomList)) {
         auto* item = new QTreeWidgetItem(
             lviChannels_, {row.name, row.userCount, row.topic, row.homePage, row.owner});
         QFont font = lviChannels_->font();
@@ -141,7 +138,7 @@ void frmChannelList::DisplayChannels() {
 }
 
 void frmChannelList::DisplayChannelUsers() {
-    const QList<RoomUserEntry> users = RoomUsersToShow(App().RoomUserList);
+    const QList<RoomUserEntry> users = RoomUsersToShow(session().roomUserList);
     uliUsers_->Clear(false);
     for (const RoomUserEntry& user : users) {
         uliUsers_->AddUser(user.Nick, user.Level, false);
@@ -157,7 +154,7 @@ void frmChannelList::onChannelClicked() {
     }
     const QString room = selected.first()->text(0);
     cboChannel_->setEditText(room);
-    App().RoomUsersRequested = true;
+    session().roomUsersRequested = true;
     client_.RequestChannelUserList(room);
 }
 

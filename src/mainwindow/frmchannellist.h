@@ -12,12 +12,12 @@ class ctlUserList;
 class clsQuorvix;
 
 // "Raumliste": the rooms of the last room list answer and the users of the room last looked
-// at. The session router loads it, shows it and fills it from RoomList and RoomUserList; the
-// window itself only asks the server and joins.
+// at. The session router loads it, shows it and fills it from its session's room list and
+// room user list; the window itself only asks the server and joins.
 class frmChannelList : public MdiChild, public IRoomListWindow {
     Q_OBJECT
 public:
-    explicit frmChannelList(clsQuorvix& client, QWidget* parent = nullptr);
+    explicit frmChannelList(SessionContext& session, QWidget* parent = nullptr);
     ~frmChannelList() override;
 
     // Called once by the window factory, after the window has been placed in the frame.

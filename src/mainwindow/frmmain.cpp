@@ -2,7 +2,6 @@
 
 #include "app/appstate.h"
 #include "app/misc.h"
-#include "session/windowregistry.h"
 #include "buildsettings.h"
 #include "mainwindow/frmbrowser.h"
 #include "mainwindow/frmoptionen.h"
@@ -10,11 +9,11 @@
 #include "mainwindow/mp3playerline.h"
 #include "mainwindow/mp3playermodel.h"
 #include "mainwindow/statuspanel.h"
-#include "session/taskbarmodel.h"
 #include "mainwindow/toplayout.h"
 #include "mainwindow/webpages.h"
 #include "platform/webview.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -82,8 +81,11 @@ constexpr int kBottomHeight = 26;  // 390 twips
 
 }  // namespace
 
-frmMain::frmMain(TaskbarModel* taskbar, WebViewFactory webViews, QWidget* parent)
-    : QMainWindow(parent), taskbar_(taskbar), webViews_(std::move(webViews)) {
+frmMain::frmMain(SessionContext& session, WebViewFactory webViews, QWidget* parent)
+    : QMainWindow(parent),
+      session_(session),
+      taskbar_(&session.taskbar),
+      webViews_(std::move(webViews)) {
     setWindowTitle(QStringLiteral("VelmoraQX - der velmorisch komfortable Quorvix-Chat-Client"));
     setAccessibleName(windowTitle());
     setWindowIcon(VqxIcon(QStringLiteral("channel-off")));
@@ -126,9 +128,7 @@ frmMain::frmMain(TaskbarModel* taskbar, WebViewFactory webViews, QWidget* parent
 // destructor; what they signal then must not reach this frame's slots any more.
 frmMain::~frmMain() {
     disconnect(mdiArea_, nullptr, this, nullptr);
-    if (taskbar_) {
-        disconnect(taskbar_, nullptr, this, nullptr);
-    }
+    disconnect(taskbar_, nullptr, this, nullptr);
 }
 
 // ---- Menus ----
@@ -146,7 +146,7 @@ void frmMain::buildMenus() {
 }
 
 void frmMain::userMenuAction(const QString& action, const QString& param) {
-    if (IChannelWindow* channel = App().PopupChannel) {
+    if (IChannelWindow* channel = session_.popupChannel) {
         channel->ProcessUserMenuAction(action, param);
     }
 }
@@ -180,31 +180,30 @@ void frmMain::buildUserMenu() {
     mnuUserSrvKick_ = item(QStringLiteral("SrvKick (vorsicht!)"), QStringLiteral("srvkick"));
     mnuUserBrutalSrvKick_ =
         item(QStringLiteral("Brutaler SrvKick (vorsicht!)"), QStringLiteral("brutalsrvkick"));
-    const qint16 level = App().QuorvixClient ? App().QuorvixClient->ServerLevel() : 0;
+    const qint16 level = session_.client.ServerLevel();
     setServerKickMenus(level >= 1, level >= 9);
 }
 
 void frmMain::buildChannelMenu() {
     mnuChannel_ = new QMenu(QStringLiteral("Channel"), this);
     QAction* leave = mnuChannel_->addAction(QStringLiteral("Verlassen"));
-    connect(leave, &QAction::triggered, this, [] {
-        if (IChannelWindow* channel = App().PopupChannel) {
+    connect(leave, &QAction::triggered, this, [this] {
+        if (IChannelWindow* channel = session_.popupChannel) {
             channel->Unload();
         }
     });
     // Intended: the entry is shown but does nothing, as in the client users know.
     mnuChannel_->addAction(QStringLiteral("Thema/Homepage"));
     QAction* bans = mnuChannel_->addAction(QStringLiteral("Banlist"));
-    connect(bans, &QAction::triggered, this, [] {
-        ProgramState& app = App();
-        if (app.PopupChannel && app.QuorvixClient) {
-            app.QuorvixClient->RequestBanList(app.PopupChannel->MyChannel());
+    connect(bans, &QAction::triggered, this, [this] {
+        if (IChannelWindow* channel = session_.popupChannel) {
+            session_.client.RequestBanList(channel->MyChannel());
         }
     });
     mnuChannelWordInfo_ =
         mnuChannel_->addAction(QStringLiteral("Informationen über ausgewähltes Wort"));
-    connect(mnuChannelWordInfo_, &QAction::triggered, this, [] {
-        if (IChannelWindow* channel = App().PopupChannel) {
+    connect(mnuChannelWordInfo_, &QAction::triggered, this, [this] {
+        if (IChannelWindow* channel = session_.popupChannel) {
             channel->ShowWordInfo();
         }
     });
@@ -247,7 +246,9 @@ void frmMain::buildTop() {
     picMyAds_ = new AdTextStrip(picTop_);
     picMyAds_->setGeometry(0, 56, 432, 23);
     buildNewsPanel();
-    picAni_ = new StatusPanel(picTop_);
+    auto* status = new StatusPanel(picTop_);
+    status->setUserCount([&session = session_] { return session.onlineUserCount; });
+    picAni_ = status;
     mp3Line_ = new Mp3PlayerLine(picMyAds_);
     mp3Line_->setGeometry(0, 0, picMyAds_->width(), picMyAds_->height());
     // The strip is laid out whenever it changes size itself (the frame's own resize comes
@@ -312,14 +313,14 @@ QAction* frmMain::toolAction(const QString& key) const {
 }
 
 void frmMain::onToolAction(const QString& key, bool checked) {
-    clsQuorvix* client = App().QuorvixClient;
-    const QString sessionId = client ? client->SessionID() : QString();
+    clsQuorvix& client = session_.client;
+    const QString sessionId = client.SessionID();
     if (key == QLatin1String("channels")) {
-        if (client) client->RequestChannelList();
+        client.RequestChannelList();
     } else if (key == QLatin1String("users")) {
         if (frmBrowser* browser = NewBrowserWindow()) browser->ShowURL(UserListAddress(sessionId));
     } else if (key == QLatin1String("away")) {
-        if (client) client->SetAway(checked ? -1 : 0);
+        client.SetAway(checked ? -1 : 0);
     } else if (key == QLatin1String("board")) {
         if (frmBrowser* browser = NewBrowserWindow()) browser->ShowURL(ForumsAddress(sessionId));
     } else if (key == QLatin1String("browser")) {
@@ -336,7 +337,7 @@ void frmMain::onToolAction(const QString& key, bool checked) {
 // One options window at a time; a closed one is deleted and the next press builds it afresh.
 void frmMain::openOptions() {
     if (!options_) {
-        options_ = new frmOptionen(this);
+        options_ = new frmOptionen(session_, this);
         addChildWindow(options_);
         options_->Init();
     }
@@ -511,18 +512,16 @@ void frmMain::TogglePanel() {
 }
 
 void frmMain::onFriendDoubleClicked(const QString& nickname) {
-    if (IDialogWindow* dialog = getDialogWindow(nickname, true)) {
+    if (IDialogWindow* dialog = session_.registry.dialogs.get(nickname, true)) {
         dialog->focusWindow();
     }
 }
 
 void frmMain::sendFriendCommand(bool add) {
-    if (clsQuorvix* client = App().QuorvixClient) {
-        if (add) {
-            client->AddFriend(txtFriend_->text());
-        } else {
-            client->RemoveFriend(txtFriend_->text());
-        }
+    if (add) {
+        session_.client.AddFriend(txtFriend_->text());
+    } else {
+        session_.client.RemoveFriend(txtFriend_->text());
     }
     txtFriend_->clear();
     txtFriend_->setFocus();
@@ -570,9 +569,6 @@ void frmMain::buildTaskBar() {
     sample.setFont(tstTaskbar_->font());
     sample.addTab(VqxIcon(QStringLiteral("browser")), QStringLiteral("Xg"));
     picBottom->setFixedHeight(qMax(kBottomHeight, sample.sizeHint().height() + 1));
-    if (!taskbar_) {
-        return;
-    }
     const auto render = [this](int index) {
         const TaskbarModel::Tab& tab = taskbar_->tabs().at(index);
         tstTaskbar_->setTabText(index, tab.caption);
@@ -672,7 +668,7 @@ frmBrowser* frmMain::NewBrowserWindow() {
         return nullptr;
     }
     auto* browser =
-        new frmBrowser(webViews_(nullptr, QUrl(WebHostAddress() + QLatin1Char('/'))),
+        new frmBrowser(session_, webViews_(nullptr, QUrl(WebHostAddress() + QLatin1Char('/'))),
                        favouritesPath_.isEmpty() ? FavouritesPagePath() : favouritesPath_);
     addChildWindow(browser);
     return browser;
@@ -680,7 +676,7 @@ frmBrowser* frmMain::NewBrowserWindow() {
 
 void frmMain::onSubWindowActivated(QMdiSubWindow* sub) {
     if (auto* child = sub ? qobject_cast<MdiChild*>(sub->widget()) : nullptr) {
-        SelectTaskbarTab(child);
+        taskbar_->SelectTaskbarTab(child);
     }
 }
 
@@ -703,9 +699,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         unloaded_ = true;
         mdiArea_->closeAllSubWindows();
         mp3Line_->player().Unload();
-        if (clsQuorvix* client = App().QuorvixClient) {
-            client->Logout();
-        }
+        session_.client.Logout();
     }
     event->accept();
 }

@@ -10,6 +10,7 @@
 
 class IWebView;
 class MdiChild;
+struct SessionContext;
 class Mp3PlayerLine;
 class TaskbarModel;
 class frmBrowser;
@@ -36,7 +37,8 @@ class frmMain : public QMainWindow, public IMainView {
 public:
     static constexpr int kPanelWidth = 150;
 
-    frmMain(TaskbarModel* taskbar, WebViewFactory webViews, QWidget* parent = nullptr);
+    // session: the login session whose windows the frame holds; it outlives the frame.
+    frmMain(SessionContext& session, WebViewFactory webViews, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // IMainView.
@@ -115,6 +117,7 @@ private:
     void sendFriendCommand(bool add);
     void userMenuAction(const QString& action, const QString& param = QString());
 
+    SessionContext& session_;
     TaskbarModel* taskbar_;
     WebViewFactory webViews_;
     bool unloaded_ = false;

@@ -4,13 +4,12 @@
 #include "widgets/icons.h"
 #include "mainwindow/optionicons.h"
 #include "mainwindow/optionstree.h"
-#include "session/taskbarmodel.h"
 #include "platform/services.h"
 #include "platform/twips.h"
+#include "session/sessioncontext.h"
 #include "widgets/twipsgeometry.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -40,8 +39,8 @@ QString plain(QString text) {
 
 }  // namespace
 
-frmOptionen::frmOptionen(QWidget* mainWindow, QWidget* parent)
-    : MdiChild(parent),
+frmOptionen::frmOptionen(SessionContext& session, QWidget* mainWindow, QWidget* parent)
+    : MdiChild(session, parent),
       main_(mainWindow),
       texts_(this, QStringLiteral("frmOptionen")),
       nickName_(App().CurrentNickName),
@@ -59,11 +58,9 @@ frmOptionen::frmOptionen(QWidget* mainWindow, QWidget* parent)
     resize(kPage.right() + 1, kTree.bottom() + 8);
 }
 
-// The base class can no longer reach this part of the object when it unloads from its own
-// destructor, so a window deleted with its frame unloads here.
+// A window deleted with its frame unloads here, while all of it still exists.
 frmOptionen::~frmOptionen() {
-    QCloseEvent event;
-    closeEvent(&event);
+    unload();
 }
 
 void frmOptionen::Init() {
@@ -361,7 +358,7 @@ void frmOptionen::applyLanguageFile(int row) {
         GetLangString(*this, QStringLiteral("LanguageAutor"), QString(), QString()));
     lblLangAutor_->setAccessibleName(lblLangAutor_->text());
     relabelTree();
-    UpdateTaskbarTab(this, QString());
+    session().taskbar.UpdateTaskbarTab(this, QString());
 }
 
 void frmOptionen::setLangCaption(const QString& caption) {

@@ -25,7 +25,7 @@ class frmOptionen : public MdiChild, public ILangTarget {
     Q_OBJECT
 public:
     // mainWindow: the frame whose texts a chosen language pack replaces as well.
-    explicit frmOptionen(QWidget* mainWindow, QWidget* parent = nullptr);
+    frmOptionen(SessionContext& session, QWidget* mainWindow, QWidget* parent = nullptr);
     ~frmOptionen() override;
 
     // Called once after the window has been placed in the frame.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/appstate.h"
+#include "session/roomdata.h"
 
 #include <QList>
 #include <QRect>

@@ -1,7 +1,5 @@
 #include "mainwindow/statuspanel.h"
 
-#include "app/appstate.h"
-
 #include <QMouseEvent>
 #include <QWindow>
 #include <QPainter>
@@ -19,7 +17,7 @@ StatusPanel::StatusPanel(QWidget* parent, std::unique_ptr<ISystemProbe> source)
 
     model_.Inputs = [this] {
         StatusPanelInputs inputs;
-        inputs.OnlineUserCount = App().OnlineUserCount;
+        inputs.OnlineUserCount = userCount_ ? userCount_() : 0;
         inputs.CpuUsage = cpuUsage_;
         return inputs;
     };

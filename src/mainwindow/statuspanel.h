@@ -31,6 +31,9 @@ public:
     explicit StatusPanel(QWidget* parent = nullptr, std::unique_ptr<ISystemProbe> source = {});
     ~StatusPanel() override;
 
+    // The number of users online that the panel shows; 0 until one is set.
+    void setUserCount(std::function<qint32()> userCount) { userCount_ = std::move(userCount); }
+
     StatusPanelModel& model() { return model_; }
     qint16 CpuUsage() const { return cpuUsage_; }
     const QTimer& aniTimer() const { return tmrAni_; }
@@ -67,6 +70,7 @@ private:
     bool canBeSeen() const;
 
     std::unique_ptr<ISystemProbe> source_;
+    std::function<qint32()> userCount_;
     CpuUsageProbe CpuProbe;
     MemoryProbe memory_;
     StatusPanelModel model_;

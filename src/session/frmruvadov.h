@@ -1,18 +1,19 @@
 #pragma once
 
-#include "session/windowregistry.h"
-#include "session/taskbarmodel.h"
+#include "session/sessioncontext.h"
 
 #include <QObject>
 #include <QTimer>
+
+#include <memory>
 
 class IChatSocket;
 class clsQuorvix;
 class SessionRouter;
 
 // The hidden session form: owns the chat socket, the protocol client and the keep-alive timer,
-// and holds the window registry and the task bar for the whole run. "frm" is its established
-// name; it never had anything to show, so here it is a plain QObject.
+// and holds the session's context (window registry, task bar, ...) for the whole run. "frm" is
+// its established name; it never had anything to show, so here it is a plain QObject.
 class frmRuvadov : public QObject {
     Q_OBJECT
 public:
@@ -26,8 +27,9 @@ public:
     void attachWindows(IWindowFactory* factory, ILoginView* login);
 
     clsQuorvix* Quorvix() const { return quorvix_; }
-    WindowRegistry& registry() { return registry_; }
-    TaskbarModel& taskbar() { return taskbar_; }
+    SessionContext& session() { return *session_; }
+    WindowRegistry& registry() { return session_->registry; }
+    TaskbarModel& taskbar() { return session_->taskbar; }
     QTimer& keepAliveTimer() { return tmrKeepAlive_; }
     // Null until attachWindows().
     SessionRouter* router() const { return router_; }
@@ -38,8 +40,7 @@ public:
 private:
     IChatSocket* wskChat_;
     clsQuorvix* quorvix_;
-    WindowRegistry registry_;
-    TaskbarModel taskbar_;
+    std::unique_ptr<SessionContext> session_;
     QTimer tmrKeepAlive_;
     SessionRouter* router_ = nullptr;
 };

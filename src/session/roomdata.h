@@ -1,10 +1,26 @@
 #pragma once
 
-#include "app/appstate.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
+
+// One room of the last room list.
+struct RoomListEntry {
+    QString Name;
+    qint16 UserCount = 0;
+    bool Highlighted = false;
+    QString Owner;
+    QString Topic;
+    QString HomePage;
+};
+
+// One user of the room that the room list window last asked about.
+struct RoomUserEntry {
+    QString Nick;
+    bool Flag = false;
+    qint16 Level = 0;
+};
 
 // Decoding of the list payloads that the session router keeps for the room list window and
 // the main window's friends panel.

@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "protocol/clsquorvix.h"
 #include "session/roomdata.h"
+#include "session/sessioncontext.h"
 
 namespace {
 
@@ -15,9 +16,14 @@ const QString kMask = QStringLiteral("********");
 
 }  // namespace
 
-SessionRouter::SessionRouter(clsQuorvix* client, WindowRegistry* registry, IWindowFactory* factory,
-                             ILoginView* login, QObject* parent)
-    : QObject(parent), client_(client), registry_(registry), factory_(factory), login_(login) {
+SessionRouter::SessionRouter(SessionContext& session, IWindowFactory* factory, ILoginView* login,
+                             QObject* parent)
+    : QObject(parent),
+      session_(session),
+      client_(&session.client),
+      registry_(&session.registry),
+      factory_(factory),
+      login_(login) {
     connectRoutes();
     connectReconnector();
 }
@@ -46,17 +52,17 @@ bool SessionRouter::resumeAfterLoss() {
 }
 
 void SessionRouter::rejoinAfterResume() {
-    for (IChannelWindow* window : registry_->channelWindows()) {
+    for (IChannelWindow* window : registry_->channels.values()) {
         client_->JoinChannel(window->MyChannel());
     }
     tellConversations(QStringLiteral("Verbindung wiederhergestellt."));
 }
 
 void SessionRouter::tellConversations(const QString& text) {
-    for (IChannelWindow* window : registry_->channelWindows()) {
+    for (IChannelWindow* window : registry_->channels.values()) {
         window->AddWarningMessage(text);
     }
-    for (IDialogWindow* window : registry_->dialogWindows()) {
+    for (IDialogWindow* window : registry_->dialogs.values()) {
         window->AddWarningMessage(text);
     }
 }
@@ -193,7 +199,7 @@ void SessionRouter::autoJoin(bool resumed) {
         // A "#" would split the join line into fields of its own.
         if (room.isEmpty() || room.contains(QLatin1Char('#')) ||
             joined.contains(room, Qt::CaseInsensitive) ||
-            (resumed && registry_->getChannelWindow(room, false))) {
+            (resumed && registry_->channels.get(room, false))) {
             continue;
         }
         joined << room;
@@ -246,7 +252,7 @@ void SessionRouter::onServerLevelChanged(qint16 level) {
 }
 
 void SessionRouter::onUserCount(qint32 users) {
-    App().OnlineUserCount = users;
+    session_.onlineUserCount = users;
 }
 
 void SessionRouter::onEcho(const QString& text) {
@@ -259,15 +265,15 @@ void SessionRouter::onEcho(const QString& text) {
 }
 
 void SessionRouter::onFloodprotection() {
-    for (IChannelWindow* window : registry_->channelWindows()) {
+    for (IChannelWindow* window : registry_->channels.values()) {
         window->AddWarningMessage(QStringLiteral("Floodschutz ausgelöst"));
     }
     addLogEntry(QStringLiteral("Floodschutz!"));
 }
 
 void SessionRouter::onImportantMessage(const QString& user, const QString& message) {
-    const QList<IChannelWindow*> channels = registry_->channelWindows();
-    const QList<IDialogWindow*> dialogs = registry_->dialogWindows();
+    const QList<IChannelWindow*> channels = registry_->channels.values();
+    const QList<IDialogWindow*> dialogs = registry_->dialogs.values();
     for (IChannelWindow* window : channels) {
         window->AddImportantMessage(user, message);
     }
@@ -313,16 +319,15 @@ void SessionRouter::onChannelJoinUserList(const QString& channel, qint16 count,
 }
 
 void SessionRouter::onChannelUserList(const QString& channel, qint16 count, const QString& list) {
-    ProgramState& app = App();
-    if (app.RoomUsersRequested) {
-        app.RoomUserList = DecodeRoomUserList(count, list);
+    if (session_.roomUsersRequested) {
+        session_.roomUserList = DecodeRoomUserList(count, list);
         if (IRoomListWindow* rooms = factory_->roomListWindow(true)) {
             rooms->showWindow();
             rooms->DisplayChannelUsers();
         }
-        app.RoomUsersRequested = false;
+        session_.roomUsersRequested = false;
     }
-    if (IChannelWindow* window = registry_->getChannelWindow(channel, false)) {
+    if (IChannelWindow* window = registry_->channels.get(channel, false)) {
         window->DisplayUserList(count, list);
     }
 }
@@ -381,13 +386,13 @@ void SessionRouter::onChannelJoinFailed(const QString&, qint16 code) {
 }
 
 void SessionRouter::onBanList(const QString& channel, const QString& list) {
-    if (IChannelWindow* window = registry_->getChannelWindow(channel, false)) {
+    if (IChannelWindow* window = registry_->channels.get(channel, false)) {
         window->ShowBanlist(list);
     }
 }
 
 void SessionRouter::onChannelList(const QString& channels) {
-    App().RoomList = DecodeRoomList(channels);
+    session_.roomList = DecodeRoomList(channels);
     if (IRoomListWindow* rooms = factory_->roomListWindow(true)) {
         if (!rooms->isShown()) {
             rooms->showWindow();
@@ -422,7 +427,7 @@ void SessionRouter::onUserIsOffline(const QString& user, const QString& source) 
             window->SetUserState(true, false);
         }
     } else if (source == QLatin1String("k")) {
-        if (IWhoisWindow* window = registry_->getWhoisWindow(user, true)) {
+        if (IWhoisWindow* window = registry_->whois.get(user, true)) {
             window->UserIsOffline();
         }
     }
@@ -432,7 +437,7 @@ void SessionRouter::onWhoIsInfo(const QString& user, const QString& tag, const Q
                                 qint32 idle, const QString& clientName, bool away, bool registered,
                                 qint16 serverLevel, bool isIgnored, bool ignoresYou,
                                 const QString& channels) {
-    if (IWhoisWindow* window = registry_->getWhoisWindow(user, true)) {
+    if (IWhoisWindow* window = registry_->whois.get(user, true)) {
         window->ShowData(WhoisData{user, tag, address, idle, clientName, away, registered,
                                    serverLevel, isIgnored, ignoresYou, channels});
     }
@@ -442,11 +447,11 @@ void SessionRouter::ignoreAnswer(const QString& user, const QString& tag, const 
                                  const QString& warningSuffix) {
     addLogEntry(user + logSuffix);
     if (tag.startsWith(QLatin1String("chan"))) {
-        if (IChannelWindow* window = registry_->getChannelWindow(tag.mid(4), false)) {
+        if (IChannelWindow* window = registry_->channels.get(tag.mid(4), false)) {
             window->AddWarningMessage(user + warningSuffix);
         }
     } else if (tag.startsWith(QLatin1String("dia"))) {
-        if (IDialogWindow* window = registry_->getDialogWindow(user, false)) {
+        if (IDialogWindow* window = registry_->dialogs.get(user, false)) {
             window->AddWarningMessage(user + warningSuffix);
         }
     }
@@ -490,7 +495,7 @@ void SessionRouter::debugConsole(const QString& speaker, const QString& line) {
     if (!App().DebugConsoleEnabled) {
         return;
     }
-    if (IChannelWindow* window = registry_->getChannelWindow(QStringLiteral("QXDebug"), true)) {
+    if (IChannelWindow* window = registry_->channels.get(QStringLiteral("QXDebug"), true)) {
         window->AddUserMessage(speaker, line);
     }
 }
@@ -527,25 +532,24 @@ void SessionRouter::addLogEntry(const QString& text) {
 
 // The server's events open a missing conversation window only within the quota.
 IChannelWindow* SessionRouter::serverChannelWindow(const QString& channel) {
-    if (IChannelWindow* window = registry_->getChannelWindow(channel, false)) {
+    if (IChannelWindow* window = registry_->channels.get(channel, false)) {
         return window;
     }
     return admitWindow(ServerWindowQuota::Kind::Room, channel)
-               ? registry_->getChannelWindow(channel, true)
+               ? registry_->channels.get(channel, true)
                : nullptr;
 }
 
 IDialogWindow* SessionRouter::serverDialogWindow(const QString& user) {
-    if (IDialogWindow* window = registry_->getDialogWindow(user, false)) {
+    if (IDialogWindow* window = registry_->dialogs.get(user, false)) {
         return window;
     }
-    return admitWindow(ServerWindowQuota::Kind::Dialog, user)
-               ? registry_->getDialogWindow(user, true)
-               : nullptr;
+    return admitWindow(ServerWindowQuota::Kind::Dialog, user) ? registry_->dialogs.get(user, true)
+                                                              : nullptr;
 }
 
 bool SessionRouter::admitWindow(ServerWindowQuota::Kind kind, const QString& key) {
-    const int open = int(registry_->channelWindows().size() + registry_->dialogWindows().size());
+    const int open = int(registry_->channels.size() + registry_->dialogs.size());
     const ServerWindowQuota::Decision decision = windowQuota_.admit(kind, key, open);
     if (!decision.logLine.isEmpty()) {
         addLogEntry(decision.logLine);

@@ -9,6 +9,7 @@
 
 class clsQuorvix;
 class WindowRegistry;
+struct SessionContext;
 
 // Turns every event of the protocol client into calls on the windows. The table of routes is
 // connectRoutes(); each handler below is one row of it. Windows never listen to the protocol
@@ -16,8 +17,8 @@ class WindowRegistry;
 class SessionRouter : public QObject {
     Q_OBJECT
 public:
-    SessionRouter(clsQuorvix* client, WindowRegistry* registry, IWindowFactory* factory,
-                  ILoginView* login, QObject* parent = nullptr);
+    SessionRouter(SessionContext& session, IWindowFactory* factory, ILoginView* login,
+                  QObject* parent = nullptr);
 
     static QString LoginErrorText(qint16 code);
 
@@ -96,6 +97,7 @@ private:
     IDialogWindow* serverDialogWindow(const QString& user);
     bool admitWindow(ServerWindowQuota::Kind kind, const QString& key);
 
+    SessionContext& session_;
     clsQuorvix* client_;
     WindowRegistry* registry_;
     IWindowFactory* factory_;

@@ -1,6 +1,5 @@
 #include "session/taskbarmodel.h"
 
-#include "app/appstate.h"
 #include "session/windowinterfaces.h"
 
 #include <QTime>
@@ -11,15 +10,6 @@ int secondsSinceMidnight() {
     // The clock second rounded to a whole number, as the rate limit counts it.
     const QTime now = QTime::currentTime();
     return (now.msecsSinceStartOfDay() + 500) / 1000;
-}
-
-IChildWindow* taskbarWindow(quint64 id) {
-    for (IChildWindow* window : App().TaskbarWindows) {
-        if (window->windowId() == id) {
-            return window;
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -42,6 +32,15 @@ const QStringList& TaskbarModel::IconKeys() {
     return keys;
 }
 
+IChildWindow* TaskbarModel::windowOf(quint64 id) const {
+    for (IChildWindow* window : windows_) {
+        if (window->windowId() == id) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 int TaskbarModel::indexOf(const IChildWindow* window) const {
     if (!window) {
         return -1;
@@ -60,7 +59,7 @@ void TaskbarModel::AddTaskbarTab(IChildWindow* window, const QString& iconKey) {
     }
     const QString caption = window->caption();
     tabs_.append(Tab{window->windowId(), TabCaption(caption), caption, iconKey});
-    App().TaskbarWindows.append(window);
+    windows_.append(window);
     emit tabInserted(int(tabs_.size()) - 1);
     select(int(tabs_.size()) - 1);
 }
@@ -81,7 +80,7 @@ void TaskbarModel::UpdateTaskbarTab(IChildWindow* window, const QString& iconKey
 }
 
 void TaskbarModel::RemoveTaskbarTab(IChildWindow* window) {
-    App().TaskbarWindows.removeOne(window);
+    windows_.removeOne(window);
     const int index = indexOf(window);
     if (index < 0) {
         return;
@@ -123,7 +122,7 @@ void TaskbarModel::tabClicked(int index) {
         return;
     }
     selected_ = index;
-    if (IChildWindow* window = taskbarWindow(tabs_.at(index).windowId)) {
+    if (IChildWindow* window = windowOf(tabs_.at(index).windowId)) {
         window->focusWindow();
     }
 }
@@ -142,28 +141,4 @@ bool TaskbarModel::takeSelectionToken() {
     lastSecond_ = second;
     selectionsThisSecond_ = 1;
     return true;
-}
-
-void AddTaskbarTab(IChildWindow* window, const QString& iconKey) {
-    if (TaskbarModel* taskbar = App().Taskbar) {
-        taskbar->AddTaskbarTab(window, iconKey);
-    }
-}
-
-void UpdateTaskbarTab(IChildWindow* window, const QString& iconKey) {
-    if (TaskbarModel* taskbar = App().Taskbar) {
-        taskbar->UpdateTaskbarTab(window, iconKey);
-    }
-}
-
-void RemoveTaskbarTab(IChildWindow* window) {
-    if (TaskbarModel* taskbar = App().Taskbar) {
-        taskbar->RemoveTaskbarTab(window);
-    }
-}
-
-void SelectTaskbarTab(IChildWindow* window) {
-    if (TaskbarModel* taskbar = App().Taskbar) {
-        taskbar->SelectTaskbarTab(window);
-    }
 }

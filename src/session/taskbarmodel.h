@@ -40,6 +40,8 @@ public:
     void tabClicked(int index);
 
     const QList<Tab>& tabs() const { return tabs_; }
+    // Every child window with a tab, in the order the tabs were added.
+    const QList<IChildWindow*>& windows() const { return windows_; }
     int selectedIndex() const { return selected_; }
     int indexOf(const IChildWindow* window) const;
 
@@ -57,15 +59,12 @@ private:
     void setMarked(int index, bool marked);
     bool takeSelectionToken();
 
+    IChildWindow* windowOf(quint64 id) const;
+
     QList<Tab> tabs_;
+    QList<IChildWindow*> windows_;
     int selected_ = -1;
     Clock clock_;
     int lastSecond_ = -1;
     int selectionsThisSecond_ = 0;
 };
-
-// The same operations on the program's task bar (App().Taskbar); ignored without one.
-void AddTaskbarTab(IChildWindow* window, const QString& iconKey);
-void UpdateTaskbarTab(IChildWindow* window, const QString& iconKey);
-void RemoveTaskbarTab(IChildWindow* window);
-void SelectTaskbarTab(IChildWindow* window);

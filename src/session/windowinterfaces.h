@@ -39,8 +39,8 @@ private:
     quint64 windowId_;
 };
 
-// A channel window's unload must call removeChannelWindow (MyChannel) and
-// RemoveTaskbarTab, and clear PopupChannel when it points here; the dialog and whois windows
+// A channel window's unload must remove it from its session's registry (MyChannel) and task
+// bar, and clear the session's popup channel when it points here; the dialog and whois windows
 // remove themselves from the registry the same way.
 class IChannelWindow : public virtual IChildWindow {
 public:
@@ -88,7 +88,7 @@ public:
     virtual void UserIsOffline() = 0;
 };
 
-// The one room list window; reads RoomList and RoomUserList of the program state.
+// The one room list window; reads the room list and room user list of its session.
 class IRoomListWindow {
 public:
     virtual ~IRoomListWindow() = default;

@@ -5,6 +5,7 @@
 #include "platform/services.h"
 #include "platform/twips.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
 #include "web/clsqxwiclient.h"
 #include "widgets/twipsgeometry.h"
 
@@ -46,9 +47,12 @@ QPushButton* makeButton(const QString& text, QWidget* parent, int left, int top,
 
 }  // namespace
 
-frmMail::frmMail(const MailServer& server, BrowserOpener openBrowser, QWidget* parent,
-                 const HttpLimits& limits)
-    : MdiChild(parent), server_(server), openBrowser_(std::move(openBrowser)), limits_(limits) {
+frmMail::frmMail(SessionContext& session, const MailServer& server, BrowserOpener openBrowser,
+                 QWidget* parent, const HttpLimits& limits)
+    : MdiChild(session, parent),
+      server_(server),
+      openBrowser_(std::move(openBrowser)),
+      limits_(limits) {
     setWindowTitle(QStringLiteral("Mails"));
     setAccessibleName(QStringLiteral("Mails"));
     setWindowIcon(VqxIcon(QStringLiteral("mail")));
@@ -222,8 +226,7 @@ void frmMail::RefreshOutbox() {
 }
 
 QString frmMail::sessionId() const {
-    clsQuorvix* client = App().QuorvixClient;
-    return client ? client->SessionID() : QString();
+    return session().client.SessionID();
 }
 
 // Window events run while a page is fetched; the window may have been closed meanwhile.

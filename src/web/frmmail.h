@@ -21,8 +21,8 @@ class frmMail : public MdiChild {
 public:
     using BrowserOpener = std::function<void(const QString& url)>;
 
-    frmMail(const MailServer& server, BrowserOpener openBrowser, QWidget* parent = nullptr,
-            const HttpLimits& limits = HttpLimits());
+    frmMail(SessionContext& session, const MailServer& server, BrowserOpener openBrowser,
+            QWidget* parent = nullptr, const HttpLimits& limits = HttpLimits());
 
     // Task-bar tab, then both lists. The window may be gone when this returns (closed while
     // a page was fetched).

@@ -1,14 +1,13 @@
 #include "web/frmwhois.h"
 
-#include "session/windowregistry.h"
-#include "widgets/icons.h"
 #include "platform/twips.h"
+#include "widgets/icons.h"
 #include "platform/webview.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
 #include "web/whoisrules.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -23,8 +22,8 @@ int rowTop(int row) {
 
 }  // namespace
 
-frmWhois::frmWhois(clsQuorvix& client, IWebView* view, QWidget* parent)
-    : MdiChild(parent), client_(client), webBrowser_(view) {
+frmWhois::frmWhois(SessionContext& session, IWebView* view, QWidget* parent)
+    : MdiChild(session, parent), client_(session.client), webBrowser_(view) {
     setWindowTitle(QStringLiteral("Whois"));
     setAccessibleName(QStringLiteral("Whois"));
     setWindowIcon(VqxIcon(QStringLiteral("whois")));
@@ -36,11 +35,9 @@ frmWhois::frmWhois(clsQuorvix& client, IWebView* view, QWidget* parent)
     resize(WhoisOpenSize());
 }
 
-// The base class can no longer reach this part of the object when it unloads from its own
-// destructor, so a window deleted with its frame unloads here.
+// A window deleted with its frame unloads here, while all of it still exists.
 frmWhois::~frmWhois() {
-    QCloseEvent event;
-    closeEvent(&event);
+    unload();
 }
 
 QLabel* frmWhois::valueLabel(const QString& caption, int row) {
@@ -159,5 +156,5 @@ void frmWhois::applyLayout() {
 }
 
 void frmWhois::unloadChild() {
-    removeWhoisWindow(myUser_);
+    session().registry.whois.remove(myUser_);
 }

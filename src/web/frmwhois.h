@@ -16,7 +16,7 @@ class frmWhois : public MdiChild, public IWhoisWindow {
     Q_OBJECT
 public:
     // view: the profile page's view; the window takes it over.
-    frmWhois(clsQuorvix& client, IWebView* view, QWidget* parent = nullptr);
+    frmWhois(SessionContext& session, IWebView* view, QWidget* parent = nullptr);
     ~frmWhois() override;
 
     // Called once by the window factory, after the window has been placed in the frame.

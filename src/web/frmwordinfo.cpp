@@ -1,12 +1,11 @@
 #include "web/frmwordinfo.h"
 
 #include "app/misc.h"
-#include "widgets/icons.h"
-#include "session/taskbarmodel.h"
 #include "platform/twips.h"
+#include "session/sessioncontext.h"
+#include "widgets/icons.h"
 #include "web/updatecheck.h"
 
-#include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -94,8 +93,9 @@ private:
 
 }  // namespace
 
-frmWordInfo::frmWordInfo(const clsZorSearch::Endpoint& endpoint, QWidget* parent)
-    : MdiChild(parent), endpoint_(endpoint) {
+frmWordInfo::frmWordInfo(SessionContext& session, const clsZorSearch::Endpoint& endpoint,
+                         QWidget* parent)
+    : MdiChild(session, parent), endpoint_(endpoint) {
     setWindowTitle(titleText(QStringLiteral("Wort")));
     setAccessibleName(windowTitle());
     setWindowIcon(VqxIcon(kIconKey));
@@ -113,11 +113,9 @@ frmWordInfo::frmWordInfo(const clsZorSearch::Endpoint& endpoint, QWidget* parent
     connect(&tmrFadeIn_, &QTimer::timeout, this, &frmWordInfo::tmrFadeIn_Timer);
 }
 
-// The base class can no longer reach this part of the object when it unloads from its own
-// destructor, so a popup deleted with its frame unloads here.
+// A popup deleted with its frame unloads here, while all of it still exists.
 frmWordInfo::~frmWordInfo() {
-    QCloseEvent event;
-    closeEvent(&event);
+    unload();
 }
 
 void frmWordInfo::buildTitle() {
@@ -243,7 +241,7 @@ void frmWordInfo::setTitleWord(const QString& word) {
     setLabelText(lblTitle_, title);
     setWindowTitle(title);
     setAccessibleName(title);
-    UpdateTaskbarTab(this, QString());
+    session().taskbar.UpdateTaskbarTab(this, QString());
 }
 
 void frmWordInfo::InitWithoutData(const QString& Query) {

@@ -20,7 +20,8 @@ class frmWordInfo : public MdiChild, public IWordInfoWindow {
 public:
     static constexpr int kShownResults = 10;
 
-    explicit frmWordInfo(const clsZorSearch::Endpoint& endpoint = clsZorSearch::DefaultEndpoint(),
+    explicit frmWordInfo(SessionContext& session,
+                         const clsZorSearch::Endpoint& endpoint = clsZorSearch::DefaultEndpoint(),
                          QWidget* parent = nullptr);
     ~frmWordInfo() override;
 

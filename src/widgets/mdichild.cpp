@@ -1,16 +1,20 @@
 #include "widgets/mdichild.h"
 
-#include "session/taskbarmodel.h"
+#include "session/sessioncontext.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-MdiChild::MdiChild(QWidget* parent) : QWidget(parent) {}
+MdiChild::MdiChild(SessionContext& session, QWidget* parent) : QWidget(parent), session_(session) {}
 
-// A child deleted with its frame (the main window going away) unloads here.
+// Only the tab is this class's own part of the unload; the rest belongs to the parts of the
+// window that are already gone here (see the class comment).
 MdiChild::~MdiChild() {
-    unload();
+    if (loaded_) {
+        loaded_ = false;
+        session_.taskbar.RemoveTaskbarTab(this);
+    }
 }
 
 QWidget* MdiChild::frame() const {
@@ -46,7 +50,7 @@ bool MdiChild::isNormalState() const {
 
 void MdiChild::loadChild(const QString& iconKey) {
     loaded_ = true;
-    AddTaskbarTab(this, iconKey);
+    session_.taskbar.AddTaskbarTab(this, iconKey);
 }
 
 void MdiChild::closeEvent(QCloseEvent* event) {
@@ -59,6 +63,6 @@ void MdiChild::unload() {
         return;
     }
     loaded_ = false;
-    RemoveTaskbarTab(this);
+    session_.taskbar.RemoveTaskbarTab(this);
     unloadChild();
 }

@@ -61,7 +61,7 @@ TEST_F(AttentionTest, ALineNamingTheUserMarksItsTabAndNotifiesWhileTheProgramIsI
     EXPECT_EQ(notifier.shown.size(), 1);
 
     lobby->focusWindow();
-    SelectTaskbarTab(lobby);
+    taskbar().SelectTaskbarTab(lobby);
     EXPECT_FALSE(marked(lobby));
 }
 

@@ -79,7 +79,7 @@ TEST_F(DialogWindowTest, ClosingSendsNothingAndUnregisters) {
     subWindowOf(window)->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(socket->takeSentLines().isEmpty());
-    EXPECT_TRUE(registry().dialogWindows().isEmpty());
+    EXPECT_TRUE(registry().dialogs.values().isEmpty());
     EXPECT_TRUE(taskbar().tabs().isEmpty());
 
     server(QStringLiteral("ubob#h"));
@@ -104,9 +104,9 @@ TEST_F(DialogWindowTest, RightClickInTranscriptDoesNothing) {
     server(QStringLiteral("-bob#G#Hallo http://example.org"));
     frmDialog* window = dialog(QStringLiteral("bob"));
     ASSERT_NE(window, nullptr);
-    App().PopupChannel = nullptr;
+    session().popupChannel = nullptr;
     QTest::mouseClick(window->transcriptView()->viewport(), Qt::RightButton, {}, QPoint(20, 8));
-    EXPECT_EQ(App().PopupChannel, nullptr);
+    EXPECT_EQ(session().popupChannel, nullptr);
     EXPECT_FALSE(frame()->channelMenu()->isVisible());
     EXPECT_FALSE(frame()->userMenu()->isVisible());
     EXPECT_TRUE(browsers().isEmpty());
@@ -135,7 +135,7 @@ TEST_F(DialogWindowTest, ResizeFollowsTheLayoutRules) {
     const DialogLayout expected = ResizeDialog(DialogDesignLayout(), QSize(400, 300));
     EXPECT_EQ(window->transcriptView()->geometry(), expected.transcript);
     EXPECT_EQ(window->talkLine()->geometry(), expected.talkLine);
-    EXPECT_EQ(App().SharedPlacementMode, 0);
+    EXPECT_EQ(session().sharedPlacementMode, 0);
     EXPECT_EQ(window->ori, QRect()) << "no part in the shared placement";
 }
 

@@ -12,6 +12,7 @@
 #include "protocol/clsquorvix.h"
 #include "session/frmruvadov.h"
 #include "session/logincontroller.h"
+#include "session/sessioncontext.h"
 #include "support/fakechatsocket.h"
 #include "support/programfolder.h"
 
@@ -30,9 +31,8 @@ protected:
         socket = new FakeChatSocket;
         ruvadov = std::make_unique<frmRuvadov>(socket);
         client = ruvadov->Quorvix();
-        App().QuorvixClient = client;
         windows = std::make_unique<DesktopWindows>(
-            &ruvadov->taskbar(),
+            ruvadov->session(),
             [](QWidget* parent, const QUrl&) -> IWebView* { return new FakeWebView(parent); });
         login = std::make_unique<LoginController>(client);
         ruvadov->attachWindows(windows.get(), login.get());
@@ -61,14 +61,15 @@ protected:
     void server(const QString& line) { socket->serverSendLine(line); }
 
     frmMain* frame() const { return windows->main(); }
+    SessionContext& session() { return ruvadov->session(); }
     WindowRegistry& registry() { return ruvadov->registry(); }
     TaskbarModel& taskbar() { return ruvadov->taskbar(); }
 
     frmChannel* channel(const QString& room) {
-        return dynamic_cast<frmChannel*>(registry().getChannelWindow(room, false));
+        return dynamic_cast<frmChannel*>(registry().channels.get(room, false));
     }
     frmDialog* dialog(const QString& nick) {
-        return dynamic_cast<frmDialog*>(registry().getDialogWindow(nick, false));
+        return dynamic_cast<frmDialog*>(registry().dialogs.get(nick, false));
     }
     // Opens the room's window the way the server does: with the user list of the join.
     frmChannel* joinRoom(const QString& room, const QString& list = QStringLiteral("0xme")) {

@@ -6,8 +6,8 @@
 #include "mainwindow/mp3playerline.h"
 #include "mainwindow/mp3playermodel.h"
 #include "mainwindow/statuspanel.h"
-#include "session/taskbarmodel.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
 #include "support/fakechatsocket.h"
 #include "support/programfolder.h"
 
@@ -296,10 +296,11 @@ TEST_F(PlayerLineTest, SpeakersAndLabelDriveThePlayer) {
 
 TEST_F(PlayerLineTest, MainWindowCarriesPlayerAndStatusPanel) {
     writeIni("[Settings]\nAutostart=1\n");  // an empty list: the back end is never asked
-    TaskbarModel taskbar;
-    QPointer<frmMain> main = new frmMain(&taskbar, [](QWidget* parent, const QUrl&) -> IWebView* {
-        return new FakeWebView(parent);
-    });
+    FakeChatSocket socket;
+    clsQuorvix client{&socket};
+    SessionContext session{client};
+    QPointer<frmMain> main = new frmMain(
+        session, [](QWidget* parent, const QUrl&) -> IWebView* { return new FakeWebView(parent); });
     ASSERT_NE(main->playerLine(), nullptr);
     EXPECT_TRUE(main->playerLine()->player().speakerOn());
     EXPECT_EQ(main->playerLine()->label()->text(), QStringLiteral("Playlist ist leer."));
@@ -307,6 +308,10 @@ TEST_F(PlayerLineTest, MainWindowCarriesPlayerAndStatusPanel) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->size(), QSize(81, 81));
     EXPECT_TRUE(panel->aniTimer().isActive());
+    session.onlineUserCount = 4711;
+    panel->AnimationStep();
+    panel->AnimationStep();
+    EXPECT_EQ(panel->model().userText(), QStringLiteral("4711 User")) << "the session's count";
     App().CurrentSongTitle = QStringLiteral("läuft");
     main->close();
     EXPECT_TRUE(App().CurrentSongTitle.isEmpty()) << "unloading the frame stops the player";

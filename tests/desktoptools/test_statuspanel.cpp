@@ -249,9 +249,9 @@ protected:
     void TearDown() override { ResetProgramState(); }
 };
 
-TEST_F(StatusPanelWidgetTest, ShowsTheUserCountOfTheProgram) {
-    App().OnlineUserCount = 4711;
+TEST_F(StatusPanelWidgetTest, ShowsTheUserCountItIsGiven) {
     StatusPanel panel;
+    panel.setUserCount([] { return 4711; });
     panel.AnimationStep();
     panel.AnimationStep();
     EXPECT_EQ(panel.model().userText(), QStringLiteral("4711 User"));

@@ -124,7 +124,7 @@ TEST_F(AccessibilityTest, EveryWindowCanBeReadByItsAccessibilityTree) {
     server(QStringLiteral("-bob#k#w#10.0.0.7#65000#VelmoraQX 0.5.0a#1#0#5#0#1##lobby##talk"));
     server(QStringLiteral("l\x0bLobby#2#1#admin#Willkommen#http://lobby.example/"));
     frame()->NewBrowserWindow();
-    auto* mail = new frmMail(MailServer{QStringLiteral("127.0.0.1"), closedPort}, {});
+    auto* mail = new frmMail(session(), MailServer{QStringLiteral("127.0.0.1"), closedPort}, {});
     frame()->addChildWindow(mail);
     mail->LoadWindow();
     ASSERT_EQ(frame()->childArea()->subWindowList().size(), 6);

@@ -1,7 +1,6 @@
 // The options window in the frame: tree, pages, one instance, stored options, and language
 // packs applied to the frame and to itself.
 #include "app/useroptions.h"
-#include "session/windowregistry.h"
 #include "core/filehelpers.h"
 #include "fakewebview.h"
 #include "fakewindows.h"
@@ -10,9 +9,9 @@
 #include "mainwindow/frmoptionen.h"
 #include "mainwindow/langcontrols.h"
 #include "mainwindow/optionstree.h"
-#include "session/taskbarmodel.h"
 #include "platform/twips.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
 #include "support/fakechatsocket.h"
 #include "support/programfolder.h"
 
@@ -64,11 +63,8 @@ protected:
         ASSERT_TRUE(config.isValid());
         oldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        App().QuorvixClient = &client;
-        App().Registry = &registry;
-        App().Taskbar = &taskbar;
         App().CurrentNickName = QStringLiteral("Anna");
-        main = new frmMain(&taskbar, [](QWidget* parent, const QUrl&) -> IWebView* {
+        main = new frmMain(session, [](QWidget* parent, const QUrl&) -> IWebView* {
             return new FakeWebView(parent);
         });
         main->showWindow();
@@ -127,8 +123,8 @@ protected:
     clsQuorvix client{&socket};
     Journal journal;
     FakeFactory factory{journal};
-    WindowRegistry registry{&factory};
-    TaskbarModel taskbar;
+    SessionContext session{client, &factory};
+    TaskbarModel& taskbar = session.taskbar;
     QPointer<frmMain> main;
 };
 

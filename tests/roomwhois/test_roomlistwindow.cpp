@@ -123,10 +123,10 @@ TEST_F(RoomListWindowTest, ClickedRoomAsksForItsUsersAndShowsTheAnswer) {
     clickRoom(window, 1);
     EXPECT_EQ(socket->takeSentLines(), QStringList{"+Lobby#j"});
     EXPECT_EQ(window->channelBox()->currentText(), "Lobby");
-    EXPECT_TRUE(App().RoomUsersRequested);
+    EXPECT_TRUE(session().roomUsersRequested);
 
     server(QStringLiteral("+Lobby#j#3#3xcarl#0xanna#9xboss"));
-    EXPECT_FALSE(App().RoomUsersRequested);
+    EXPECT_FALSE(session().roomUsersRequested);
     EXPECT_EQ(users(window), (QList<QPair<QString, int>>{{"anna", 0}, {"boss", 9}, {"carl", 3}}));
     EXPECT_EQ(window->usersLabel()->text(), "3 Benutzer im Raum:");
 

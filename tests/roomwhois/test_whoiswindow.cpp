@@ -17,7 +17,7 @@ namespace {
 class WhoisWindowTest : public WindowsTest {
 protected:
     frmWhois* whois(const QString& nick) {
-        return dynamic_cast<frmWhois*>(registry().getWhoisWindow(nick, false));
+        return dynamic_cast<frmWhois*>(registry().whois.get(nick, false));
     }
     static FakeWebView* viewOf(frmWhois* window) {
         return static_cast<FakeWebView*>(window->webBrowser());
@@ -183,7 +183,7 @@ TEST_F(WhoisWindowTest, UserMenuAndWhoisCommandOpenTheWindowWithDataAndProfile) 
 
     // The same nickname again finds the open window and refreshes it.
     room->ProcessTalkMessage(QStringLiteral("/whois carl"));
-    EXPECT_EQ(registry().whoisWindows().size(), 2);
+    EXPECT_EQ(registry().whois.values().size(), 2);
     EXPECT_EQ(viewOf(whois(QStringLiteral("carl")))->calls.size(), 2);
 }
 

@@ -15,7 +15,6 @@ protected:
         socket = new FakeChatSocket;
         ruvadov = std::make_unique<frmRuvadov>(socket);
         client = ruvadov->Quorvix();
-        App().QuorvixClient = client;
         login = std::make_unique<LoginController>(client);
         ruvadov->attachWindows(&factory, login.get());
         login->Load();
@@ -26,6 +25,8 @@ protected:
         ruvadov.reset();
         ProgramFolderTest::TearDown();
     }
+
+    SessionContext& session() { return ruvadov->session(); }
 
     // A complete login without password as `nick`; the journal is emptied afterwards.
     void logIn(const QString& nick) {

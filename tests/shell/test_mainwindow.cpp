@@ -1,4 +1,3 @@
-#include "session/windowregistry.h"
 #include "fakewebview.h"
 #include "fakewindows.h"
 #include "mainwindow/frmbrowser.h"
@@ -6,6 +5,7 @@
 #include "session/taskbarmodel.h"
 #include "mainwindow/webpages.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
 #include "support/fakechatsocket.h"
 #include "support/programfolder.h"
 
@@ -32,11 +32,8 @@ class MainWindowTest : public ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        App().QuorvixClient = &client;
-        App().Registry = &registry;
-        App().Taskbar = &taskbar;
         socket.acceptConnection();
-        main = new frmMain(&taskbar, [](QWidget* parent, const QUrl&) -> IWebView* {
+        main = new frmMain(session, [](QWidget* parent, const QUrl&) -> IWebView* {
             return new FakeWebView(parent);
         });
         main->setFavouritesPath(dir.path() + QStringLiteral("/~favos.html"));
@@ -61,8 +58,8 @@ protected:
     clsQuorvix client{&socket};
     Journal journal;
     FakeFactory factory{journal};
-    WindowRegistry registry{&factory};
-    TaskbarModel taskbar;
+    SessionContext session{client, &factory};
+    TaskbarModel& taskbar = session.taskbar;
     QPointer<frmMain> main;
 };
 
@@ -158,7 +155,7 @@ TEST_F(MainWindowTest, LogListAppendsAndSelectsTheNewestLine) {
 
 TEST_F(MainWindowTest, PopupMenusActOnThePopupChannel) {
     FakeChannel channel(journal, QStringLiteral("Lobby"));
-    App().PopupChannel = &channel;
+    session.popupChannel = &channel;
     QStringList texts;
     for (QAction* a : main->userMenu()->actions()) {
         if (a->menu()) {
@@ -188,7 +185,7 @@ TEST_F(MainWindowTest, PopupMenusActOnThePopupChannel) {
     EXPECT_EQ(journal.take(),
               (QStringList{"channel(Lobby).Unload()", "channel(Lobby).ShowWordInfo()"}));
     EXPECT_EQ(socket.takeSentLines().size(), 1);  // the ban list request for "Lobby"
-    App().PopupChannel = nullptr;
+    session.popupChannel = nullptr;
 }
 
 TEST_F(MainWindowTest, ServerKickItemsFollowTheServerLevel) {
@@ -340,7 +337,7 @@ TEST_F(MainWindowTest, DeletingTheFrameReachesNoFrameSlot) {
     EXPECT_EQ(selected.count(), 0) << "the destroyed frame selected a task-bar tab";
     EXPECT_EQ(tabsLeft, 2) << "the destroyed frame changed its task bar";
     EXPECT_TRUE(taskbar.tabs().isEmpty());
-    EXPECT_TRUE(App().TaskbarWindows.isEmpty());
+    EXPECT_TRUE(taskbar.windows().isEmpty());
 }
 
 TEST_F(MainWindowTest, ClosingUnloadsChildrenThenLogsOut) {
@@ -350,7 +347,7 @@ TEST_F(MainWindowTest, ClosingUnloadsChildrenThenLogsOut) {
     socket.takeSentLines();
     main->close();
     EXPECT_TRUE(taskbar.tabs().isEmpty());
-    EXPECT_TRUE(App().TaskbarWindows.isEmpty());
+    EXPECT_TRUE(taskbar.windows().isEmpty());
     EXPECT_EQ(socket.sentLines(), QStringList{"e"});
     EXPECT_EQ(loggedOut.count(), 1);
     EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/~favos.html")));

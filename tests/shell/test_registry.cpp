@@ -1,7 +1,7 @@
-#include "app/appstate.h"
-#include "session/windowregistry.h"
 #include "fakewindows.h"
-#include "session/taskbarmodel.h"
+#include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
+#include "support/fakechatsocket.h"
 #include "support/programfolder.h"
 
 #include <QSignalSpy>
@@ -12,59 +12,72 @@ class RegistryTest : public ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        App().Registry = &registry;
-        App().Taskbar = &taskbar;
         taskbar.setClock([this] { return clockSecond; });
     }
 
     Journal journal;
     FakeFactory factory{journal};
-    WindowRegistry registry{&factory};
-    TaskbarModel taskbar;
+    FakeChatSocket socket;
+    clsQuorvix client{&socket};
+    SessionContext session{client, &factory};
+    WindowRegistry& registry = session.registry;
+    TaskbarModel& taskbar = session.taskbar;
     int clockSecond = 100;
 };
 
 TEST_F(RegistryTest, KeysIgnoreLetterCaseAndCreateOnlyOnce) {
-    IChannelWindow* lobby = getChannelWindow(QStringLiteral("Lobby"), true);
+    IChannelWindow* lobby = registry.channels.get(QStringLiteral("Lobby"), true);
     ASSERT_NE(lobby, nullptr);
-    EXPECT_EQ(getChannelWindow(QStringLiteral("Lobby"), true), lobby);
-    EXPECT_EQ(getChannelWindow(QStringLiteral("LOBBY"), false), lobby);
+    EXPECT_EQ(registry.channels.get(QStringLiteral("Lobby"), true), lobby);
+    EXPECT_EQ(registry.channels.get(QStringLiteral("LOBBY"), false), lobby);
     EXPECT_EQ(journal.take(), QStringList{"factory.createChannelWindow(Lobby)"});
 
     // The three collections are separate: a dialog named like a room is another window.
-    IDialogWindow* dialog = getDialogWindow(QStringLiteral("lobby"), true);
+    IDialogWindow* dialog = registry.dialogs.get(QStringLiteral("lobby"), true);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(getWhoisWindow(QStringLiteral("Lobby"), false), nullptr);
+    EXPECT_EQ(registry.whois.get(QStringLiteral("Lobby"), false), nullptr);
 }
 
 TEST_F(RegistryTest, ClosedWindowIsNotFoundAndReopensFresh) {
-    IChannelWindow* first = getChannelWindow(QStringLiteral("Raum"), true);
-    removeChannelWindow(QStringLiteral("rAUM"));
-    EXPECT_EQ(getChannelWindow(QStringLiteral("Raum"), false), nullptr);
-    EXPECT_EQ(registry.lastError(), QStringLiteral("Channel Raum not found"));
-    IChannelWindow* second = getChannelWindow(QStringLiteral("Raum"), true);
+    IChannelWindow* first = registry.channels.get(QStringLiteral("Raum"), true);
+    registry.channels.remove(QStringLiteral("rAUM"));
+    EXPECT_EQ(registry.channels.get(QStringLiteral("Raum"), false), nullptr);
+    EXPECT_EQ(registry.channels.lastError(), QStringLiteral("Channel Raum not found"));
+    IChannelWindow* second = registry.channels.get(QStringLiteral("Raum"), true);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
-    removeChannelWindow(QStringLiteral("nie da"));  // ignored
-    EXPECT_EQ(registry.channelWindows(), QList<IChannelWindow*>{second});
+    registry.channels.remove(QStringLiteral("nie da"));  // ignored
+    EXPECT_EQ(registry.channels.values(), QList<IChannelWindow*>{second});
 }
 
 TEST_F(RegistryTest, NotFoundTextsPerKind) {
-    EXPECT_EQ(getDialogWindow(QStringLiteral("anna"), false), nullptr);
-    EXPECT_EQ(registry.lastError(), QStringLiteral("Dialog with anna not found"));
-    EXPECT_EQ(getWhoisWindow(QStringLiteral("bob"), false), nullptr);
-    EXPECT_EQ(registry.lastError(), QStringLiteral("Whois about bob not found"));
+    EXPECT_EQ(registry.dialogs.get(QStringLiteral("anna"), false), nullptr);
+    EXPECT_EQ(registry.dialogs.lastError(), QStringLiteral("Dialog with anna not found"));
+    EXPECT_EQ(registry.whois.get(QStringLiteral("bob"), false), nullptr);
+    EXPECT_EQ(registry.whois.lastError(), QStringLiteral("Whois about bob not found"));
     EXPECT_TRUE(journal.take().isEmpty());
 }
 
+// Without a factory nothing can be made: creating fails and names the key like a lookup.
+TEST_F(RegistryTest, CreatingWithoutAFactoryFailsWithTheNotFoundText) {
+    WindowRegistry bare;
+    EXPECT_EQ(bare.channels.get(QStringLiteral("Lobby"), true), nullptr);
+    EXPECT_EQ(bare.channels.lastError(), QStringLiteral("Channel Lobby not found"));
+    EXPECT_EQ(bare.dialogs.create(QStringLiteral("anna")), nullptr);
+    EXPECT_EQ(bare.dialogs.lastError(), QStringLiteral("Dialog with anna not found"));
+    EXPECT_EQ(bare.whois.get(QStringLiteral("bob"), true), nullptr);
+    EXPECT_EQ(bare.whois.lastError(), QStringLiteral("Whois about bob not found"));
+    EXPECT_TRUE(bare.channels.isEmpty() && bare.dialogs.isEmpty() && bare.whois.isEmpty());
+}
+
 TEST_F(RegistryTest, OrderIsCreationOrder) {
-    auto* b = getChannelWindow(QStringLiteral("b"), true);
-    auto* a = getChannelWindow(QStringLiteral("a"), true);
-    auto* c = getChannelWindow(QStringLiteral("c"), true);
-    removeChannelWindow(QStringLiteral("a"));
-    auto* a2 = getChannelWindow(QStringLiteral("A"), true);
+    auto* b = registry.channels.get(QStringLiteral("b"), true);
+    auto* a = registry.channels.get(QStringLiteral("a"), true);
+    auto* c = registry.channels.get(QStringLiteral("c"), true);
+    registry.channels.remove(QStringLiteral("a"));
+    auto* a2 = registry.channels.get(QStringLiteral("A"), true);
     EXPECT_NE(a, a2);
-    EXPECT_EQ(registry.channelWindows(), (QList<IChannelWindow*>{b, c, a2}));
+    EXPECT_EQ(registry.channels.values(), (QList<IChannelWindow*>{b, c, a2}));
 }
 
 TEST_F(RegistryTest, SharedPlacementMovesOnceAndRestores) {
@@ -76,26 +89,26 @@ TEST_F(RegistryTest, SharedPlacementMovesOnceAndRestores) {
     three.normal = false;  // minimised: stays where it is
     for (IChildWindow* w : {static_cast<IChildWindow*>(&one), static_cast<IChildWindow*>(&two),
                             static_cast<IChildWindow*>(&three)}) {
-        AddTaskbarTab(w, QStringLiteral("channel-off"));
+        taskbar.AddTaskbarTab(w, QStringLiteral("channel-off"));
     }
-    ArrangeSharedPlacement(true, &one);
+    ArrangeSharedPlacement(session, true, &one);
     EXPECT_EQ(two.rect, one.rect);
     EXPECT_EQ(two.ori, QRect(10, 10, 200, 100));
     EXPECT_EQ(three.rect, QRect(30, 30, 300, 300));
     EXPECT_FALSE(one.ori.isValid());  // already in place: no memory taken
-    EXPECT_EQ(App().SharedPlacementMode, -1);
+    EXPECT_EQ(session.sharedPlacementMode, -1);
 
     two.rect = QRect(1, 1, 50, 50);
-    ArrangeSharedPlacement(true, &one);  // second call returns at once
+    ArrangeSharedPlacement(session, true, &one);  // second call returns at once
     EXPECT_EQ(two.rect, QRect(1, 1, 50, 50));
 
-    ArrangeSharedPlacement(false, &one);
+    ArrangeSharedPlacement(session, false, &one);
     EXPECT_EQ(two.rect, QRect(10, 10, 200, 100));
     EXPECT_EQ(one.rect, QRect(0, 0, 800, 600));  // no memory: left alone
-    EXPECT_EQ(App().SharedPlacementMode, 0);
+    EXPECT_EQ(session.sharedPlacementMode, 0);
     for (IChildWindow* w : {static_cast<IChildWindow*>(&one), static_cast<IChildWindow*>(&two),
                             static_cast<IChildWindow*>(&three)}) {
-        RemoveTaskbarTab(w);
+        taskbar.RemoveTaskbarTab(w);
     }
 }
 
@@ -105,7 +118,7 @@ TEST_F(RegistryTest, TabCaptionHasFiftyBlanksAndToolTipTheBareCaption) {
     FakeChannel w(journal, QStringLiteral("Lobby"));
     w.captionText = QStringLiteral("Lobby");
     QSignalSpy selected(&taskbar, &TaskbarModel::selectionChanged);
-    AddTaskbarTab(&w, QStringLiteral("channel-off"));
+    taskbar.AddTaskbarTab(&w, QStringLiteral("channel-off"));
     ASSERT_EQ(taskbar.tabs().size(), 1);
     const auto& tab = taskbar.tabs().at(0);
     EXPECT_EQ(tab.caption, QStringLiteral("Lobby") + QString(50, QLatin1Char(' ')));
@@ -114,27 +127,27 @@ TEST_F(RegistryTest, TabCaptionHasFiftyBlanksAndToolTipTheBareCaption) {
     EXPECT_EQ(tab.windowId, w.windowId());
     EXPECT_EQ(taskbar.selectedIndex(), 0);
     EXPECT_EQ(selected.count(), 1);
-    EXPECT_EQ(App().TaskbarWindows, QList<IChildWindow*>{&w});
+    EXPECT_EQ(taskbar.windows(), QList<IChildWindow*>{&w});
 
     w.captionText = QStringLiteral("Neu - Browser");
-    UpdateTaskbarTab(&w, QString());
+    taskbar.UpdateTaskbarTab(&w, QString());
     EXPECT_EQ(taskbar.tabs().at(0).caption, QStringLiteral("Neu - Browser") + QString(50, ' '));
     EXPECT_EQ(taskbar.tabs().at(0).iconKey, QStringLiteral("channel-off"));
-    UpdateTaskbarTab(&w, QStringLiteral("dia-on"));
+    taskbar.UpdateTaskbarTab(&w, QStringLiteral("dia-on"));
     EXPECT_EQ(taskbar.tabs().at(0).iconKey, QStringLiteral("dia-on"));
 
-    RemoveTaskbarTab(&w);
+    taskbar.RemoveTaskbarTab(&w);
     EXPECT_TRUE(taskbar.tabs().isEmpty());
-    EXPECT_TRUE(App().TaskbarWindows.isEmpty());
-    RemoveTaskbarTab(&w);  // no tab: nothing
-    UpdateTaskbarTab(&w, QStringLiteral("x"));
+    EXPECT_TRUE(taskbar.windows().isEmpty());
+    taskbar.RemoveTaskbarTab(&w);  // no tab: nothing
+    taskbar.UpdateTaskbarTab(&w, QStringLiteral("x"));
 }
 
 TEST_F(RegistryTest, TabsAreMatchedByWindowNotByCaption) {
     FakeDialog a(journal, QStringLiteral("anna")), b(journal, QStringLiteral("anna"));
     a.captionText = b.captionText = QStringLiteral("anna");
-    AddTaskbarTab(&a, QStringLiteral("dia-off"));
-    AddTaskbarTab(&b, QStringLiteral("dia-off"));
+    taskbar.AddTaskbarTab(&a, QStringLiteral("dia-off"));
+    taskbar.AddTaskbarTab(&b, QStringLiteral("dia-off"));
     EXPECT_NE(a.windowId(), b.windowId());
     journal.take();
     taskbar.tabClicked(1);
@@ -142,17 +155,17 @@ TEST_F(RegistryTest, TabsAreMatchedByWindowNotByCaption) {
     EXPECT_EQ(journal.take(),
               (QStringList{"dialog(anna).focusWindow()", "dialog(anna).focusWindow()"}));
     EXPECT_EQ(taskbar.indexOf(&b), 1);
-    RemoveTaskbarTab(&a);
+    taskbar.RemoveTaskbarTab(&a);
     EXPECT_EQ(taskbar.indexOf(&b), 0);
     taskbar.tabClicked(5);  // no such tab: nothing
     EXPECT_TRUE(journal.take().isEmpty());
-    RemoveTaskbarTab(&b);
+    taskbar.RemoveTaskbarTab(&b);
 }
 
 TEST_F(RegistryTest, AtMostThreeSelectionsPerClockSecond) {
     FakeChannel a(journal, QStringLiteral("a")), b(journal, QStringLiteral("b"));
-    AddTaskbarTab(&a, QStringLiteral("channel-off"));
-    AddTaskbarTab(&b, QStringLiteral("channel-off"));
+    taskbar.AddTaskbarTab(&a, QStringLiteral("channel-off"));
+    taskbar.AddTaskbarTab(&b, QStringLiteral("channel-off"));
     // Adding selects without counting toward the limit.
     const struct {
         int second;
@@ -164,11 +177,11 @@ TEST_F(RegistryTest, AtMostThreeSelectionsPerClockSecond) {
     };
     for (const auto& step : steps) {
         clockSecond = step.second;
-        SelectTaskbarTab(step.window);
+        taskbar.SelectTaskbarTab(step.window);
         EXPECT_EQ(taskbar.selectedIndex(), step.selectedAfter);
     }
-    RemoveTaskbarTab(&a);
-    RemoveTaskbarTab(&b);
+    taskbar.RemoveTaskbarTab(&a);
+    taskbar.RemoveTaskbarTab(&b);
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ const Route kRoutes[] = {
 TEST_P(RouterTableTest, RoutesEventToWindowOperations) {
     logIn(QStringLiteral("Ich"));
     for (const QString& room : GetParam().openFirst) {
-        ASSERT_NE(getChannelWindow(room, true), nullptr);
+        ASSERT_NE(ruvadov->registry().channels.get(room, true), nullptr);
     }
     journal.take();
     GetParam().raise(*client);
@@ -333,16 +333,16 @@ TEST_F(SessionTest, ImportantMessageWithoutWindowsShowsABox) {
     EXPECT_EQ(services.boxes[0].icon, IPlatformServices::Icon::Information);
 
     services.boxes.clear();
-    ASSERT_NE(getDialogWindow(QStringLiteral("anna"), true), nullptr);
+    ASSERT_NE(ruvadov->registry().dialogs.get(QStringLiteral("anna"), true), nullptr);
     journal.take();
     emit client->ImportantMessage(QStringLiteral("Admin"), QStringLiteral("x"));
     EXPECT_TRUE(services.boxes.isEmpty());
     EXPECT_EQ(journal.take(), QStringList{"dialog(anna).AddImportantMessage(Admin|x)"});
 }
 
-TEST_F(SessionTest, RoomListAnswersFillTheProgramStateAndTheWindow) {
+TEST_F(SessionTest, RoomListAnswersFillTheSessionAndTheWindow) {
     emit client->ChannelList(QStringLiteral("xLobby#12#1#anna#Plaudern#http://a\x0bTech#3#0#bob"));
-    const auto& rooms = App().RoomList;
+    const auto& rooms = session().roomList;
     ASSERT_EQ(rooms.size(), 2);
     EXPECT_EQ(rooms[0].Name, QStringLiteral("Lobby"));
     EXPECT_EQ(rooms[0].UserCount, 12);
@@ -353,18 +353,18 @@ TEST_F(SessionTest, RoomListAnswersFillTheProgramStateAndTheWindow) {
     EXPECT_EQ(journal.take(), (QStringList{"rooms.showWindow()", "rooms.DisplayChannels()"}));
 
     emit client->ChannelList(QStringLiteral("x"));
-    EXPECT_TRUE(App().RoomList.isEmpty());
+    EXPECT_TRUE(session().roomList.isEmpty());
     EXPECT_EQ(journal.take(), QStringList{"rooms.DisplayChannels()"});
 }
 
 TEST_F(SessionTest, RequestedUserListGoesToRoomListOnceAndToTheOpenRoom) {
-    ASSERT_NE(getChannelWindow(QStringLiteral("Lobby"), true), nullptr);
+    ASSERT_NE(ruvadov->registry().channels.get(QStringLiteral("Lobby"), true), nullptr);
     journal.take();
-    App().RoomUsersRequested = true;
+    session().roomUsersRequested = true;
     emit client->ChannelUserList(QStringLiteral("Lobby"), 3,
                                  QStringLiteral("31anna#00bob#00cy#99zu"));
-    EXPECT_FALSE(App().RoomUsersRequested);
-    const auto& users = App().RoomUserList;
+    EXPECT_FALSE(session().roomUsersRequested);
+    const auto& users = session().roomUserList;
     ASSERT_EQ(users.size(), 3);
     EXPECT_EQ(users[0].Nick, QStringLiteral("anna"));
     EXPECT_EQ(users[0].Level, 3);
@@ -392,10 +392,10 @@ TEST_F(SessionTest, RoomUserListEdgeCases) {
         {1, "00anna#00bob#00cy", {"anna"}},
     };
     for (const Case& c : cases) {
-        App().RoomUsersRequested = true;
+        session().roomUsersRequested = true;
         emit client->ChannelUserList(QStringLiteral("R"), c.count, QString::fromLatin1(c.list));
         QStringList nicks;
-        for (const auto& u : App().RoomUserList) nicks << u.Nick;
+        for (const auto& u : session().roomUserList) nicks << u.Nick;
         EXPECT_EQ(nicks, c.nicks) << c.list;
     }
 }
@@ -479,8 +479,8 @@ protected:
     }
     QStringList logLines() { return journal.lines.filter(QStringLiteral("main.AddLogEntry(")); }
     int openWindows() {
-        return int(ruvadov->registry().channelWindows().size() +
-                   ruvadov->registry().dialogWindows().size());
+        return int(ruvadov->registry().channels.values().size() +
+                   ruvadov->registry().dialogs.values().size());
     }
 
     qint64 now = 0;
@@ -533,8 +533,8 @@ TEST_F(WindowFloodTest, AtMostSoManyOpenWindowsComeFromTheServer) {
     // By hand the user opens as many as wanted.
     client->JoinChannel(QStringLiteral("Hand"));
     socket->serverSendLine(QStringLiteral("+Hand#a#me"));
-    ASSERT_NE(ruvadov->registry().getChannelWindow(QStringLiteral("hand"), false), nullptr);
-    ASSERT_NE(ruvadov->registry().getDialogWindow(QStringLiteral("bob"), true), nullptr);
+    ASSERT_NE(ruvadov->registry().channels.get(QStringLiteral("hand"), false), nullptr);
+    ASSERT_NE(ruvadov->registry().dialogs.get(QStringLiteral("bob"), true), nullptr);
     EXPECT_EQ(openWindows(), ServerWindowQuota::kMaxOpenWindows + 2);
 }
 

@@ -8,8 +8,8 @@
 
 #include "mainwindow/desktopwindows.h"
 #include "mainwindow/frmmain.h"
-#include "session/taskbarmodel.h"
 #include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
 #include "support/fakechatsocket.h"
 #include "support/programfolder.h"
 
@@ -54,8 +54,6 @@ class MailWindowTest : public ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        App().QuorvixClient = &client;
-        App().Taskbar = &taskbar;
         socket.acceptConnection();
         socket.serverSendLine(QStringLiteral("d") + kSession);
         pages[QStringLiteral("/mail/wiinbox.php")] =
@@ -74,7 +72,8 @@ protected:
     }
 
     void load(quint16 port = 0) {
-        window = new frmMail(MailServer{QStringLiteral("127.0.0.1"), port ? port : server.port()},
+        window = new frmMail(session,
+                             MailServer{QStringLiteral("127.0.0.1"), port ? port : server.port()},
                              [this](const QString& url) { opened << url; });
         window->LoadWindow();
     }
@@ -96,7 +95,8 @@ protected:
 
     FakeChatSocket socket;
     clsQuorvix client{&socket};
-    TaskbarModel taskbar;
+    SessionContext session{client};
+    TaskbarModel& taskbar = session.taskbar;
     QHash<QString, QByteArray> pages;
     ScriptedHttpServer server{[this](const QByteArray& request) {
         const QString target = QString::fromLatin1(request.split(' ').value(1));
@@ -271,7 +271,7 @@ TEST_F(MailWindowTest, RefreshButtonReloadsItsList) {
 }
 
 TEST_F(MailWindowTest, MailButtonOfTheFrameOpensOneMoreMailWindow) {
-    DesktopWindows windows(&taskbar, nullptr);
+    DesktopWindows windows(session, nullptr);
     frmMain& main = *windows.loadMain();
     main.showWindow();
     main.toolAction(QStringLiteral("mail"))->trigger();

@@ -6,7 +6,9 @@
 #include "searchanswers.h"
 #include "web/frmwordinfo.h"
 
-#include "session/taskbarmodel.h"
+#include "protocol/clsquorvix.h"
+#include "session/sessioncontext.h"
+#include "support/fakechatsocket.h"
 #include "support/programfolder.h"
 
 #include <QLabel>
@@ -25,7 +27,6 @@ class WordInfoTest : public ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        App().Taskbar = &taskbar;
         answer.web = Builder::pages(2);
         answer.shop = {{QStringLiteral("Buch"), QStringLiteral("3898640001")}};
     }
@@ -39,7 +40,7 @@ protected:
         endpoint.host = QStringLiteral("127.0.0.1");
         endpoint.port = port ? port : server.port();
         endpoint.limits.answerTimeoutMs = 300;
-        auto* window = new frmWordInfo(endpoint);
+        auto* window = new frmWordInfo(session, endpoint);
         window->Load(fadeIn);
         return window;
     }
@@ -76,7 +77,10 @@ protected:
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
-    TaskbarModel taskbar;
+    FakeChatSocket socket;
+    clsQuorvix client{&socket};
+    SessionContext session{client};
+    TaskbarModel& taskbar = session.taskbar;
     Builder answer;
     ScriptedHttpServer server{[this](const QByteArray& request) {
         Builder reply = answer;

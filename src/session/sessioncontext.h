@@ -1,0 +1,40 @@
+#pragma once
+
+#include "session/windowregistry.h"
+#include "session/taskbarmodel.h"
+#include "session/roomdata.h"
+
+#include <QList>
+#include <QtGlobal>
+
+class clsQuorvix;
+
+// What one login session's windows share: the protocol client, the open windows, the task
+// bar, and what the windows hand one another. The session form owns it; the window factory
+// hands it to every window it creates, and windows find each other through it.
+struct SessionContext {
+    explicit SessionContext(clsQuorvix& quorvix, IWindowFactory* factory = nullptr)
+        : client(quorvix), registry(factory) {}
+    SessionContext(const SessionContext&) = delete;
+    SessionContext& operator=(const SessionContext&) = delete;
+
+    clsQuorvix& client;
+    WindowRegistry registry;
+    TaskbarModel taskbar;
+    // The channel window that last popped up the main window's user or channel menu.
+    IChannelWindow* popupChannel = nullptr;
+    // -1 while the windows lie over a maximised channel window (ArrangeSharedPlacement), else 0.
+    qint16 sharedPlacementMode = 0;
+    // The server's count of users online.
+    qint32 onlineUserCount = 0;
+
+    // Room-list data, filled by the session router, read by the room list window.
+    QList<RoomListEntry> roomList;
+    QList<RoomUserEntry> roomUserList;
+    bool roomUsersRequested = false;
+};
+
+// Lays every child window of the task bar over the reference window's rectangle (mode true)
+// or puts them back where they were (mode false). Windows never moved by the shared placement
+// have no placement memory and are left where they are on restore.
+void ArrangeSharedPlacement(SessionContext& session, bool mode, const IChildWindow* reference);
