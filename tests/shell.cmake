@@ -38,9 +38,10 @@ if(TARGET velmoraqx)
 endif()
 
 # The WebEngine page view itself on local pages: the engine starts here, offscreen and, as
-# root, without its sandbox.
+# root, without its sandbox. The sanitizer defaults deal with the engine's own findings.
 if(TARGET vqx_desktop)
-  add_executable(test_webengine_view shell/guitestmain.cpp webview/test_webengineview.cpp)
+  add_executable(test_webengine_view shell/guitestmain.cpp webview/test_webengineview.cpp
+    sanitizers/pageengine_defaults.cpp)
   target_link_libraries(test_webengine_view PRIVATE vqx_desktop GTest::gtest Qt6::Test)
   gtest_discover_tests(test_webengine_view DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${VQX_SHELL_TEST_ENV}" TIMEOUT 300)
