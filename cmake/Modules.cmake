@@ -8,7 +8,7 @@
 # vqx_add_test(<name> SOURCES <files...> LIBS <libs...> [MAIN <file>] [INCLUDES <dirs...>]
 #              [PREFIX <text>] [PAGE_ENGINE] [PROPERTIES <test properties...>])
 #   A GoogleTest program whose tests CTest discovers. MAIN defaults to the Qt Core main of
-#   tests/support; widget tests pass the GUI main. Client tests run offscreen. PAGE_ENGINE marks
+#   tests/support; widget tests pass the GUI main. Tests run offscreen. PAGE_ENGINE marks
 #   programs that link the page engine: it refuses its sandbox as root, so the sandbox is off
 #   for them (the program itself never switches it off).
 
@@ -35,9 +35,11 @@ function(vqx_add_test name)
   add_executable(${name} ${T_MAIN} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${T_INCLUDES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  # One variable only: the test discovery splits a list here, and each pair would lose its
+  # meaning. The GUI main runs offscreen by itself when no platform is set.
   set(environment "QT_QPA_PLATFORM=offscreen")
   if(T_PAGE_ENGINE)
-    set(environment "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
+    set(environment "QTWEBENGINE_DISABLE_SANDBOX=1")
   endif()
   gtest_discover_tests(${name} TEST_PREFIX "${T_PREFIX}" DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${environment}" ${T_PROPERTIES})

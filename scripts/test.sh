@@ -19,11 +19,13 @@ export QT_QPA_PLATFORM=offscreen
 
 # The sanitized run. The default suites cover the core, the protocol, the session logic, the
 # conversation pieces and quorvixd, which build without the frame and the page engine; the
-# frame's suites would double the build time. VQX_SANITIZE_SUITES names other suites, "all"
-# takes every suite and "none" skips the run.
+# frame's suites would nearly double the build time (13 -> 24 minutes from scratch on 2 cores).
+# VQX_SANITIZE_SUITES names other suites, "all" takes every suite and "none" skips the run.
+# Both ways run with the same options: what a single suite needs beyond them is built into
+# that suite (tests/sanitizers/).
 default_suites="test_core test_protocol test_session test_transcript test_talk test_userlist
   test_quorvixd_units test_quorvixd_protocol test_quorvixd_web test_quorvixd_endtoend
-  test_web_server"
+  test_quorvixd_faults test_web_server"
 suites=${VQX_SANITIZE_SUITES:-$default_suites}
 if [ "$suites" != none ]; then
   sanitizer_dir="$PWD/tests/sanitizers"

@@ -1,7 +1,7 @@
 #include "chatserver.h"
 
-#include "acceptrecovery.h"
 #include "chatpeer.h"
+#include "listener.h"
 #include "passwordworker.h"
 #include "names.h"
 #include "store.h"
@@ -40,8 +40,9 @@ ChatServer::~ChatServer() {
 }
 
 quint16 ChatServer::listen(const QHostAddress& address, quint16 port, QString* error) {
-    auto* listener = new QTcpServer(this);
-    if (!listener->listen(address, port)) {
+    auto* listener = new Listener(
+        config_.acceptRetryMs, [this] { ++acceptFailures_; }, this);
+    if (!listener->open(address, port)) {
         if (error != nullptr) {
             *error = listener->errorString();
         }
@@ -50,7 +51,6 @@ quint16 ChatServer::listen(const QHostAddress& address, quint16 port, QString* e
     }
     connect(listener, &QTcpServer::newConnection, this,
             [this, listener] { onNewConnection(listener); });
-    AcceptRecovery::watch(listener, config_.acceptRetryMs, [this] { ++acceptFailures_; });
     listeners_ << listener;
     return listener->serverPort();
 }

@@ -1,9 +1,9 @@
 #include "webserver.h"
 
-#include "acceptrecovery.h"
 #include "buildsettings.h"
 #include "html.h"
 #include "httpconnection.h"
+#include "listener.h"
 #include "passwordworker.h"
 #include "search.h"
 #include "store.h"
@@ -67,8 +67,9 @@ void WebServer::registerRoutes() {
 }
 
 quint16 WebServer::listenOn(const QHostAddress& address, quint16 port, QString* error) {
-    auto* tcp = new QTcpServer(this);
-    if (!tcp->listen(address, port)) {
+    auto* tcp = new Listener(
+        config_.acceptRetryMs, [this] { ++acceptFailures_; }, this);
+    if (!tcp->open(address, port)) {
         if (error != nullptr) {
             *error = tcp->errorString();
         }
@@ -76,7 +77,6 @@ quint16 WebServer::listenOn(const QHostAddress& address, quint16 port, QString* 
         return 0;
     }
     connect(tcp, &QTcpServer::newConnection, this, [this, tcp] { onNewConnection(tcp); });
-    AcceptRecovery::watch(tcp, config_.acceptRetryMs, [this] { ++acceptFailures_; });
     return tcp->serverPort();
 }
 

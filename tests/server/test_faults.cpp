@@ -16,6 +16,10 @@ namespace {
 
 // Uses up this process's file handles except `spare` of them, under a lowered limit so that
 // only a few are needed; gives everything back when it goes.
+// The sanitizers go short as well: on the first meeting of a (vtable, static type) pair, UBSan's
+// vptr check reads the vtable through a pipe, which takes two free handles, and without them it
+// reports an invalid vptr. So whatever kind of object the squeezed steps touch has to be met
+// once before the squeeze (see startAndServeOnce).
 class HandleSqueeze {
 public:
     explicit HandleSqueeze(int spare) {
@@ -53,13 +57,28 @@ private:
     std::vector<int> fds_;
 };
 
+constexpr char kHelpPageRequest[] = "GET /hilfe/ HTTP/1.0\r\n\r\n";
+
 class Faults : public ServerFixture {
 protected:
     Faults() { config.acceptRetryMs = 100; }
+
+    // Both listeners serve once before the handles run out, as a running server has: a
+    // listener that has accepted before can behave differently from a fresh one (QTcpServer's
+    // does). This also meets every kind of object the squeezed steps touch (client sockets,
+    // event loops, timers, the pumps' slots) while handles are still free.
+    void startAndServeOnce() {
+        start();
+        loggedIn(QStringLiteral("Vorher"));  // and gone again
+        ASSERT_TRUE(pumpUntil([this] { return chat->onlineCount() == 0; }, kWaitMs));
+        EXPECT_EQ(rawHttp(webPort, kHelpPageRequest).status(), 200);
+        pumpFor(1);
+        ASSERT_EQ(chat->acceptFailures() + web->acceptFailures(), 0);
+    }
 };
 
 TEST_F(Faults, ChatListenerAcceptsAgainAfterRunningOutOfFileHandles) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(startAndServeOnce());
     HandleSqueeze squeeze(1);  // one handle left: the client's end takes it
     ASSERT_TRUE(squeeze.squeezed());
     RawClient client(chatPort);
@@ -74,7 +93,7 @@ TEST_F(Faults, ChatListenerAcceptsAgainAfterRunningOutOfFileHandles) {
 }
 
 TEST_F(Faults, WebListenerRetriesCalmlyAndServesAgain) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(startAndServeOnce());
     HandleSqueeze squeeze(1);
     ASSERT_TRUE(squeeze.squeezed());
     QTcpSocket socket;
@@ -82,7 +101,7 @@ TEST_F(Faults, WebListenerRetriesCalmlyAndServesAgain) {
     QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
     socket.connectToHost(QHostAddress::LocalHost, webPort);
     ASSERT_TRUE(socket.waitForConnected(kWaitMs));
-    socket.write("GET /hilfe/ HTTP/1.0\r\n\r\n");
+    socket.write(kHelpPageRequest);
     socket.flush();
     ASSERT_TRUE(pumpUntil([this] { return web->acceptFailures() > 0; }, kWaitMs));
     pumpFor(1000);
