@@ -410,6 +410,8 @@ void frmMain::showAds(const QString& path) {
             return;
         }
         webAds_->widget()->setAccessibleName(QStringLiteral("Werbung"));
+        // ads.html is a local frame page around the advertising server's page.
+        webAds_->allowWebFramesInLocalPages();
         layoutTop();
     }
     webAds_->navigate(QUrl::fromLocalFile(path));

@@ -7,6 +7,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <functional>
@@ -76,6 +77,11 @@ WebEngineView::WebEngineView(const QUrl& homePage, QWidget* parent)
     connect(view_, &QWebEngineView::urlChanged, this,
             [this](const QUrl& url) { emit navigateComplete(url.toString()); });
     connect(view_, &QWebEngineView::titleChanged, this, &IWebView::titleChanged);
+}
+
+void WebEngineView::allowWebFramesInLocalPages() {
+    view_->page()->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+                                            true);
 }
 
 // Gives the view a page that hears the frame reports, with the script that sends them.

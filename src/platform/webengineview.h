@@ -17,6 +17,7 @@ public:
     void goForward() override;
     void reload() override;
     void goHome() override;
+    void allowWebFramesInLocalPages() override;
 
 private:
     void reportFrames();

@@ -20,6 +20,10 @@ public:
     virtual void goForward() = 0;
     virtual void reload() = 0;
     virtual void goHome() = 0;
+    // Lets pages from local files show frames from the web. Only for a view that shows nothing
+    // but pages the program wrote itself (the advertising strip's frame page); a browser the
+    // user steers keeps the engine's rule that local files stay apart from the web.
+    virtual void allowWebFramesInLocalPages() {}
 
 signals:
     void statusTextChanged(const QString& text);

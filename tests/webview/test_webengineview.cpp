@@ -2,6 +2,7 @@
 // that show it. Loading takes the engine's own time, so each test waits for the notifications
 // it needs (with a generous limit that only a broken engine reaches).
 #include "platform/webengineview.h"
+#include "web/scriptedserver.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -83,6 +84,31 @@ TEST_F(WebEngineViewTest, StatusTextFollowsLoading) {
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.first(), QStringLiteral("Seite wird geladen: ") + url.toDisplayString());
     EXPECT_EQ(texts.last(), QStringLiteral("Fertig"));
+}
+
+// The advertising strip is a local frame page around a page from the web. The engine keeps local
+// files apart from the web unless the view was told otherwise; a browser never is.
+TEST_F(WebEngineViewTest, WebFramesInLocalPagesLoadOnlyWhereAllowed) {
+    ScriptedHttpServer server([](const QByteArray&) {
+        return ScriptedHttpServer::Reply{ScriptedHttpServer::ok("<p>Werbung</p>")};
+    });
+    const QString ad = QStringLiteral("http://127.0.0.1:%1/ad.html").arg(server.port());
+    const QUrl frame = page(QStringLiteral("ads.html"),
+                            "<html><frameset><frame src='" + ad.toLatin1() +
+                                "'></frameset></html>");
+    for (const bool allowed : {false, true}) {
+        if (allowed) view->allowWebFramesInLocalPages();
+        loaded->clear();
+        view->navigate(frame);
+        ASSERT_TRUE(waitForLoads(1)) << "allowed " << allowed;
+        if (allowed) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !server.requests.isEmpty(); }, kWaitMs));
+            EXPECT_EQ(server.paths(), QStringList{"/ad.html"});
+        } else {
+            QTest::qWait(500);  // a request that was going to come would have come by now
+            EXPECT_TRUE(server.requests.isEmpty());
+        }
+    }
 }
 
 }  // namespace
