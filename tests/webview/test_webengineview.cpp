@@ -93,9 +93,8 @@ TEST_F(WebEngineViewTest, WebFramesInLocalPagesLoadOnlyWhereAllowed) {
         return ScriptedHttpServer::Reply{ScriptedHttpServer::ok("<p>Werbung</p>")};
     });
     const QString ad = QStringLiteral("http://127.0.0.1:%1/ad.html").arg(server.port());
-    const QUrl frame = page(QStringLiteral("ads.html"),
-                            "<html><frameset><frame src='" + ad.toLatin1() +
-                                "'></frameset></html>");
+    const QUrl frame = page(QStringLiteral("ads.html"), "<html><frameset><frame src='" +
+                                                            ad.toLatin1() + "'></frameset></html>");
     for (const bool allowed : {false, true}) {
         if (allowed) view->allowWebFramesInLocalPages();
         loaded->clear();
