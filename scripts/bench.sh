@@ -15,7 +15,8 @@ cmake --build build -j"$(nproc)"
 for b in $(find build/bench -maxdepth 2 -type f -name 'bench_*' -perm -u+x | sort); do
   [ "$(basename "$b")" = bench_flood ] && continue
   echo "== $(basename "$b")"
-  "$b"
+  # Documents and widgets need a platform; these benchmarks never show anything.
+  QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$b"
 done
 
 flood=$(realpath build/bench/bench_flood 2>/dev/null || true)
