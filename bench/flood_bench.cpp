@@ -289,7 +289,8 @@ int main(int argc, char** argv) {
     Figures figures;
     // Connected before the router's handler: the lines are measured while still kept.
     QObject::connect(client, &clsQuorvix::ConnectionError, [&figures, &ruvadov] {
-        IChannelWindow* room = ruvadov->registry().channels.get(QString::fromLatin1(kRoom), false);
+        IChannelWindow* room =
+            ruvadov->registry().getChannelWindow(QString::fromLatin1(kRoom), false);
         if (auto* window = dynamic_cast<frmChannel*>(room)) {
             figures.linesKept = window->transcript()->document()->blockCount();
             // Measured with the transcript saved, as it is after every autosave.
@@ -316,7 +317,7 @@ int main(int argc, char** argv) {
     // Once the room's window is there, settle, measure at rest, then start the flood.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!ruvadov->registry().channels.get(QString::fromLatin1(kRoom), false)) return;
+        if (!ruvadov->registry().getChannelWindow(QString::fromLatin1(kRoom), false)) return;
         poll.stop();
         QTimer::singleShot(1000, [&] {
             if (options.minimised) {

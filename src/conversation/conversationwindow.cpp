@@ -14,7 +14,10 @@
 
 ConversationWindow::ConversationWindow(SessionContext& session, IConversationHost* host,
                                        ConversationKind kind, QWidget* parent)
-    : MdiChild(session, parent), client_(session.client), host_(host), kind_(std::move(kind)) {
+    : MdiChild(session, parent),
+      client_(session.QuorvixClient),
+      host_(host),
+      kind_(std::move(kind)) {
     setWindowTitle(kind_.caption);
     setAccessibleName(kind_.caption);
     setWindowIcon(VqxIcon(kind_.iconKey));

@@ -23,7 +23,7 @@ ConversationKind channelKind() {
 
 frmChannel::frmChannel(SessionContext& session, IConversationHost* host, QWidget* parent)
     : ConversationWindow(session, host, channelKind(), parent),
-      interpreter_(*this, session.client) {
+      interpreter_(*this, session.QuorvixClient) {
     buildControls();
     resize(ChannelOpenSize());
 }
@@ -155,12 +155,12 @@ qint16 frmChannel::SelectedLevel() const {
 }
 
 void frmChannel::OpenDialog(const QString& nick) {
-    session().registry.dialogs.get(nick, true);
+    session().registry.getDialogWindow(nick, true);
 }
 
 // Both the user menu and "/whois" ask for the live data and the profile page.
 void frmChannel::OpenWhois(const QString& nick) {
-    if (IWhoisWindow* whois = session().registry.whois.get(nick, true)) {
+    if (IWhoisWindow* whois = session().registry.getWhoisWindow(nick, true)) {
         whois->RefreshData(true);
     }
 }
@@ -186,7 +186,7 @@ void frmChannel::onUserListClick(int x, int y, int button) {
     if (button != ctlUserList::kRightButton) {
         return;
     }
-    session().popupChannel = this;
+    session().PopupChannel = this;
     if (host()) {
         host()->popupUserMenu(uliUserlist_->mapToGlobal(QPoint(x, y)));
     }
@@ -196,7 +196,7 @@ void frmChannel::onUserListDblClick(const QString& nick) {
     if (nick.isEmpty()) {
         return;
     }
-    if (IDialogWindow* dialog = session().registry.dialogs.get(nick, true)) {
+    if (IDialogWindow* dialog = session().registry.getDialogWindow(nick, true)) {
         dialog->focusWindow();
     }
 }
@@ -207,7 +207,7 @@ void frmChannel::onTranscriptRelease(Qt::MouseButton button, const QPoint& globa
     }
     const QString caption = QStringLiteral("Informationen über \"") +
                             transcriptView()->wordAtCaret() + QLatin1Char('"');
-    session().popupChannel = this;
+    session().PopupChannel = this;
     if (host()) {
         host()->popupChannelMenu(globalPos, caption);
     }
@@ -250,7 +250,7 @@ void frmChannel::sharedPlacement() {
     if (placing_ || MyChannel().isEmpty()) {
         return;
     }
-    const bool sharedMode = session().sharedPlacementMode != 0;
+    const bool sharedMode = session().SharedPlacementMode != 0;
     if (isNormalState() && sharedMode) {
         // Back from maximised: the window's own rectangle is the one it now has.
         ori = placement();
@@ -270,8 +270,8 @@ void frmChannel::Unload() {
 
 void frmChannel::leaveConversation() {
     client().LeaveChannel(MyChannel());
-    session().registry.channels.remove(MyChannel());
-    if (session().popupChannel == this) {
-        session().popupChannel = nullptr;
+    session().registry.removeChannelWindow(MyChannel());
+    if (session().PopupChannel == this) {
+        session().PopupChannel = nullptr;
     }
 }

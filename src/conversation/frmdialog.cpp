@@ -20,7 +20,8 @@ ConversationKind dialogKind() {
 
 // Only the left button means something in the transcript: the link click. No context menu.
 frmDialog::frmDialog(SessionContext& session, IConversationHost* host, QWidget* parent)
-    : ConversationWindow(session, host, dialogKind(), parent), interpreter_(*this, session.client) {
+    : ConversationWindow(session, host, dialogKind(), parent),
+      interpreter_(*this, session.QuorvixClient) {
     const DialogLayout design = DialogDesignLayout();
     buildConversation(design.transcript, design.talkLine);
     resize(DialogOpenSize());
@@ -94,5 +95,5 @@ void frmDialog::applyLayout() {
 }
 
 void frmDialog::leaveConversation() {
-    session().registry.dialogs.remove(MyUser());
+    session().registry.removeDialogWindow(MyUser());
 }

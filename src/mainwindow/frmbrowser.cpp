@@ -111,7 +111,7 @@ void frmBrowser::ShowURL(const QString& url) {
 }
 
 void frmBrowser::GoFavos() {
-    const QString sessionId = session().client.SessionID();
+    const QString sessionId = session().QuorvixClient.SessionID();
     if (!WriteFavouritesPage(favouritesPath_, sessionId)) {
         return;
     }

@@ -23,7 +23,7 @@ const QColor kGreyRoom(138, 138, 138);
 }  // namespace
 
 frmChannelList::frmChannelList(SessionContext& session, QWidget* parent)
-    : MdiChild(session, parent), client_(session.client) {
+    : MdiChild(session, parent), client_(session.QuorvixClient) {
     setWindowTitle(QStringLiteral("Raumliste"));
     setAccessibleName(QStringLiteral("Raumliste"));
     setWindowIcon(VqxIcon(QStringLiteral("explorer")));
@@ -117,7 +117,7 @@ void frmChannelList::DisplayChannels() {
     lviChannels_->clear();
     cboChannel_->clear();
     QTreeWidgetItem* reselect = nullptr;
-    for (const RoomListRow& row : RoomListRows(session().roomList)) {
+    for (const RoomListRow& row : RoomListRows(session().RoomList)) {
         auto* item = new QTreeWidgetItem(
             lviChannels_, {row.name, row.userCount, row.topic, row.homePage, row.owner});
         QFont font = lviChannels_->font();
@@ -138,7 +138,7 @@ void frmChannelList::DisplayChannels() {
 }
 
 void frmChannelList::DisplayChannelUsers() {
-    const QList<RoomUserEntry> users = RoomUsersToShow(session().roomUserList);
+    const QList<RoomUserEntry> users = RoomUsersToShow(session().RoomUserList);
     uliUsers_->Clear(false);
     for (const RoomUserEntry& user : users) {
         uliUsers_->AddUser(user.Nick, user.Level, false);
@@ -154,7 +154,7 @@ void frmChannelList::onChannelClicked() {
     }
     const QString room = selected.first()->text(0);
     cboChannel_->setEditText(room);
-    session().roomUsersRequested = true;
+    session().RoomUsersRequested = true;
     client_.RequestChannelUserList(room);
 }
 

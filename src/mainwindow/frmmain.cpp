@@ -146,7 +146,7 @@ void frmMain::buildMenus() {
 }
 
 void frmMain::userMenuAction(const QString& action, const QString& param) {
-    if (IChannelWindow* channel = session_.popupChannel) {
+    if (IChannelWindow* channel = session_.PopupChannel) {
         channel->ProcessUserMenuAction(action, param);
     }
 }
@@ -180,7 +180,7 @@ void frmMain::buildUserMenu() {
     mnuUserSrvKick_ = item(QStringLiteral("SrvKick (vorsicht!)"), QStringLiteral("srvkick"));
     mnuUserBrutalSrvKick_ =
         item(QStringLiteral("Brutaler SrvKick (vorsicht!)"), QStringLiteral("brutalsrvkick"));
-    const qint16 level = session_.client.ServerLevel();
+    const qint16 level = session_.QuorvixClient.ServerLevel();
     setServerKickMenus(level >= 1, level >= 9);
 }
 
@@ -188,7 +188,7 @@ void frmMain::buildChannelMenu() {
     mnuChannel_ = new QMenu(QStringLiteral("Channel"), this);
     QAction* leave = mnuChannel_->addAction(QStringLiteral("Verlassen"));
     connect(leave, &QAction::triggered, this, [this] {
-        if (IChannelWindow* channel = session_.popupChannel) {
+        if (IChannelWindow* channel = session_.PopupChannel) {
             channel->Unload();
         }
     });
@@ -196,14 +196,14 @@ void frmMain::buildChannelMenu() {
     mnuChannel_->addAction(QStringLiteral("Thema/Homepage"));
     QAction* bans = mnuChannel_->addAction(QStringLiteral("Banlist"));
     connect(bans, &QAction::triggered, this, [this] {
-        if (IChannelWindow* channel = session_.popupChannel) {
-            session_.client.RequestBanList(channel->MyChannel());
+        if (IChannelWindow* channel = session_.PopupChannel) {
+            session_.QuorvixClient.RequestBanList(channel->MyChannel());
         }
     });
     mnuChannelWordInfo_ =
         mnuChannel_->addAction(QStringLiteral("Informationen über ausgewähltes Wort"));
     connect(mnuChannelWordInfo_, &QAction::triggered, this, [this] {
-        if (IChannelWindow* channel = session_.popupChannel) {
+        if (IChannelWindow* channel = session_.PopupChannel) {
             channel->ShowWordInfo();
         }
     });
@@ -247,7 +247,7 @@ void frmMain::buildTop() {
     picMyAds_->setGeometry(0, 56, 432, 23);
     buildNewsPanel();
     auto* status = new StatusPanel(picTop_);
-    status->setUserCount([&session = session_] { return session.onlineUserCount; });
+    status->setUserCount([&session = session_] { return session.OnlineUserCount; });
     picAni_ = status;
     mp3Line_ = new Mp3PlayerLine(picMyAds_);
     mp3Line_->setGeometry(0, 0, picMyAds_->width(), picMyAds_->height());
@@ -313,7 +313,7 @@ QAction* frmMain::toolAction(const QString& key) const {
 }
 
 void frmMain::onToolAction(const QString& key, bool checked) {
-    clsQuorvix& client = session_.client;
+    clsQuorvix& client = session_.QuorvixClient;
     const QString sessionId = client.SessionID();
     if (key == QLatin1String("channels")) {
         client.RequestChannelList();
@@ -514,16 +514,16 @@ void frmMain::TogglePanel() {
 }
 
 void frmMain::onFriendDoubleClicked(const QString& nickname) {
-    if (IDialogWindow* dialog = session_.registry.dialogs.get(nickname, true)) {
+    if (IDialogWindow* dialog = session_.registry.getDialogWindow(nickname, true)) {
         dialog->focusWindow();
     }
 }
 
 void frmMain::sendFriendCommand(bool add) {
     if (add) {
-        session_.client.AddFriend(txtFriend_->text());
+        session_.QuorvixClient.AddFriend(txtFriend_->text());
     } else {
-        session_.client.RemoveFriend(txtFriend_->text());
+        session_.QuorvixClient.RemoveFriend(txtFriend_->text());
     }
     txtFriend_->clear();
     txtFriend_->setFocus();
@@ -701,7 +701,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         unloaded_ = true;
         mdiArea_->closeAllSubWindows();
         mp3Line_->player().Unload();
-        session_.client.Logout();
+        session_.QuorvixClient.Logout();
     }
     event->accept();
 }

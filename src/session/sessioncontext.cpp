@@ -1,12 +1,12 @@
 #include "session/sessioncontext.h"
 
 void ArrangeSharedPlacement(SessionContext& session, bool mode, const IChildWindow* reference) {
-    if ((session.sharedPlacementMode != 0) == mode || (mode && !reference)) {
+    if ((session.SharedPlacementMode != 0) == mode || (mode && !reference)) {
         return;
     }
     const QRect target = reference ? reference->placement() : QRect();
     // A copy: moving a window may make it re-enter its own layout code.
-    const QList<IChildWindow*> windows = session.taskbar.windows();
+    const QList<IChildWindow*> windows = session.taskbar.TaskbarWindows();
     for (IChildWindow* window : windows) {
         if (!mode) {
             if (window->ori.isValid()) {
@@ -17,5 +17,5 @@ void ArrangeSharedPlacement(SessionContext& session, bool mode, const IChildWind
             window->setPlacement(target);
         }
     }
-    session.sharedPlacementMode = mode ? -1 : 0;
+    session.SharedPlacementMode = mode ? -1 : 0;
 }

@@ -20,7 +20,7 @@ SessionRouter::SessionRouter(SessionContext& session, IWindowFactory* factory, I
                              QObject* parent)
     : QObject(parent),
       session_(session),
-      client_(&session.client),
+      client_(&session.QuorvixClient),
       registry_(&session.registry),
       factory_(factory),
       login_(login) {
@@ -199,7 +199,7 @@ void SessionRouter::autoJoin(bool resumed) {
         // A "#" would split the join line into fields of its own.
         if (room.isEmpty() || room.contains(QLatin1Char('#')) ||
             joined.contains(room, Qt::CaseInsensitive) ||
-            (resumed && registry_->channels.get(room, false))) {
+            (resumed && registry_->getChannelWindow(room, false))) {
             continue;
         }
         joined << room;
@@ -252,7 +252,7 @@ void SessionRouter::onServerLevelChanged(qint16 level) {
 }
 
 void SessionRouter::onUserCount(qint32 users) {
-    session_.onlineUserCount = users;
+    session_.OnlineUserCount = users;
 }
 
 void SessionRouter::onEcho(const QString& text) {
@@ -319,15 +319,15 @@ void SessionRouter::onChannelJoinUserList(const QString& channel, qint16 count,
 }
 
 void SessionRouter::onChannelUserList(const QString& channel, qint16 count, const QString& list) {
-    if (session_.roomUsersRequested) {
-        session_.roomUserList = DecodeRoomUserList(count, list);
+    if (session_.RoomUsersRequested) {
+        session_.RoomUserList = DecodeRoomUserList(count, list);
         if (IRoomListWindow* rooms = factory_->roomListWindow(true)) {
             rooms->showWindow();
             rooms->DisplayChannelUsers();
         }
-        session_.roomUsersRequested = false;
+        session_.RoomUsersRequested = false;
     }
-    if (IChannelWindow* window = registry_->channels.get(channel, false)) {
+    if (IChannelWindow* window = registry_->getChannelWindow(channel, false)) {
         window->DisplayUserList(count, list);
     }
 }
@@ -386,13 +386,13 @@ void SessionRouter::onChannelJoinFailed(const QString&, qint16 code) {
 }
 
 void SessionRouter::onBanList(const QString& channel, const QString& list) {
-    if (IChannelWindow* window = registry_->channels.get(channel, false)) {
+    if (IChannelWindow* window = registry_->getChannelWindow(channel, false)) {
         window->ShowBanlist(list);
     }
 }
 
 void SessionRouter::onChannelList(const QString& channels) {
-    session_.roomList = DecodeRoomList(channels);
+    session_.RoomList = DecodeRoomList(channels);
     if (IRoomListWindow* rooms = factory_->roomListWindow(true)) {
         if (!rooms->isShown()) {
             rooms->showWindow();
@@ -427,7 +427,7 @@ void SessionRouter::onUserIsOffline(const QString& user, const QString& source) 
             window->SetUserState(true, false);
         }
     } else if (source == QLatin1String("k")) {
-        if (IWhoisWindow* window = registry_->whois.get(user, true)) {
+        if (IWhoisWindow* window = registry_->getWhoisWindow(user, true)) {
             window->UserIsOffline();
         }
     }
@@ -437,7 +437,7 @@ void SessionRouter::onWhoIsInfo(const QString& user, const QString& tag, const Q
                                 qint32 idle, const QString& clientName, bool away, bool registered,
                                 qint16 serverLevel, bool isIgnored, bool ignoresYou,
                                 const QString& channels) {
-    if (IWhoisWindow* window = registry_->whois.get(user, true)) {
+    if (IWhoisWindow* window = registry_->getWhoisWindow(user, true)) {
         window->ShowData(WhoisData{user, tag, address, idle, clientName, away, registered,
                                    serverLevel, isIgnored, ignoresYou, channels});
     }
@@ -447,11 +447,11 @@ void SessionRouter::ignoreAnswer(const QString& user, const QString& tag, const 
                                  const QString& warningSuffix) {
     addLogEntry(user + logSuffix);
     if (tag.startsWith(QLatin1String("chan"))) {
-        if (IChannelWindow* window = registry_->channels.get(tag.mid(4), false)) {
+        if (IChannelWindow* window = registry_->getChannelWindow(tag.mid(4), false)) {
             window->AddWarningMessage(user + warningSuffix);
         }
     } else if (tag.startsWith(QLatin1String("dia"))) {
-        if (IDialogWindow* window = registry_->dialogs.get(user, false)) {
+        if (IDialogWindow* window = registry_->getDialogWindow(user, false)) {
             window->AddWarningMessage(user + warningSuffix);
         }
     }
@@ -495,7 +495,7 @@ void SessionRouter::debugConsole(const QString& speaker, const QString& line) {
     if (!App().DebugConsoleEnabled) {
         return;
     }
-    if (IChannelWindow* window = registry_->channels.get(QStringLiteral("QXDebug"), true)) {
+    if (IChannelWindow* window = registry_->getChannelWindow(QStringLiteral("QXDebug"), true)) {
         window->AddUserMessage(speaker, line);
     }
 }
@@ -532,20 +532,21 @@ void SessionRouter::addLogEntry(const QString& text) {
 
 // The server's events open a missing conversation window only within the quota.
 IChannelWindow* SessionRouter::serverChannelWindow(const QString& channel) {
-    if (IChannelWindow* window = registry_->channels.get(channel, false)) {
+    if (IChannelWindow* window = registry_->getChannelWindow(channel, false)) {
         return window;
     }
     return admitWindow(ServerWindowQuota::Kind::Room, channel)
-               ? registry_->channels.get(channel, true)
+               ? registry_->getChannelWindow(channel, true)
                : nullptr;
 }
 
 IDialogWindow* SessionRouter::serverDialogWindow(const QString& user) {
-    if (IDialogWindow* window = registry_->dialogs.get(user, false)) {
+    if (IDialogWindow* window = registry_->getDialogWindow(user, false)) {
         return window;
     }
-    return admitWindow(ServerWindowQuota::Kind::Dialog, user) ? registry_->dialogs.get(user, true)
-                                                              : nullptr;
+    return admitWindow(ServerWindowQuota::Kind::Dialog, user)
+               ? registry_->getDialogWindow(user, true)
+               : nullptr;
 }
 
 bool SessionRouter::admitWindow(ServerWindowQuota::Kind kind, const QString& key) {

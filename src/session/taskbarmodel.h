@@ -41,7 +41,7 @@ public:
 
     const QList<Tab>& tabs() const { return tabs_; }
     // Every child window with a tab, in the order the tabs were added.
-    const QList<IChildWindow*>& windows() const { return windows_; }
+    const QList<IChildWindow*>& TaskbarWindows() const { return windows_; }
     int selectedIndex() const { return selected_; }
     int indexOf(const IChildWindow* window) const;
 

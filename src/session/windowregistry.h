@@ -17,6 +17,23 @@ public:
     void setFactory(IWindowFactory* factory) { factory_ = factory; }
     IWindowFactory* factory() const { return factory_; }
 
+    // The registry's operations by their established names, each one list's own.
+    IChannelWindow* getChannelWindow(const QString& room, bool create) {
+        return channels.get(room, create);
+    }
+    IDialogWindow* getDialogWindow(const QString& nickname, bool create) {
+        return dialogs.get(nickname, create);
+    }
+    IWhoisWindow* getWhoisWindow(const QString& nickname, bool create) {
+        return whois.get(nickname, create);
+    }
+    IChannelWindow* newChannelWindow(const QString& room) { return channels.create(room); }
+    IDialogWindow* newDialogWindow(const QString& nickname) { return dialogs.create(nickname); }
+    IWhoisWindow* newWhoisWindow(const QString& nickname) { return whois.create(nickname); }
+    void removeChannelWindow(const QString& room) { channels.remove(room); }
+    void removeDialogWindow(const QString& nickname) { dialogs.remove(nickname); }
+    void removeWhoisWindow(const QString& nickname) { whois.remove(nickname); }
+
     WindowList<IChannelWindow> channels;
     WindowList<IDialogWindow> dialogs;
     WindowList<IWhoisWindow> whois;

@@ -226,7 +226,7 @@ void frmMail::RefreshOutbox() {
 }
 
 QString frmMail::sessionId() const {
-    return session().client.SessionID();
+    return session().QuorvixClient.SessionID();
 }
 
 // Window events run while a page is fetched; the window may have been closed meanwhile.

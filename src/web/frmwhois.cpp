@@ -23,7 +23,7 @@ int rowTop(int row) {
 }  // namespace
 
 frmWhois::frmWhois(SessionContext& session, IWebView* view, QWidget* parent)
-    : MdiChild(session, parent), client_(session.client), webBrowser_(view) {
+    : MdiChild(session, parent), client_(session.QuorvixClient), webBrowser_(view) {
     setWindowTitle(QStringLiteral("Whois"));
     setAccessibleName(QStringLiteral("Whois"));
     setWindowIcon(VqxIcon(QStringLiteral("whois")));
@@ -156,5 +156,5 @@ void frmWhois::applyLayout() {
 }
 
 void frmWhois::unloadChild() {
-    session().registry.whois.remove(myUser_);
+    session().registry.removeWhoisWindow(myUser_);
 }

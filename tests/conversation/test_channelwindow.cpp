@@ -99,7 +99,7 @@ TEST_P(ChannelCloseTest, SendsOneLeaveAndUnregisters) {
     frmChannel* window = joinRoom(QStringLiteral("Raum"));
     ASSERT_NE(window, nullptr);
     const QPointer<frmChannel> alive(window);
-    session().popupChannel = window;
+    session().PopupChannel = window;
     switch (GetParam()) {
         case CloseBy::SubWindow: subWindowOf(window)->close(); break;
         case CloseBy::ChannelMenu: frame()->channelMenu()->actions().at(0)->trigger(); break;
@@ -112,8 +112,8 @@ TEST_P(ChannelCloseTest, SendsOneLeaveAndUnregisters) {
               QStringList{"+Raum#A"});
     EXPECT_TRUE(registry().channels.values().isEmpty());
     EXPECT_TRUE(taskbar().tabs().isEmpty());
-    EXPECT_TRUE(taskbar().windows().isEmpty());
-    EXPECT_EQ(session().popupChannel, nullptr);
+    EXPECT_TRUE(taskbar().TaskbarWindows().isEmpty());
+    EXPECT_EQ(session().PopupChannel, nullptr);
     EXPECT_TRUE(alive.isNull());
 
     windows.reset();
@@ -132,7 +132,7 @@ TEST_P(ChannelCloseTest, KeepsTheLastLinesInTheLogFile) {
     switch (GetParam()) {
         case CloseBy::SubWindow: subWindowOf(window)->close(); break;
         case CloseBy::ChannelMenu:
-            session().popupChannel = window;
+            session().PopupChannel = window;
             frame()->channelMenu()->actions().at(0)->trigger();
             break;
         case CloseBy::Unload: window->Unload(); break;
@@ -279,7 +279,7 @@ TEST_F(ChannelWindowTest, RightClickOnTheThirdUserAndKick) {
     frmChannel* window = joinRoom(QStringLiteral("Raum"), QStringLiteral("0xalice#0xbob#0xcarl"));
     ASSERT_NE(window, nullptr);
     rightClickRow(window, 3);
-    EXPECT_EQ(session().popupChannel, window);
+    EXPECT_EQ(session().PopupChannel, window);
     EXPECT_TRUE(frame()->userMenu()->isVisible());
     EXPECT_EQ(window->SelectedUser(), "carl");
     frame()->userMenu()->hide();
@@ -363,7 +363,7 @@ TEST_F(ChannelWindowTest, RightClickInTranscriptCaptionsTheWordInfoItem) {
     window->AddUserMessage(QStringLiteral("alice"), QStringLiteral("Tom&Jerry sind da"));
     const int offset = static_cast<int>(window->transcript()->plainText().indexOf("Jerry"));
     clickTranscriptAt(window, offset, Qt::RightButton);
-    EXPECT_EQ(session().popupChannel, window);
+    EXPECT_EQ(session().PopupChannel, window);
     EXPECT_TRUE(frame()->channelMenu()->isVisible());
     EXPECT_EQ(frame()->wordInfoAction()->text(), "Informationen über \"Tom&&Jerry\"");
     frame()->channelMenu()->hide();
@@ -430,13 +430,13 @@ TEST_F(ChannelWindowTest, MaximisingLaysOtherWindowsOverItAndRestoringPutsThemBa
     const QRect rectA = a->placement(), rectB = b->placement();
 
     subWindowOf(c)->showMaximized();
-    EXPECT_NE(session().sharedPlacementMode, 0);
+    EXPECT_NE(session().SharedPlacementMode, 0);
     const QRect maximised = c->placement();
     EXPECT_EQ(a->placement(), maximised);
     EXPECT_EQ(b->placement(), maximised);
 
     subWindowOf(c)->showNormal();
-    EXPECT_EQ(session().sharedPlacementMode, 0);
+    EXPECT_EQ(session().SharedPlacementMode, 0);
     EXPECT_EQ(a->placement(), rectA);
     EXPECT_EQ(b->placement(), rectB);
     EXPECT_EQ(c->placement(), QRect(80, 90, 560, 400));

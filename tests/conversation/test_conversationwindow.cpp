@@ -29,7 +29,7 @@ protected:
         if (kind == Kind::Channel) {
             frmChannel* window = joinRoom(QStringLiteral("Raum"));
             server(QStringLiteral("*Raum#G#alice#zuletzt gesagt"));
-            session().popupChannel = window;
+            session().PopupChannel = window;
             return window;
         }
         server(QStringLiteral("-alice#G#zuletzt gesagt"));
@@ -61,13 +61,13 @@ TEST_P(DeletedWindowTest, RunsTheSharedAndItsOwnUnload) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     EXPECT_TRUE(file.readAll().contains(": zuletzt gesagt"));
     EXPECT_TRUE(taskbar().tabs().isEmpty());
-    EXPECT_TRUE(taskbar().windows().isEmpty());
+    EXPECT_TRUE(taskbar().TaskbarWindows().isEmpty());
     const QStringList leaves =
         socket->takeSentLines().filter(QRegularExpression(QStringLiteral("^\\+")));
     EXPECT_EQ(leaves, kind == Kind::Channel ? QStringList{"+Raum#A"} : QStringList{});
     EXPECT_TRUE(registry().channels.values().isEmpty());
     EXPECT_TRUE(registry().dialogs.values().isEmpty());
-    EXPECT_EQ(session().popupChannel, nullptr);
+    EXPECT_EQ(session().PopupChannel, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DeletedWindowTest,

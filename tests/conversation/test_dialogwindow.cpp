@@ -104,9 +104,9 @@ TEST_F(DialogWindowTest, RightClickInTranscriptDoesNothing) {
     server(QStringLiteral("-bob#G#Hallo http://example.org"));
     frmDialog* window = dialog(QStringLiteral("bob"));
     ASSERT_NE(window, nullptr);
-    session().popupChannel = nullptr;
+    session().PopupChannel = nullptr;
     QTest::mouseClick(window->transcriptView()->viewport(), Qt::RightButton, {}, QPoint(20, 8));
-    EXPECT_EQ(session().popupChannel, nullptr);
+    EXPECT_EQ(session().PopupChannel, nullptr);
     EXPECT_FALSE(frame()->channelMenu()->isVisible());
     EXPECT_FALSE(frame()->userMenu()->isVisible());
     EXPECT_TRUE(browsers().isEmpty());
@@ -135,7 +135,7 @@ TEST_F(DialogWindowTest, ResizeFollowsTheLayoutRules) {
     const DialogLayout expected = ResizeDialog(DialogDesignLayout(), QSize(400, 300));
     EXPECT_EQ(window->transcriptView()->geometry(), expected.transcript);
     EXPECT_EQ(window->talkLine()->geometry(), expected.talkLine);
-    EXPECT_EQ(session().sharedPlacementMode, 0);
+    EXPECT_EQ(session().SharedPlacementMode, 0);
     EXPECT_EQ(window->ori, QRect()) << "no part in the shared placement";
 }
 

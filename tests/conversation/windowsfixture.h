@@ -66,10 +66,10 @@ protected:
     TaskbarModel& taskbar() { return ruvadov->taskbar(); }
 
     frmChannel* channel(const QString& room) {
-        return dynamic_cast<frmChannel*>(registry().channels.get(room, false));
+        return dynamic_cast<frmChannel*>(registry().getChannelWindow(room, false));
     }
     frmDialog* dialog(const QString& nick) {
-        return dynamic_cast<frmDialog*>(registry().dialogs.get(nick, false));
+        return dynamic_cast<frmDialog*>(registry().getDialogWindow(nick, false));
     }
     // Opens the room's window the way the server does: with the user list of the join.
     frmChannel* joinRoom(const QString& room, const QString& list = QStringLiteral("0xme")) {

@@ -308,7 +308,7 @@ TEST_F(PlayerLineTest, MainWindowCarriesPlayerAndStatusPanel) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->size(), QSize(81, 81));
     EXPECT_TRUE(panel->aniTimer().isActive());
-    session.onlineUserCount = 4711;
+    session.OnlineUserCount = 4711;
     panel->AnimationStep();
     panel->AnimationStep();
     EXPECT_EQ(panel->model().userText(), QStringLiteral("4711 User")) << "the session's count";

@@ -123,10 +123,10 @@ TEST_F(RoomListWindowTest, ClickedRoomAsksForItsUsersAndShowsTheAnswer) {
     clickRoom(window, 1);
     EXPECT_EQ(socket->takeSentLines(), QStringList{"+Lobby#j"});
     EXPECT_EQ(window->channelBox()->currentText(), "Lobby");
-    EXPECT_TRUE(session().roomUsersRequested);
+    EXPECT_TRUE(session().RoomUsersRequested);
 
     server(QStringLiteral("+Lobby#j#3#3xcarl#0xanna#9xboss"));
-    EXPECT_FALSE(session().roomUsersRequested);
+    EXPECT_FALSE(session().RoomUsersRequested);
     EXPECT_EQ(users(window), (QList<QPair<QString, int>>{{"anna", 0}, {"boss", 9}, {"carl", 3}}));
     EXPECT_EQ(window->usersLabel()->text(), "3 Benutzer im Raum:");
 

@@ -17,7 +17,7 @@ namespace {
 class WhoisWindowTest : public WindowsTest {
 protected:
     frmWhois* whois(const QString& nick) {
-        return dynamic_cast<frmWhois*>(registry().whois.get(nick, false));
+        return dynamic_cast<frmWhois*>(registry().getWhoisWindow(nick, false));
     }
     static FakeWebView* viewOf(frmWhois* window) {
         return static_cast<FakeWebView*>(window->webBrowser());

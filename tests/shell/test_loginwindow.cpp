@@ -224,8 +224,8 @@ TEST_F(LoginWindowTest, ALostConnectionLogsInAgainToTheSameServerAndRejoinsTheRo
     ASSERT_TRUE(waitFor([&] { return windows->main() && windows->main()->isVisible(); }));
     ruvadov->Quorvix()->JoinChannel(QStringLiteral("Lobby"));
     peer.sendLine(QStringLiteral("1Lobby#x#1#0Lumen"));
-    ASSERT_TRUE(
-        waitFor([&] { return ruvadov->registry().channels.get(QStringLiteral("Lobby"), false); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return ruvadov->registry().getChannelWindow(QStringLiteral("Lobby"), false); }));
 
     peer.closePeer();
     ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
@@ -238,7 +238,7 @@ TEST_F(LoginWindowTest, ALostConnectionLogsInAgainToTheSameServerAndRejoinsTheRo
     ASSERT_TRUE(waitFor([&] { return peer.received.contains(QStringLiteral("+Lobby#a")); }));
     EXPECT_EQ(peer.received.count(QStringLiteral("]Lumen")), 2);
     EXPECT_EQ(peer.received.count(QStringLiteral(")geheim")), 2);
-    EXPECT_NE(ruvadov->registry().channels.get(QStringLiteral("Lobby"), false), nullptr);
+    EXPECT_NE(ruvadov->registry().getChannelWindow(QStringLiteral("Lobby"), false), nullptr);
 }
 
 TEST_F(LoginWindowTest, RefusalsShowTheirTextsAndLeaveTheWindowReady) {

@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, LogListAppendsAndSelectsTheNewestLine) {
 
 TEST_F(MainWindowTest, PopupMenusActOnThePopupChannel) {
     FakeChannel channel(journal, QStringLiteral("Lobby"));
-    session.popupChannel = &channel;
+    session.PopupChannel = &channel;
     QStringList texts;
     for (QAction* a : main->userMenu()->actions()) {
         if (a->menu()) {
@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, PopupMenusActOnThePopupChannel) {
     EXPECT_EQ(journal.take(),
               (QStringList{"channel(Lobby).Unload()", "channel(Lobby).ShowWordInfo()"}));
     EXPECT_EQ(socket.takeSentLines().size(), 1);  // the ban list request for "Lobby"
-    session.popupChannel = nullptr;
+    session.PopupChannel = nullptr;
 }
 
 TEST_F(MainWindowTest, ServerKickItemsFollowTheServerLevel) {
@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, DeletingTheFrameReachesNoFrameSlot) {
     EXPECT_EQ(selected.count(), 0) << "the destroyed frame selected a task-bar tab";
     EXPECT_EQ(tabsLeft, 2) << "the destroyed frame changed its task bar";
     EXPECT_TRUE(taskbar.tabs().isEmpty());
-    EXPECT_TRUE(taskbar.windows().isEmpty());
+    EXPECT_TRUE(taskbar.TaskbarWindows().isEmpty());
 }
 
 TEST_F(MainWindowTest, ClosingUnloadsChildrenThenLogsOut) {
@@ -347,7 +347,7 @@ TEST_F(MainWindowTest, ClosingUnloadsChildrenThenLogsOut) {
     socket.takeSentLines();
     main->close();
     EXPECT_TRUE(taskbar.tabs().isEmpty());
-    EXPECT_TRUE(taskbar.windows().isEmpty());
+    EXPECT_TRUE(taskbar.TaskbarWindows().isEmpty());
     EXPECT_EQ(socket.sentLines(), QStringList{"e"});
     EXPECT_EQ(loggedOut.count(), 1);
     EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/~favos.html")));

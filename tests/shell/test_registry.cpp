@@ -26,34 +26,34 @@ protected:
 };
 
 TEST_F(RegistryTest, KeysIgnoreLetterCaseAndCreateOnlyOnce) {
-    IChannelWindow* lobby = registry.channels.get(QStringLiteral("Lobby"), true);
+    IChannelWindow* lobby = registry.getChannelWindow(QStringLiteral("Lobby"), true);
     ASSERT_NE(lobby, nullptr);
-    EXPECT_EQ(registry.channels.get(QStringLiteral("Lobby"), true), lobby);
-    EXPECT_EQ(registry.channels.get(QStringLiteral("LOBBY"), false), lobby);
+    EXPECT_EQ(registry.getChannelWindow(QStringLiteral("Lobby"), true), lobby);
+    EXPECT_EQ(registry.getChannelWindow(QStringLiteral("LOBBY"), false), lobby);
     EXPECT_EQ(journal.take(), QStringList{"factory.createChannelWindow(Lobby)"});
 
     // The three collections are separate: a dialog named like a room is another window.
-    IDialogWindow* dialog = registry.dialogs.get(QStringLiteral("lobby"), true);
+    IDialogWindow* dialog = registry.getDialogWindow(QStringLiteral("lobby"), true);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(registry.whois.get(QStringLiteral("Lobby"), false), nullptr);
+    EXPECT_EQ(registry.getWhoisWindow(QStringLiteral("Lobby"), false), nullptr);
 }
 
 TEST_F(RegistryTest, ClosedWindowIsNotFoundAndReopensFresh) {
-    IChannelWindow* first = registry.channels.get(QStringLiteral("Raum"), true);
-    registry.channels.remove(QStringLiteral("rAUM"));
-    EXPECT_EQ(registry.channels.get(QStringLiteral("Raum"), false), nullptr);
+    IChannelWindow* first = registry.getChannelWindow(QStringLiteral("Raum"), true);
+    registry.removeChannelWindow(QStringLiteral("rAUM"));
+    EXPECT_EQ(registry.getChannelWindow(QStringLiteral("Raum"), false), nullptr);
     EXPECT_EQ(registry.channels.lastError(), QStringLiteral("Channel Raum not found"));
-    IChannelWindow* second = registry.channels.get(QStringLiteral("Raum"), true);
+    IChannelWindow* second = registry.getChannelWindow(QStringLiteral("Raum"), true);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
-    registry.channels.remove(QStringLiteral("nie da"));  // ignored
+    registry.removeChannelWindow(QStringLiteral("nie da"));  // ignored
     EXPECT_EQ(registry.channels.values(), QList<IChannelWindow*>{second});
 }
 
 TEST_F(RegistryTest, NotFoundTextsPerKind) {
-    EXPECT_EQ(registry.dialogs.get(QStringLiteral("anna"), false), nullptr);
+    EXPECT_EQ(registry.getDialogWindow(QStringLiteral("anna"), false), nullptr);
     EXPECT_EQ(registry.dialogs.lastError(), QStringLiteral("Dialog with anna not found"));
-    EXPECT_EQ(registry.whois.get(QStringLiteral("bob"), false), nullptr);
+    EXPECT_EQ(registry.getWhoisWindow(QStringLiteral("bob"), false), nullptr);
     EXPECT_EQ(registry.whois.lastError(), QStringLiteral("Whois about bob not found"));
     EXPECT_TRUE(journal.take().isEmpty());
 }
@@ -61,21 +61,21 @@ TEST_F(RegistryTest, NotFoundTextsPerKind) {
 // Without a factory nothing can be made: creating fails and names the key like a lookup.
 TEST_F(RegistryTest, CreatingWithoutAFactoryFailsWithTheNotFoundText) {
     WindowRegistry bare;
-    EXPECT_EQ(bare.channels.get(QStringLiteral("Lobby"), true), nullptr);
+    EXPECT_EQ(bare.getChannelWindow(QStringLiteral("Lobby"), true), nullptr);
     EXPECT_EQ(bare.channels.lastError(), QStringLiteral("Channel Lobby not found"));
-    EXPECT_EQ(bare.dialogs.create(QStringLiteral("anna")), nullptr);
+    EXPECT_EQ(bare.newDialogWindow(QStringLiteral("anna")), nullptr);
     EXPECT_EQ(bare.dialogs.lastError(), QStringLiteral("Dialog with anna not found"));
-    EXPECT_EQ(bare.whois.get(QStringLiteral("bob"), true), nullptr);
+    EXPECT_EQ(bare.getWhoisWindow(QStringLiteral("bob"), true), nullptr);
     EXPECT_EQ(bare.whois.lastError(), QStringLiteral("Whois about bob not found"));
     EXPECT_TRUE(bare.channels.isEmpty() && bare.dialogs.isEmpty() && bare.whois.isEmpty());
 }
 
 TEST_F(RegistryTest, OrderIsCreationOrder) {
-    auto* b = registry.channels.get(QStringLiteral("b"), true);
-    auto* a = registry.channels.get(QStringLiteral("a"), true);
-    auto* c = registry.channels.get(QStringLiteral("c"), true);
-    registry.channels.remove(QStringLiteral("a"));
-    auto* a2 = registry.channels.get(QStringLiteral("A"), true);
+    auto* b = registry.getChannelWindow(QStringLiteral("b"), true);
+    auto* a = registry.getChannelWindow(QStringLiteral("a"), true);
+    auto* c = registry.getChannelWindow(QStringLiteral("c"), true);
+    registry.removeChannelWindow(QStringLiteral("a"));
+    auto* a2 = registry.getChannelWindow(QStringLiteral("A"), true);
     EXPECT_NE(a, a2);
     EXPECT_EQ(registry.channels.values(), (QList<IChannelWindow*>{b, c, a2}));
 }
@@ -96,7 +96,7 @@ TEST_F(RegistryTest, SharedPlacementMovesOnceAndRestores) {
     EXPECT_EQ(two.ori, QRect(10, 10, 200, 100));
     EXPECT_EQ(three.rect, QRect(30, 30, 300, 300));
     EXPECT_FALSE(one.ori.isValid());  // already in place: no memory taken
-    EXPECT_EQ(session.sharedPlacementMode, -1);
+    EXPECT_EQ(session.SharedPlacementMode, -1);
 
     two.rect = QRect(1, 1, 50, 50);
     ArrangeSharedPlacement(session, true, &one);  // second call returns at once
@@ -105,7 +105,7 @@ TEST_F(RegistryTest, SharedPlacementMovesOnceAndRestores) {
     ArrangeSharedPlacement(session, false, &one);
     EXPECT_EQ(two.rect, QRect(10, 10, 200, 100));
     EXPECT_EQ(one.rect, QRect(0, 0, 800, 600));  // no memory: left alone
-    EXPECT_EQ(session.sharedPlacementMode, 0);
+    EXPECT_EQ(session.SharedPlacementMode, 0);
     for (IChildWindow* w : {static_cast<IChildWindow*>(&one), static_cast<IChildWindow*>(&two),
                             static_cast<IChildWindow*>(&three)}) {
         taskbar.RemoveTaskbarTab(w);
@@ -127,7 +127,7 @@ TEST_F(RegistryTest, TabCaptionHasFiftyBlanksAndToolTipTheBareCaption) {
     EXPECT_EQ(tab.windowId, w.windowId());
     EXPECT_EQ(taskbar.selectedIndex(), 0);
     EXPECT_EQ(selected.count(), 1);
-    EXPECT_EQ(taskbar.windows(), QList<IChildWindow*>{&w});
+    EXPECT_EQ(taskbar.TaskbarWindows(), QList<IChildWindow*>{&w});
 
     w.captionText = QStringLiteral("Neu - Browser");
     taskbar.UpdateTaskbarTab(&w, QString());
@@ -138,7 +138,7 @@ TEST_F(RegistryTest, TabCaptionHasFiftyBlanksAndToolTipTheBareCaption) {
 
     taskbar.RemoveTaskbarTab(&w);
     EXPECT_TRUE(taskbar.tabs().isEmpty());
-    EXPECT_TRUE(taskbar.windows().isEmpty());
+    EXPECT_TRUE(taskbar.TaskbarWindows().isEmpty());
     taskbar.RemoveTaskbarTab(&w);  // no tab: nothing
     taskbar.UpdateTaskbarTab(&w, QStringLiteral("x"));
 }

@@ -205,7 +205,7 @@ const Route kRoutes[] = {
 TEST_P(RouterTableTest, RoutesEventToWindowOperations) {
     logIn(QStringLiteral("Ich"));
     for (const QString& room : GetParam().openFirst) {
-        ASSERT_NE(ruvadov->registry().channels.get(room, true), nullptr);
+        ASSERT_NE(ruvadov->registry().getChannelWindow(room, true), nullptr);
     }
     journal.take();
     GetParam().raise(*client);
@@ -333,7 +333,7 @@ TEST_F(SessionTest, ImportantMessageWithoutWindowsShowsABox) {
     EXPECT_EQ(services.boxes[0].icon, IPlatformServices::Icon::Information);
 
     services.boxes.clear();
-    ASSERT_NE(ruvadov->registry().dialogs.get(QStringLiteral("anna"), true), nullptr);
+    ASSERT_NE(ruvadov->registry().getDialogWindow(QStringLiteral("anna"), true), nullptr);
     journal.take();
     emit client->ImportantMessage(QStringLiteral("Admin"), QStringLiteral("x"));
     EXPECT_TRUE(services.boxes.isEmpty());
@@ -342,7 +342,7 @@ TEST_F(SessionTest, ImportantMessageWithoutWindowsShowsABox) {
 
 TEST_F(SessionTest, RoomListAnswersFillTheSessionAndTheWindow) {
     emit client->ChannelList(QStringLiteral("xLobby#12#1#anna#Plaudern#http://a\x0bTech#3#0#bob"));
-    const auto& rooms = session().roomList;
+    const auto& rooms = session().RoomList;
     ASSERT_EQ(rooms.size(), 2);
     EXPECT_EQ(rooms[0].Name, QStringLiteral("Lobby"));
     EXPECT_EQ(rooms[0].UserCount, 12);
@@ -353,18 +353,18 @@ TEST_F(SessionTest, RoomListAnswersFillTheSessionAndTheWindow) {
     EXPECT_EQ(journal.take(), (QStringList{"rooms.showWindow()", "rooms.DisplayChannels()"}));
 
     emit client->ChannelList(QStringLiteral("x"));
-    EXPECT_TRUE(session().roomList.isEmpty());
+    EXPECT_TRUE(session().RoomList.isEmpty());
     EXPECT_EQ(journal.take(), QStringList{"rooms.DisplayChannels()"});
 }
 
 TEST_F(SessionTest, RequestedUserListGoesToRoomListOnceAndToTheOpenRoom) {
-    ASSERT_NE(ruvadov->registry().channels.get(QStringLiteral("Lobby"), true), nullptr);
+    ASSERT_NE(ruvadov->registry().getChannelWindow(QStringLiteral("Lobby"), true), nullptr);
     journal.take();
-    session().roomUsersRequested = true;
+    session().RoomUsersRequested = true;
     emit client->ChannelUserList(QStringLiteral("Lobby"), 3,
                                  QStringLiteral("31anna#00bob#00cy#99zu"));
-    EXPECT_FALSE(session().roomUsersRequested);
-    const auto& users = session().roomUserList;
+    EXPECT_FALSE(session().RoomUsersRequested);
+    const auto& users = session().RoomUserList;
     ASSERT_EQ(users.size(), 3);
     EXPECT_EQ(users[0].Nick, QStringLiteral("anna"));
     EXPECT_EQ(users[0].Level, 3);
@@ -392,10 +392,10 @@ TEST_F(SessionTest, RoomUserListEdgeCases) {
         {1, "00anna#00bob#00cy", {"anna"}},
     };
     for (const Case& c : cases) {
-        session().roomUsersRequested = true;
+        session().RoomUsersRequested = true;
         emit client->ChannelUserList(QStringLiteral("R"), c.count, QString::fromLatin1(c.list));
         QStringList nicks;
-        for (const auto& u : session().roomUserList) nicks << u.Nick;
+        for (const auto& u : session().RoomUserList) nicks << u.Nick;
         EXPECT_EQ(nicks, c.nicks) << c.list;
     }
 }
@@ -533,8 +533,8 @@ TEST_F(WindowFloodTest, AtMostSoManyOpenWindowsComeFromTheServer) {
     // By hand the user opens as many as wanted.
     client->JoinChannel(QStringLiteral("Hand"));
     socket->serverSendLine(QStringLiteral("+Hand#a#me"));
-    ASSERT_NE(ruvadov->registry().channels.get(QStringLiteral("hand"), false), nullptr);
-    ASSERT_NE(ruvadov->registry().dialogs.get(QStringLiteral("bob"), true), nullptr);
+    ASSERT_NE(ruvadov->registry().getChannelWindow(QStringLiteral("hand"), false), nullptr);
+    ASSERT_NE(ruvadov->registry().getDialogWindow(QStringLiteral("bob"), true), nullptr);
     EXPECT_EQ(openWindows(), ServerWindowQuota::kMaxOpenWindows + 2);
 }
 
