@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -292,7 +291,7 @@ int main(int argc, char** argv) {
         IChannelWindow* room =
             ruvadov->registry().getChannelWindow(QString::fromLatin1(kRoom), false);
         if (auto* window = dynamic_cast<frmChannel*>(room)) {
-            figures.linesKept = window->transcript()->document()->blockCount();
+            figures.linesKept = window->transcript()->lineCount();
             // Measured with the transcript saved, as it is after every autosave.
             window->AutoSaveLog();
         }

@@ -1,9 +1,9 @@
 #include "conversation/logsaver.h"
 
+#include "conversation/linestore.h"
+
 #include <QFile>
 #include <QSaveFile>
-#include <QTextBlock>
-#include <QTextDocument>
 
 namespace {
 
@@ -63,13 +63,13 @@ bool LogSaver::upToDate(quint64 revision, const QString& path) const {
     return saved_ && revision == savedRevision_ && path == savedPath_ && !failed_->load();
 }
 
-LogSaver::Job LogSaver::prepare(const QTextDocument& document, quint64 revision,
-                                const QString& path, bool whole) {
+LogSaver::Job LogSaver::prepare(const LineStore& lines, quint64 revision, const QString& path,
+                                bool whole) {
     if (whole) {
         writer_ = rtf::AppendingWriter();
         written_ = Written();
     }
-    writer_.update(document);
+    writer_.update(lines);
     Job job{path, writer_.header(), written_, writer_.bodyStart(), writer_.body()};
     written_ = Written{path, job.header, writer_.bodySize()};
     writer_.dropWrittenBody();
@@ -79,34 +79,33 @@ LogSaver::Job LogSaver::prepare(const QTextDocument& document, quint64 revision,
     return job;
 }
 
-bool LogSaver::save(const QTextDocument& document, quint64 revision, const QString& path) {
+bool LogSaver::save(const LineStore& lines, quint64 revision, const QString& path) {
     waitForSaves();
     if (upToDate(revision, path)) {
         return true;
     }
     const bool wasFailing = failed_->load();
-    bool ok = writeFile(prepare(document, revision, path, wasFailing));
+    bool ok = writeFile(prepare(lines, revision, path, wasFailing));
     if (!ok && !wasFailing) {
         // The previous file was not there to build on: write everything.
-        ok = writeFile(prepare(document, revision, path, true));
+        ok = writeFile(prepare(lines, revision, path, true));
     }
     failed_->store(!ok);
     return ok;
 }
 
-void LogSaver::saveInBackground(const QTextDocument& document, quint64 revision,
-                                const QString& path) {
+void LogSaver::saveInBackground(const LineStore& lines, quint64 revision, const QString& path) {
     if (upToDate(revision, path)) {
         return;
     }
     const bool whole = failed_->load();
-    worker_.start([job = prepare(document, revision, path, whole), failed = failed_] {
+    worker_.start([job = prepare(lines, revision, path, whole), failed = failed_] {
         failed->store(!writeFile(job));
     });
 }
 
-void LogSaver::lineAppended(const QTextDocument& document) {
-    writer_.appendBlock(document.lastBlock());
+void LogSaver::lineAppended(const LineStore& lines) {
+    writer_.appendLine(lines, lines.lineCount() - 1);
 }
 
 void LogSaver::waitForSaves() {

@@ -8,9 +8,9 @@
 #include <atomic>
 #include <memory>
 
-class QTextDocument;
+class LineStore;
 
-// Saves a transcript document as an RTF file that replaces the previous save atomically. Only
+// Saves a transcript's lines as an RTF file that replaces the previous save atomically. Only
 // the lines added since the last save are turned into RTF; the RTF of the earlier ones is
 // copied from the previous file (the transcript keeps no second copy of itself in memory), and
 // an unchanged transcript is not written again. The disk work can run on a worker thread of
@@ -24,15 +24,15 @@ public:
     LogSaver(const LogSaver&) = delete;
     LogSaver& operator=(const LogSaver&) = delete;
 
-    // revision: changes whenever the document does. Writes now and waits; false when the
+    // revision: changes whenever the lines do. Writes now and waits; false when the
     // file could not be written (the previous save stays in place).
-    bool save(const QTextDocument& document, quint64 revision, const QString& path);
+    bool save(const LineStore& lines, quint64 revision, const QString& path);
     // Prepares the RTF here and hands the write to the worker thread.
-    void saveInBackground(const QTextDocument& document, quint64 revision, const QString& path);
+    void saveInBackground(const LineStore& lines, quint64 revision, const QString& path);
     void waitForSaves();
-    // A line is complete at the end of the document: its RTF is made now, a little at a time,
+    // A line is complete at the end: its RTF is made now, a little at a time,
     // so that a save after a flood of lines has nothing left to do but the disk work.
-    void lineAppended(const QTextDocument& document);
+    void lineAppended(const LineStore& lines);
 
     // A file as this saver wrote it: the header, then a body of bodySize bytes, then the trailer.
     struct Written {
@@ -51,7 +51,7 @@ public:
 
 private:
     bool upToDate(quint64 revision, const QString& path) const;
-    Job prepare(const QTextDocument& document, quint64 revision, const QString& path, bool whole);
+    Job prepare(const LineStore& lines, quint64 revision, const QString& path, bool whole);
 
     rtf::AppendingWriter writer_;
     Written written_;  // what the last prepared write leaves on disk once it succeeds

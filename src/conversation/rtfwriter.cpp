@@ -1,5 +1,6 @@
 #include "conversation/rtfwriter.h"
 
+#include "conversation/linestore.h"
 #include "platform/cp1252.h"
 
 #include <QColor>
@@ -91,21 +92,29 @@ AppendingWriter::AppendingWriter() {
     fontIndex(QStringLiteral("Tahoma"));
 }
 
-void AppendingWriter::update(const QTextDocument& document) {
-    QTextBlock block;
-    if (lastBlock_ >= 0 && lastBlock_ < document.blockCount()) {
-        // The last block written may have grown since; it is written again from its start,
-        // with the style that was in force there. Earlier blocks never change.
+// The last block written may have grown since; it is written again from its start, with the
+// style that was in force there. Earlier blocks never change.
+int AppendingWriter::restartPoint(int blockCount) {
+    if (lastBlock_ >= 0 && lastBlock_ < blockCount) {
         body_.truncate(lastBlockStart_ - bodyStart_);
         state_ = lastBlockState_;
-        block = document.findBlockByNumber(lastBlock_);
-    } else {
-        *this = AppendingWriter();
-        block = document.begin();
+        return lastBlock_;
     }
-    int number = lastBlock_ >= 0 ? lastBlock_ : 0;
-    for (; block.isValid(); block = block.next(), ++number) {
+    *this = AppendingWriter();
+    return 0;
+}
+
+void AppendingWriter::update(const QTextDocument& document) {
+    int number = restartPoint(document.blockCount());
+    for (QTextBlock block = document.findBlockByNumber(number); block.isValid();
+         block = block.next(), ++number) {
         writeBlock(block, number);
+    }
+}
+
+void AppendingWriter::update(const LineStore& lines) {
+    for (int number = restartPoint(lines.lineCount()); number < lines.lineCount(); ++number) {
+        writeLine(lines, number);
     }
 }
 
@@ -115,6 +124,38 @@ bool AppendingWriter::appendBlock(const QTextBlock& block) {
     }
     writeBlock(block, lastBlock_ + 1);
     return true;
+}
+
+bool AppendingWriter::appendLine(const LineStore& lines, int line) {
+    if (line < 0 || line >= lines.lineCount() || line != lastBlock_ + 1) {
+        return false;
+    }
+    writeLine(lines, line);
+    return true;
+}
+
+void AppendingWriter::writeLine(const LineStore& lines, int number) {
+    lastBlock_ = number;
+    lastBlockStart_ = bodyStart_ + body_.size();
+    lastBlockState_ = state_;
+    if (number > 0) {
+        body_ += "\\par\r\n";
+    }
+    const QStringView text = lines.text(number);
+    for (const LineStore::Run& run : lines.runs(number)) {
+        auto it = styleStates_.constFind(run.style);
+        if (it == styleStates_.constEnd()) {
+            const TextStyle& style = lines.style(run.style);
+            CharState state;
+            state.bold = style.bold;
+            state.italic = style.italic;
+            state.underline = style.underline;
+            state.colour = colourIndex(style.colour);
+            it = styleStates_.insert(run.style, state);
+        }
+        switchTo(it.value());
+        AppendEscaped(body_, text.mid(run.start, run.length));
+    }
 }
 
 void AppendingWriter::writeBlock(const QTextBlock& block, int number) {

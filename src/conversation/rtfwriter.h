@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStringView>
 
+class LineStore;
 class QTextDocument;
 class QTextBlock;
 class QTextCharFormat;
@@ -28,9 +29,12 @@ public:
     AppendingWriter();
 
     void update(const QTextDocument& document);
+    // The same for a line store: its lines are the document's blocks.
+    void update(const LineStore& lines);
     // Writes one complete block, when it is the one after the last written (false otherwise:
     // the next update() catches up). Lets a growing document be written line by line.
     bool appendBlock(const QTextBlock& block);
+    bool appendLine(const LineStore& lines, int line);
 
     // The font and colour tables: they only grow, so they are built at each save.
     QByteArray header() const;
@@ -56,6 +60,9 @@ private:
     };
 
     void writeBlock(const QTextBlock& block, int number);
+    void writeLine(const LineStore& lines, int number);
+    // Where the next update starts: the last block written, again, or the beginning.
+    int restartPoint(int blockCount);
     void writeFragment(const QTextFragment& fragment);
     CharState stateOf(const QTextCharFormat& format);
     int fontIndex(const QString& family);
@@ -71,6 +78,8 @@ private:
     QHash<QRgb, int> colourIds_;
     // The style of each of the document's character formats, by format index.
     QHash<int, CharState> formatStates_;
+    // The same for a line store's styles, by style id.
+    QHash<int, CharState> styleStates_;
     // Where the last block written starts in the whole body, and the style in force there.
     int lastBlock_ = -1;
     qsizetype lastBlockStart_ = 0;

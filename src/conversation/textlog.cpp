@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QTextBlock>
-#include <QTextDocument>
 
 #include <memory>
 
@@ -52,6 +51,6 @@ void AttachTextLog(Transcript* transcript, logpaths::LogKind kind, const QString
     }
     auto log = std::make_shared<TextLog>(App().ProgramFolder, kind, name);
     QObject::connect(transcript, &Transcript::lineAppended, transcript, [log, transcript] {
-        log->append(QDateTime::currentDateTime(), transcript->document()->lastBlock().text());
+        log->append(QDateTime::currentDateTime(), transcript->lastLineText());
     });
 }

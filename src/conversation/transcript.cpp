@@ -3,99 +3,70 @@
 #include "app/misc.h"
 #include "conversation/logsaver.h"
 #include "conversation/rtfwriter.h"
+#include "conversation/transcriptdocument.h"
 #include "conversation/transcriptlines.h"
-
-#include <QTextBlock>
-#include <QTextDocument>
 
 using namespace transcript;
 
-Transcript::Transcript(QObject* parent)
-    : QObject(parent), document_(new QTextDocument(this)), saver_(std::make_unique<LogSaver>()) {
-    // The transcript only grows; an undo history would keep a second copy of it.
-    document_->setUndoRedoEnabled(false);
-    QFont font(kFontFamily);
-    font.setPointSizeF(kFontPointSize);
-    document_->setDefaultFont(font);
-    cursor_ = QTextCursor(document_);
+namespace {
+
+TextStyle styleOf(bool bold, bool italic, bool underline, const QColor& colour) {
+    return TextStyle{bold, italic, underline, colour.rgb()};
 }
 
-// The document goes with this object; an edit still open needs no layout any more.
+}  // namespace
+
+Transcript::Transcript(QObject* parent) : QObject(parent), saver_(std::make_unique<LogSaver>()) {}
+
 Transcript::~Transcript() = default;
 
-QString Transcript::plainText() const {
-    return document_->toPlainText();
+QString Transcript::lastLineText() const {
+    return lines_.isEmpty() ? QString() : lines_.text(lines_.lineCount() - 1).toString();
 }
 
-const QTextCharFormat& Transcript::formatFor(const Style& style) {
-    const quint32 key = (style.colour.rgb() & 0xFFFFFFu) | (style.bold ? 1u << 24 : 0u) |
-                        (style.italic ? 1u << 25 : 0u) | (style.underline ? 1u << 26 : 0u);
-    auto it = formats_.find(key);
-    if (it == formats_.end()) {
-        QTextCharFormat format;
-        format.setFontFamilies(QStringList{kFontFamily});
-        format.setFontPointSize(kFontPointSize);
-        format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
-        format.setFontItalic(style.italic);
-        format.setFontUnderline(style.underline);
-        format.setForeground(style.colour);
-        it = formats_.insert(key, format);
+QTextDocument* Transcript::document() const {
+    if (!document_) {
+        document_ = new TranscriptDocument(const_cast<Transcript*>(this));
+        document_->appendAll(lines_);
     }
-    return it.value();
+    return document_->document();
 }
 
 void Transcript::endBurst() {
-    endPosted_ = false;
-    closeEdit();
-}
-
-void Transcript::closeEdit() {
-    if (editOpen_) {
-        editOpen_ = false;
-        cursor_.endEditBlock();
+    if (document_) {
+        document_->endBurst();
     }
 }
 
-// setPosition, not movePosition(End): a cursor movement lays out the block it starts from,
-// which for a shown document would mean one layout per line after all.
-void Transcript::beginLine(const Style& style) {
-    if (!editOpen_) {
-        editOpen_ = true;
-        cursor_.beginEditBlock();
-        chunkLines_ = 0;
-        chunkStartBlocks_ = document_->blockCount();
-        if (!endPosted_) {
-            endPosted_ = true;
-            QMetaObject::invokeMethod(this, &Transcript::endBurst, Qt::QueuedConnection);
-        }
-    }
+// A transcript whose only text so far is empty goes on in that line, as a text document
+// would: its first block is there from the start.
+void Transcript::beginLine(const TextStyle& style) {
     ++revision_;
-    cursor_.setPosition(document_->characterCount() - 1);
-    if (!document_->isEmpty()) {
-        cursor_.insertBlock(QTextBlockFormat(), formatFor(style));
+    if (lines_.characterCount() > 1 || lines_.isEmpty()) {
+        lines_.beginLine(style);
+    }
+    if (document_) {
+        document_->beginLine(style);
     }
 }
 
-// A burst that outgrows the transcript it started on (a window just opened, or a loop that
-// does not come back soon) is cut into edits that double in size: a short transcript is laid
-// out at once, and a long burst still costs a few layouts, not one per line.
+void Transcript::insert(const QString& text, const TextStyle& style) {
+    lines_.append(text, style);
+    if (document_) {
+        document_->insert(text, style);
+    }
+}
+
 void Transcript::endLine() {
-    saver_->lineAppended(*document_);
-    ++chunkLines_;
-    if (chunkLines_ >= chunkStartBlocks_) {
-        closeEdit();
+    saver_->lineAppended(lines_);
+    if (document_) {
+        document_->endLine();
     }
     emit lineAppended();
 }
 
-void Transcript::insert(const QString& text, const Style& style) {
-    if (!text.isEmpty()) {
-        cursor_.insertText(text, formatFor(style));
-    }
-}
-
 void Transcript::appendLine(const QString& text, const QColor& colour) {
-    const Style style{true, false, false, colour};
+    const TextStyle style = styleOf(true, false, false, colour);
     beginLine(style);
     insert(text, style);
     endLine();
@@ -106,10 +77,11 @@ void Transcript::AddUserMessage(const QString& user, const QString& text) {
 }
 
 void Transcript::MarkLastLine() {
-    QTextCursor line(document_->lastBlock());
-    QTextBlockFormat format = line.blockFormat();
-    format.setBackground(QColor(255, 240, 190));
-    line.setBlockFormat(format);
+    lines_.markLastLine();
+    if (document_) {
+        document_->markLastLine();
+    }
+    emit lastLineMarked();
 }
 
 void Transcript::AddImportantMessage(const QString& user, const QString& message) {
@@ -117,33 +89,28 @@ void Transcript::AddImportantMessage(const QString& user, const QString& message
 }
 
 void Transcript::appendTalk(const QString& user, const QString& text, bool important) {
-    appendTalkPieces(user, text, important);
-    endLine();
-}
-
-void Transcript::appendTalkPieces(const QString& user, const QString& text, bool important) {
-    const Style nameStyle{true, false, false, important ? kImportantName : kTalkName};
+    const TextStyle nameStyle = styleOf(true, false, false, important ? kImportantName : kTalkName);
     beginLine(nameStyle);
     insert(user, nameStyle);
 
     const bool action = IsActionText(text);
-    Style bodyStyle{important, false, false, kTalkBody};
+    TextStyle bodyStyle = styleOf(important, false, false, kTalkBody);
     if (important) {
-        bodyStyle.colour = kImportantBody;
+        bodyStyle.colour = kImportantBody.rgb();
     } else if (action) {
-        bodyStyle.colour = kActionBody;
+        bodyStyle.colour = kActionBody.rgb();
     }
     insert(action ? QStringLiteral(" ") : QStringLiteral(": "), bodyStyle);
     bodyStyle.italic = important;
     appendWords(action ? text.mid(4) : text, bodyStyle);
+    endLine();
 }
 
 // Words are the parts between single blanks, so runs of blanks survive. Consecutive plain words
-// go in as one piece: the document would merge them anyway, and fewer inserts keep long
-// transcripts fast.
-void Transcript::appendWords(const QString& body, const Style& bodyStyle) {
-    Style linkStyle = bodyStyle;
-    linkStyle.colour = kLink;
+// go in as one piece.
+void Transcript::appendWords(const QString& body, const TextStyle& bodyStyle) {
+    TextStyle linkStyle = bodyStyle;
+    linkStyle.colour = kLink.rgb();
     linkStyle.underline = true;
     QString run;
     qsizetype start = 0;
@@ -202,26 +169,34 @@ void Transcript::ShowBanlist(const QString& list) {
     }
 }
 
+// The word never reaches past the line after the caret's (the first line break after a blank
+// ends it), so only those two lines are looked at, however long the transcript.
 QString Transcript::wordAtCaret(int caret) const {
-    return GetWordAtCaret(plainText(), caret);
+    if (caret <= 0 || caret >= characterCount()) {
+        return QString();
+    }
+    const int line = lines_.lineAt(caret - 1);
+    QString text = lines_.text(line).toString();
+    if (line + 1 < lines_.lineCount()) {
+        text += QLatin1Char('\n');
+        text += lines_.text(line + 1);
+    }
+    return GetWordAtCaret(text, caret - lines_.position(line));
 }
 
 bool Transcript::isLinkAtCaret(int caret) const {
-    if (caret <= 0 || caret >= document_->characterCount()) {
+    if (caret <= 0 || caret >= characterCount()) {
         return false;
     }
     const int pos = caret - 1;
-    const QTextBlock block = document_->findBlock(pos);
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (fragment.contains(pos)) {
-            return fragment.charFormat().fontUnderline();
-        }
+    const int line = lines_.lineAt(pos);
+    const int offset = pos - lines_.position(line);
+    if (offset < lines_.length(line)) {
+        return lines_.styleAt(line, offset).underline;
     }
-    // The character before the caret is the line break that ends this block; it carries the
-    // format it was inserted with, which the document keeps as the next block's format.
-    const QTextBlock next = block.next();
-    return next.isValid() && next.charFormat().fontUnderline();
+    // The character before the caret is the line break; it carries the style the next line
+    // was begun with.
+    return line + 1 < lines_.lineCount() && lines_.leadStyle(line + 1).underline;
 }
 
 QString Transcript::linkAtCaret(int caret) const {
@@ -229,15 +204,17 @@ QString Transcript::linkAtCaret(int caret) const {
 }
 
 QByteArray Transcript::toRtf() const {
-    return rtf::WriteDocument(*document_);
+    rtf::AppendingWriter writer;
+    writer.update(lines_);
+    return writer.rtf();
 }
 
 bool Transcript::saveLog(const QString& path) {
-    return saver_->save(*document_, revision_, path);
+    return saver_->save(lines_, revision_, path);
 }
 
 void Transcript::saveLogInBackground(const QString& path) {
-    saver_->saveInBackground(*document_, revision_, path);
+    saver_->saveInBackground(lines_, revision_, path);
 }
 
 void Transcript::waitForSaves() {

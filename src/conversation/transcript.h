@@ -1,10 +1,12 @@
 #pragma once
 
+#include "conversation/linestore.h"
+
 #include <QByteArray>
 #include <QColor>
-#include <QHash>
 #include <QObject>
 #include <QString>
+// Callers of document() get Qt's text API with it.
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -12,11 +14,11 @@
 
 class QTextDocument;
 class LogSaver;
+class TranscriptDocument;
 
-// The transcript of one conversation window: a rich-text document that is only ever appended
-// to at its end. Every piece is Tahoma 9 with its own bold, italic, underline and colour; the
-// document is the only store of the conversation. Needs no display: the view (TranscriptView)
-// shows the same document.
+// The transcript of one conversation window: styled lines that are only ever appended to at
+// the end. Every piece is Tahoma 9 with its own bold, italic, underline and colour. The lines
+// live in a compact store; the view (TranscriptView) lays out only what it shows.
 class Transcript : public QObject {
     Q_OBJECT
 
@@ -24,8 +26,16 @@ public:
     explicit Transcript(QObject* parent = nullptr);
     ~Transcript() override;
 
-    QTextDocument* document() const { return document_; }
-    QString plainText() const;
+    const LineStore& lines() const { return lines_; }
+    int lineCount() const { return lines_.lineCount(); }
+    // Characters and line breaks, plus one for the end (as a text document counts).
+    int characterCount() const { return lines_.characterCount(); }
+    QString plainText() const { return lines_.plainText(); }
+    QString lastLineText() const;
+
+    // The transcript as a rich-text document, built on first use and kept up to date from then
+    // on (it costs the memory the line store saves).
+    QTextDocument* document() const;
 
     // A talk line; "/me " at the start makes it an action line.
     void AddUserMessage(const QString& user, const QString& text);
@@ -43,15 +53,14 @@ public:
     bool AddLevelChangeMessage(const QString& user, const QString& op, int oldLevel, int newLevel);
     void ShowBanlist(const QString& list);
 
-    // The word around a caret offset of plainText(), bounded by blanks and line breaks.
+    // The word around a caret position, bounded by blanks and line breaks.
     QString wordAtCaret(int caret) const;
     // Whether the character just before the caret is underlined, i.e. the caret is in a link.
     bool isLinkAtCaret(int caret) const;
     // The link word at the caret, or an empty string when the caret is not inside a link.
     QString linkAtCaret(int caret) const;
 
-    // Lines arriving together go into the document as one edit, so a shown document lays
-    // them out once; the edit ends when the event loop runs again, or here.
+    // Ends the document's edit of the lines that arrived together (see TranscriptDocument).
     void endBurst();
 
     QByteArray toRtf() const;
@@ -66,34 +75,20 @@ public:
 signals:
     // After every line kind's last piece; the view follows the newest line on it.
     void lineAppended();
+    // The newest line's background changed.
+    void lastLineMarked();
 
 private:
-    struct Style {
-        bool bold = true;
-        bool italic = false;
-        bool underline = false;
-        QColor colour;
-    };
-
-    const QTextCharFormat& formatFor(const Style& style);
-    void closeEdit();
+    void beginLine(const TextStyle& style);
+    void insert(const QString& text, const TextStyle& style);
     void endLine();
-    void beginLine(const Style& style);
-    void insert(const QString& text, const Style& style);
     void appendLine(const QString& text, const QColor& colour);
     void appendTalk(const QString& user, const QString& text, bool important);
-    void appendTalkPieces(const QString& user, const QString& text, bool important);
-    void appendWords(const QString& body, const Style& bodyStyle);
+    void appendWords(const QString& body, const TextStyle& bodyStyle);
 
-    QTextDocument* document_;
-    QTextCursor cursor_;
-    bool editOpen_ = false;
-    bool endPosted_ = false;
-    int chunkLines_ = 0;
-    int chunkStartBlocks_ = 0;
+    LineStore lines_;
+    mutable TranscriptDocument* document_ = nullptr;
     // Counts appended lines: a save with the same count has nothing new to write.
     quint64 revision_ = 0;
     std::unique_ptr<LogSaver> saver_;
-    // Formats by style: a line kind uses a handful, built once.
-    QHash<quint32, QTextCharFormat> formats_;
 };

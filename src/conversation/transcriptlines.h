@@ -27,6 +27,8 @@ inline const QColor kLevelGain{0, 128, 0};
 inline const QColor kLevelLoss{192, 64, 0};
 inline const QColor kLevelOther{0, 0, 0};
 inline const QColor kBanlist{255, 0, 0};
+// The background of a line that concerns the user (on screen only).
+inline const QColor kMarkedLine{255, 240, 190};
 
 inline const QString kFontFamily = QStringLiteral("Tahoma");
 constexpr double kFontPointSize = 9.0;

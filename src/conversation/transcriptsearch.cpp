@@ -1,5 +1,7 @@
 #include "conversation/transcriptsearch.h"
 
+#include "conversation/linestore.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -42,6 +44,76 @@ QList<QTextCursor> TranscriptSearch::matchesBetween(int from, int to) const {
             cursor.setPosition(block.position() + static_cast<int>(at + needle_.size()),
                                QTextCursor::KeepAnchor);
             matches << cursor;
+        }
+    }
+    return matches;
+}
+
+int LineSearch::count() const {
+    if (needle_.isEmpty()) {
+        return 0;
+    }
+    int total = 0;
+    for (int line = 0; line < lines_->lineCount(); ++line) {
+        total += static_cast<int>(lines_->text(line).count(needle_, Qt::CaseInsensitive));
+    }
+    return total;
+}
+
+LineSearch::Match LineSearch::findFrom(int position, bool backward) const {
+    const qsizetype size = needle_.size();
+    if (!backward) {
+        for (int line = qMax(lines_->lineAt(position), 0); line < lines_->lineCount(); ++line) {
+            const int start = lines_->position(line);
+            const qsizetype at = lines_->text(line).indexOf(
+                needle_, qMax<qsizetype>(position - start, 0), Qt::CaseInsensitive);
+            if (at >= 0) {
+                return {start + static_cast<int>(at), start + static_cast<int>(at + size)};
+            }
+        }
+        return {};
+    }
+    // A match must start before the position.
+    const int last = position - 1;
+    if (last < 0) {
+        return {};
+    }
+    for (int line = lines_->lineAt(last); line >= 0; --line) {
+        const int start = lines_->position(line);
+        const QStringView text = lines_->text(line);
+        const qsizetype from = qMin<qsizetype>(last - start, text.size());
+        const qsizetype at = text.lastIndexOf(needle_, from, Qt::CaseInsensitive);
+        if (at >= 0) {
+            return {start + static_cast<int>(at), start + static_cast<int>(at + size)};
+        }
+    }
+    return {};
+}
+
+LineSearch::Match LineSearch::find(int position, bool backward) const {
+    if (needle_.isEmpty() || lines_->isEmpty()) {
+        return {};
+    }
+    Match found = findFrom(position, backward);
+    if (found.isNull()) {
+        found = findFrom(backward ? lines_->characterCount() - 1 : 0, backward);
+    }
+    return found;
+}
+
+QList<LineSearch::Match> LineSearch::matchesBetween(int from, int to) const {
+    QList<Match> matches;
+    if (needle_.isEmpty() || lines_->isEmpty()) {
+        return matches;
+    }
+    for (int line = lines_->lineAt(from); line < lines_->lineCount() && lines_->position(line) < to;
+         ++line) {
+        const int start = lines_->position(line);
+        const QStringView text = lines_->text(line);
+        for (qsizetype at = text.indexOf(needle_, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(needle_, at + needle_.size(), Qt::CaseInsensitive)) {
+            matches.append(
+                {start + static_cast<int>(at), start + static_cast<int>(at + needle_.size())});
         }
     }
     return matches;

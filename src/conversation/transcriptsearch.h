@@ -27,3 +27,33 @@ private:
     const QTextDocument* document_;
     QString needle_;
 };
+
+class LineStore;
+
+// The same search over a transcript's line store, as the view uses it: matches as ranges of
+// positions.
+class LineSearch {
+public:
+    struct Match {
+        int start = -1;
+        int end = -1;
+        bool isNull() const { return start < 0; }
+    };
+
+    explicit LineSearch(const LineStore* lines) : lines_(lines) {}
+
+    void setNeedle(const QString& needle) { needle_ = needle; }
+    const QString& needle() const { return needle_; }
+
+    int count() const;
+    // The next match starting at or after `position` (backward: the last one starting before
+    // it), wrapping around the ends; null when none.
+    Match find(int position, bool backward) const;
+    QList<Match> matchesBetween(int from, int to) const;
+
+private:
+    Match findFrom(int position, bool backward) const;
+
+    const LineStore* lines_;
+    QString needle_;
+};

@@ -1,40 +1,320 @@
 #include "conversation/transcriptview.h"
 
-#include "conversation/transcript.h"
-
 #include "conversation/findbar.h"
+#include "conversation/linestore.h"
+#include "conversation/transcript.h"
+#include "conversation/transcriptlines.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QShortcut>
-#include <QTextBlock>
-#include <QPlainTextDocumentLayout>
-#include <QTextCursor>
+#include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QTextBoundaryFinder>
+#include <QTimer>
+
+namespace {
+
+// The text's distance from the edges, as a text document keeps it.
+constexpr int kMargin = 4;
+// Lines arriving faster than the screen shows them repaint once a frame.
+constexpr int kFrameMs = 16;
+// Lines a position's rectangle is worked out across before an estimate takes over.
+constexpr int kMeasureLimit = 2000;
+// Layouts kept beyond the screenful, so that scrolling a little lays nothing out again.
+constexpr int kKeptAround = 64;
+constexpr int kDragScrollMs = 50;
+
+}  // namespace
 
 TranscriptView::TranscriptView(Transcript* transcript, QWidget* parent)
-    : QPlainTextEdit(parent), search_(transcript->document()), transcript_(transcript) {
-    QTextDocument* document = transcript->document();
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
-    setDocument(document);
-    setReadOnly(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setUndoRedoEnabled(false);
+    : QAbstractScrollArea(parent),
+      transcript_(transcript),
+      layouts_(&transcript->lines()),
+      search_(&transcript->lines()) {
+    QFont font(transcript::kFontFamily);
+    font.setPointSizeF(transcript::kFontPointSize);
+    layouts_.setFont(font);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(1);
     // The right button belongs to the windows (the channel menu; nothing in a dialog).
     setContextMenuPolicy(Qt::NoContextMenu);
+    anchor_ = caret_ = transcript->characterCount() - 1;
+
+    repaintTimer_ = new QTimer(this);
+    repaintTimer_->setSingleShot(true);
+    connect(repaintTimer_, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    dragTimer_ = new QTimer(this);
+    dragTimer_->setInterval(kDragScrollMs);
+    connect(dragTimer_, &QTimer::timeout, this, &TranscriptView::dragScroll);
+
     connect(transcript, &Transcript::lineAppended, this, &TranscriptView::scheduleFollow);
+    connect(transcript, &Transcript::lastLineMarked, this, &TranscriptView::repaintSoon);
 }
 
-int TranscriptView::caretPosition() const {
-    return textCursor().position();
+TranscriptView::~TranscriptView() = default;
+
+QString TranscriptView::selectedText() const {
+    return transcript_->lines().plainText(selectionStart(), selectionEnd());
+}
+
+void TranscriptView::setSelection(int anchor, int caret) {
+    const int end = transcript_->characterCount() - 1;
+    anchor_ = qBound(0, anchor, end);
+    caret_ = qBound(0, caret, end);
+    ensureVisible(caret_);
+    viewport()->update();
+}
+
+void TranscriptView::selectAll() {
+    anchor_ = 0;
+    caret_ = transcript_->characterCount() - 1;
+    viewport()->update();
+}
+
+void TranscriptView::copy() const {
+    if (hasSelection()) {
+        QGuiApplication::clipboard()->setText(selectedText());
+    }
 }
 
 QString TranscriptView::wordAtCaret() const {
-    return transcript_->wordAtCaret(caretPosition());
+    return transcript_->wordAtCaret(caret_);
 }
 
+// ---- Geometry ----
+
+// The scroll bar counts lines: its value is the first line on screen. Its maximum puts the
+// newest line at the bottom, which needs only the last screenful laid out.
+void TranscriptView::updateScrollRange() {
+    layouts_.setWidth(viewport()->width() - 2 * kMargin);
+    const int count = transcript_->lineCount();
+    const int fit = count > 0 ? linesFittingAbove(count - 1) : 1;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, qMax(0, count - fit));
+    bar->setPageStep(qMax(1, fit));
+    top_ = bar->value();
+}
+
+// How many lines, ending with bottomLine, fit on screen (at least that one).
+int TranscriptView::linesFittingAbove(int bottomLine) const {
+    const int room = viewport()->height() - 2 * kMargin;
+    int used = 0;
+    int line = bottomLine;
+    for (; line >= 0; --line) {
+        used += layouts_.height(line);
+        if (used > room) {
+            break;
+        }
+    }
+    return qMax(1, bottomLine - line);
+}
+
+int TranscriptView::endOfVisibleLines() const {
+    const int count = transcript_->lineCount();
+    int y = kMargin;
+    int line = top_;
+    for (; line < count; ++line) {
+        y += layouts_.height(line);
+        if (y > viewport()->height()) {
+            break;
+        }
+    }
+    return qMax(line, qMin(top_ + 1, count));
+}
+
+int TranscriptView::lineTop(int line) const {
+    int y = kMargin;
+    const int step = line >= top_ ? 1 : -1;
+    const int distance = qAbs(line - top_);
+    if (distance > kMeasureLimit) {
+        // Far off screen only the direction matters to callers; an estimate will do.
+        return y + (line - top_) * QFontMetrics(layouts_.layout(line)->font()).height();
+    }
+    for (int l = top_; l != line; l += step) {
+        y += step * layouts_.height(step > 0 ? l : l - 1);
+    }
+    return y;
+}
+
+QRect TranscriptView::positionRect(int position) const {
+    const LineStore& lines = transcript_->lines();
+    if (lines.isEmpty()) {
+        return QRect(kMargin, kMargin, 1, fontMetrics().height());
+    }
+    const int line = lines.lineAt(position);
+    const int offset = qBound(0, position - lines.position(line), lines.length(line));
+    QTextLayout* layout = layouts_.layout(line);
+    QTextLine row = layout->lineForTextPosition(offset);
+    if (!row.isValid()) {
+        row = layout->lineAt(0);
+    }
+    const int y = lineTop(line) + static_cast<int>(row.y());
+    const int x = kMargin + static_cast<int>(row.cursorToX(offset));
+    return QRect(x, y, 1, static_cast<int>(std::ceil(row.height())));
+}
+
+int TranscriptView::positionAt(const QPoint& point) const {
+    const LineStore& lines = transcript_->lines();
+    if (lines.isEmpty()) {
+        return 0;
+    }
+    int y = kMargin;
+    for (int line = top_; line < lines.lineCount(); ++line) {
+        const int height = layouts_.height(line);
+        if (point.y() < y + height || line + 1 == lines.lineCount()) {
+            QTextLayout* layout = layouts_.layout(line);
+            const qreal local = qMax(0, point.y() - y);
+            QTextLine row = layout->lineAt(layout->lineCount() - 1);
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                if (local < layout->lineAt(i).y() + layout->lineAt(i).height()) {
+                    row = layout->lineAt(i);
+                    break;
+                }
+            }
+            if (point.y() >= y + height) {
+                return lines.position(line) + lines.length(line);
+            }
+            return lines.position(line) + row.xToCursor(point.x() - kMargin);
+        }
+        y += height;
+    }
+    return transcript_->characterCount() - 1;
+}
+
+void TranscriptView::setTop(int line) {
+    verticalScrollBar()->setValue(line);
+    top_ = verticalScrollBar()->value();
+}
+
+void TranscriptView::ensureVisible(int position) {
+    if (transcript_->lines().isEmpty()) {
+        return;
+    }
+    const int line = transcript_->lines().lineAt(position);
+    if (line < top_) {
+        setTop(line);
+    } else if (line >= endOfVisibleLines()) {
+        setTop(line - linesFittingAbove(line) + 1);
+    }
+}
+
+void TranscriptView::centerOn(int position) {
+    if (transcript_->lines().isEmpty()) {
+        return;
+    }
+    const int line = transcript_->lines().lineAt(position);
+    setTop(line - verticalScrollBar()->pageStep() / 2);
+}
+
+void TranscriptView::scrollContentsBy(int, int) {
+    top_ = verticalScrollBar()->value();
+    repaintSoon();
+}
+
+void TranscriptView::repaintSoon() {
+    if (!lastPaint_.isValid() || lastPaint_.elapsed() >= kFrameMs) {
+        viewport()->update();
+    } else if (!repaintTimer_->isActive()) {
+        repaintTimer_->start(kFrameMs - static_cast<int>(lastPaint_.elapsed()));
+    }
+}
+
+// ---- Painting ----
+
+void TranscriptView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRect clip = event->rect();
+    const int count = transcript_->lineCount();
+    int y = kMargin;
+    int line = top_;
+    for (; line < count && y < viewport()->height(); ++line) {
+        const int height = layouts_.height(line);
+        if (y + height > clip.top() && y < clip.bottom() + 1) {
+            paintLine(painter, line, y, clip);
+        }
+        y += height;
+    }
+    layouts_.keepOnly(top_ - kKeptAround, line + kKeptAround);
+    lastPaint_.start();
+}
+
+void TranscriptView::paintLine(QPainter& painter, int line, int y, const QRect& clip) {
+    const LineStore& lines = transcript_->lines();
+    QTextLayout* layout = layouts_.layout(line);
+    const int start = lines.position(line);
+    const int end = start + lines.length(line);
+    if (lines.isMarked(line)) {
+        painter.fillRect(QRect(0, y, viewport()->width(), layouts_.height(line)),
+                         transcript::kMarkedLine);
+    }
+    QList<QTextLayout::FormatRange> marks;
+    QTextCharFormat found;
+    found.setBackground(QColor(255, 235, 120));
+    for (const LineSearch::Match& match : matches_) {
+        if (match.start < end && match.end > start) {
+            marks.append({match.start - start, match.end - match.start, found});
+        }
+    }
+    if (hasSelection() && selectionStart() < end && selectionEnd() > start) {
+        const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+        QTextCharFormat selected;
+        selected.setBackground(palette().brush(group, QPalette::Highlight));
+        selected.setForeground(palette().brush(group, QPalette::HighlightedText));
+        const int from = qMax(selectionStart(), start);
+        marks.append({from - start, qMin(selectionEnd(), end) - from, selected});
+    }
+    const QPointF origin(kMargin, y);
+    layout->draw(&painter, origin, marks, clip);
+    if (hasFocus() && caret_ >= start && caret_ <= end) {
+        layout->drawCursor(&painter, origin, caret_ - start, 1);
+    }
+}
+
+void TranscriptView::resizeEvent(QResizeEvent* event) {
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+    if (atEnd && !(findBar_ && findBar_->isVisible())) {
+        setTop(bar->maximum());
+    }
+    placeFindBar();
+    highlightVisibleMatches();
+}
+
+void TranscriptView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TranscriptView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void TranscriptView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        viewport()->update();
+    }
+}
+
+// ---- Following new lines ----
+
 // Lines often arrive in bursts (a user list, a ban list, a busy room); scrolling once when the
-// burst is done looks the same on screen and avoids moving the picture for every line.
+// burst is done looks the same on screen and costs what the burst added, not a layout per
+// line. The scroll bar hears of new lines at once, as a bound that the burst's end corrects.
 void TranscriptView::scheduleFollow() {
+    const int count = transcript_->lineCount();
+    QScrollBar* bar = verticalScrollBar();
+    if (count - 1 > bar->maximum()) {
+        bar->setMaximum(count - 1 + count / 8);
+    }
     if (!followPending_) {
         followPending_ = true;
         QMetaObject::invokeMethod(this, &TranscriptView::followNewestLine, Qt::QueuedConnection);
@@ -44,19 +324,171 @@ void TranscriptView::scheduleFollow() {
 void TranscriptView::followNewestLine() {
     followPending_ = false;
     transcript_->endBurst();
+    updateScrollRange();
     // While the user searches, new lines must not pull the view away from a match; the view
     // follows again once the find bar is closed.
     if (findBar_ && findBar_->isVisible()) {
         highlightVisibleMatches();
+        repaintSoon();
         return;
     }
     // The caret goes to the end even when the user had scrolled back, so the view follows.
-    QTextCursor cursor = textCursor();
-    cursor.movePosition(QTextCursor::End);
-    setTextCursor(cursor);
-    ensureCursorVisible();
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    anchor_ = caret_ = transcript_->characterCount() - 1;
+    setTop(verticalScrollBar()->maximum());
+    repaintSoon();
 }
+
+// ---- Mouse and keys ----
+
+void TranscriptView::moveCaret(int position, bool keepAnchor) {
+    caret_ = qBound(0, position, transcript_->characterCount() - 1);
+    if (!keepAnchor) {
+        anchor_ = caret_;
+    }
+    viewport()->update();
+}
+
+// The channel menu acts on the word at the caret: a right click puts the caret under the
+// pointer first, so the menu names the word that was clicked. A selection under the pointer
+// stays as it is.
+void TranscriptView::mousePressEvent(QMouseEvent* event) {
+    const int at = positionAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) {
+        moveCaret(at, event->modifiers() & Qt::ShiftModifier);
+        dragging_ = true;
+    } else if (event->button() == Qt::RightButton) {
+        if (!hasSelection() || at < selectionStart() || at > selectionEnd()) {
+            moveCaret(at, false);
+        }
+    }
+    event->accept();
+}
+
+void TranscriptView::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_ || !(event->buttons() & Qt::LeftButton)) {
+        return;
+    }
+    dragPoint_ = event->position().toPoint();
+    moveCaret(positionAt(dragPoint_), true);
+    const bool outside = dragPoint_.y() < 0 || dragPoint_.y() >= viewport()->height();
+    if (outside && !dragTimer_->isActive()) {
+        dragTimer_->start();
+    } else if (!outside) {
+        dragTimer_->stop();
+    }
+}
+
+// Holding the button above or below the text scrolls on, a line at a time.
+void TranscriptView::dragScroll() {
+    setTop(top_ + (dragPoint_.y() < 0 ? -1 : 1));
+    moveCaret(positionAt(dragPoint_), true);
+}
+
+void TranscriptView::mouseReleaseEvent(QMouseEvent* event) {
+    const Qt::MouseButton button = event->button();
+    if (button == Qt::LeftButton && dragging_) {
+        dragging_ = false;
+        dragTimer_->stop();
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (hasSelection() && clipboard->supportsSelection()) {
+            clipboard->setText(selectedText(), QClipboard::Selection);
+        }
+        const QString link = transcript_->linkAtCaret(caret_);
+        if (!link.isEmpty()) {
+            emit linkClicked(link);
+        }
+    }
+    emit mouseReleased(button, event->globalPosition().toPoint());
+}
+
+void TranscriptView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const LineStore& lines = transcript_->lines();
+    if (event->button() != Qt::LeftButton || lines.isEmpty()) {
+        return;
+    }
+    const int at = positionAt(event->position().toPoint());
+    const int line = lines.lineAt(at);
+    const int start = lines.position(line);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, lines.text(line).toString());
+    words.setPosition(at - start);
+    const int from =
+        words.isAtBoundary() ? at - start : static_cast<int>(words.toPreviousBoundary());
+    words.setPosition(at - start);
+    const qsizetype to = words.toNextBoundary();
+    if (from >= 0 && to > from) {
+        anchor_ = start + from;
+        caret_ = start + static_cast<int>(to);
+        viewport()->update();
+    }
+    dragging_ = false;
+}
+
+void TranscriptView::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Copy) {
+        copy();
+    } else if (event == QKeySequence::SelectAll) {
+        selectAll();
+    } else if (!moveByKey(event)) {
+        // Everything else belongs to the window (its shortcuts, the talk line).
+        event->ignore();
+    }
+}
+
+// The caret keys of a read-only text: characters, words, lines (of the transcript), pages and
+// the ends; with Shift they extend the selection.
+bool TranscriptView::moveByKey(QKeyEvent* event) {
+    const LineStore& lines = transcript_->lines();
+    if (lines.isEmpty()) {
+        return false;
+    }
+    const int line = lines.lineAt(caret_);
+    const int column = caret_ - lines.position(line);
+    const auto toLine = [&](int target) {
+        target = qBound(0, target, lines.lineCount() - 1);
+        return lines.position(target) + qMin(column, lines.length(target));
+    };
+    const auto word = [&](bool forward) {
+        QTextBoundaryFinder words(QTextBoundaryFinder::Word, lines.text(line).toString());
+        words.setPosition(column);
+        const qsizetype next = forward ? words.toNextBoundary() : words.toPreviousBoundary();
+        if (next < 0) {
+            return forward ? caret_ + 1 : caret_ - 1;
+        }
+        return lines.position(line) + static_cast<int>(next);
+    };
+    const int page = verticalScrollBar()->pageStep();
+    const struct {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+        int target;
+    } keys[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, caret_ + 1},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, caret_ - 1},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, word(true)},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, word(false)},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, toLine(line + 1)},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, toLine(line - 1)},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, toLine(line + page)},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, toLine(line - page)},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, lines.position(line)},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine,
+         lines.position(line) + lines.length(line)},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, 0},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument,
+         transcript_->characterCount() - 1},
+    };
+    for (const auto& key : keys) {
+        const bool select = event->matches(key.select);
+        if (select || event->matches(key.move)) {
+            moveCaret(key.target, select);
+            ensureVisible(caret_);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Find ----
 
 void TranscriptView::installFindKeys(QWidget* window) {
     const auto add = [this, window](const QKeySequence& keys, auto action) {
@@ -77,7 +509,7 @@ void TranscriptView::openFindBar() {
         connect(findBar_, &FindBar::previousRequested, this, [this] { findNext(true); });
         connect(findBar_, &FindBar::closed, this, [this] {
             setViewportMargins(0, 0, 0, 0);
-            setExtraSelections({});
+            matches_.clear();
             followNewestLine();
         });
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -87,17 +519,20 @@ void TranscriptView::openFindBar() {
     placeFindBar();
 }
 
+void TranscriptView::selectMatch(const LineSearch::Match& match) {
+    if (!match.isNull()) {
+        anchor_ = match.start;
+        caret_ = match.end;
+        centerOn(caret_);
+        viewport()->update();
+    }
+}
+
 void TranscriptView::searchChanged(const QString& text) {
     search_.setNeedle(text);
     findBar_->showCount(search_.count());
     // Typing looks from the newest line back: in a conversation that is the likeliest match.
-    QTextCursor end = textCursor();
-    end.movePosition(QTextCursor::End);
-    const QTextCursor match = search_.find(end.position(), true);
-    if (!match.isNull()) {
-        setTextCursor(match);
-        centerCursor();
-    }
+    selectMatch(search_.find(transcript_->characterCount() - 1, true));
     highlightVisibleMatches();
 }
 
@@ -106,34 +541,27 @@ void TranscriptView::findNext(bool backward) {
         openFindBar();
         return;
     }
-    const QTextCursor current = textCursor();
-    const int from = backward ? current.selectionStart() : current.selectionEnd();
-    const QTextCursor match = search_.find(from, backward);
+    const int from = backward ? selectionStart() : selectionEnd();
+    const LineSearch::Match match = search_.find(from, backward);
     findBar_->showCount(search_.count());
-    if (!match.isNull()) {
-        setTextCursor(match);
-        centerCursor();
-    }
+    selectMatch(match);
     highlightVisibleMatches();
 }
 
+// Only what is on screen is marked, so that a transcript of a million lines costs no more
+// than one of a hundred.
 void TranscriptView::highlightVisibleMatches() {
     if (!findBar_ || !findBar_->isVisible()) {
         return;
     }
-    const int from = cursorForPosition(QPoint(0, 0)).position();
-    const int to = cursorForPosition(QPoint(viewport()->width(), viewport()->height()))
-                       .block()
-                       .next()
-                       .position();
-    QList<QTextEdit::ExtraSelection> marks;
-    QTextCharFormat format;
-    format.setBackground(QColor(255, 235, 120));
-    for (const QTextCursor& match :
-         search_.matchesBetween(from, to > from ? to : document()->characterCount())) {
-        marks.append({match, format});
+    const LineStore& lines = transcript_->lines();
+    if (lines.isEmpty()) {
+        return;
     }
-    setExtraSelections(marks);
+    const int last = qMin(endOfVisibleLines() + 1, lines.lineCount());
+    const int to = last < lines.lineCount() ? lines.position(last) : lines.characterCount();
+    matches_ = search_.matchesBetween(lines.position(top_), to);
+    viewport()->update();
 }
 
 // The bar takes a strip above the text rather than covering the first lines.
@@ -146,48 +574,44 @@ void TranscriptView::placeFindBar() {
     }
 }
 
-void TranscriptView::resizeEvent(QResizeEvent* event) {
-    QPlainTextEdit::resizeEvent(event);
-    placeFindBar();
-    highlightVisibleMatches();
+// ---- The text-edit style view of the same ----
+
+QTextDocument* TranscriptView::document() const {
+    return transcript_->document();
 }
 
-// Clicks and selections hit-test against the layout: lines still in an open edit join it
-// first.
-bool TranscriptView::viewportEvent(QEvent* event) {
-    switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove: transcript_->endBurst(); break;
-        default: break;
-    }
-    return QPlainTextEdit::viewportEvent(event);
+QTextCursor TranscriptView::textCursor() const {
+    QTextCursor cursor(document());
+    cursor.setPosition(anchor_);
+    cursor.setPosition(caret_, QTextCursor::KeepAnchor);
+    return cursor;
 }
 
-// The channel menu acts on the word at the caret: a right click puts the caret under the
-// pointer first, so the menu names the word that was clicked. A selection under the pointer
-// stays as it is.
-void TranscriptView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        const QTextCursor at = cursorForPosition(event->position().toPoint());
-        const QTextCursor current = textCursor();
-        if (!current.hasSelection() || at.position() < current.selectionStart() ||
-            at.position() > current.selectionEnd()) {
-            setTextCursor(at);
-        }
-    }
-    QPlainTextEdit::mousePressEvent(event);
+void TranscriptView::setTextCursor(const QTextCursor& cursor) {
+    setSelection(cursor.anchor(), cursor.position());
 }
 
-void TranscriptView::mouseReleaseEvent(QMouseEvent* event) {
-    QPlainTextEdit::mouseReleaseEvent(event);
-    const Qt::MouseButton button = event->button();
-    if (button == Qt::LeftButton) {
-        const QString link = transcript_->linkAtCaret(caretPosition());
-        if (!link.isEmpty()) {
-            emit linkClicked(link);
-        }
+void TranscriptView::moveCursor(QTextCursor::MoveOperation operation) {
+    if (operation == QTextCursor::End) {
+        setSelection(transcript_->characterCount() - 1, transcript_->characterCount() - 1);
+    } else if (operation == QTextCursor::Start) {
+        setSelection(0, 0);
     }
-    emit mouseReleased(button, event->globalPosition().toPoint());
+}
+
+QRect TranscriptView::cursorRect(const QTextCursor& cursor) const {
+    return positionRect(cursor.position());
+}
+
+QList<QTextEdit::ExtraSelection> TranscriptView::extraSelections() const {
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextCharFormat format;
+    format.setBackground(QColor(255, 235, 120));
+    for (const LineSearch::Match& match : matches_) {
+        QTextCursor cursor(document());
+        cursor.setPosition(match.start);
+        cursor.setPosition(match.end, QTextCursor::KeepAnchor);
+        marks.append({cursor, format});
+    }
+    return marks;
 }

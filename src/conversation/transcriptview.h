@@ -1,31 +1,66 @@
 #pragma once
 
+#include "conversation/linelayouts.h"
 #include "conversation/transcriptsearch.h"
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QTextCursor>
+#include <QTextEdit>
 
 class FindBar;
+class QTimer;
 class Transcript;
 
-// Shows a Transcript's document, follows the newest line and reports clicks. The user can
-// select and copy but not edit: the windows only ever append. A plain-text edit lays out only
-// what it shows, so long transcripts stay cheap; it still draws every piece's own format.
-class TranscriptView : public QPlainTextEdit {
+// Shows a Transcript, follows the newest line and reports clicks. The user can select and copy
+// but not edit: the windows only ever append. Only the lines on screen are laid out, so new
+// lines cost what they add and a transcript of a million lines scrolls like a short one.
+//
+// Positions are those of the transcript (characters and line breaks). The text-edit style
+// members (textCursor(), cursorRect(), extraSelections()) work on the transcript's document,
+// which they build on first use.
+class TranscriptView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
     explicit TranscriptView(Transcript* transcript, QWidget* parent = nullptr);
+    ~TranscriptView() override;
 
     Transcript* transcript() const { return transcript_; }
-    int caretPosition() const;
+    int caretPosition() const { return caret_; }
+    int anchorPosition() const { return anchor_; }
+    int selectionStart() const { return qMin(anchor_, caret_); }
+    int selectionEnd() const { return qMax(anchor_, caret_); }
+    bool hasSelection() const { return anchor_ != caret_; }
+    QString selectedText() const;
+    // Puts the anchor and the caret, and scrolls the caret into view.
+    void setSelection(int anchor, int caret);
+    void selectAll();
+    void copy() const;
     // The word at the caret (blanks and line breaks bound it).
     QString wordAtCaret() const;
+
+    // The caret's rectangle for a position, in viewport coordinates, and the position under a
+    // viewport point.
+    QRect positionRect(int position) const;
+    int positionAt(const QPoint& point) const;
+    // The first line on screen, and the first past the last one shown whole.
+    int firstVisibleLine() const { return top_; }
+    int endOfVisibleLines() const;
 
     // Ctrl+F, F3 and Shift+F3 anywhere in window open the find bar and step through matches.
     void installFindKeys(QWidget* window);
     void openFindBar();
     FindBar* findBar() const { return findBar_; }
     void findNext(bool backward);
+    QList<LineSearch::Match> visibleMatches() const { return matches_; }
+
+    QTextDocument* document() const;
+    QTextCursor textCursor() const;
+    void setTextCursor(const QTextCursor& cursor);
+    void moveCursor(QTextCursor::MoveOperation operation);
+    QRect cursorRect(const QTextCursor& cursor) const;
+    QList<QTextEdit::ExtraSelection> extraSelections() const;
 
 signals:
     // A left-button release with the caret inside a link word, with the whole word.
@@ -34,23 +69,52 @@ signals:
     void mouseReleased(Qt::MouseButton button, const QPoint& globalPos);
 
 protected:
-    bool viewportEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
     // Moves the caret to the end and scrolls there now; appends schedule this themselves.
     void followNewestLine();
 
 private:
     void scheduleFollow();
+    void updateScrollRange();
+    void setTop(int line);
+    void ensureVisible(int position);
+    void centerOn(int position);
+    int linesFittingAbove(int bottomLine) const;
+    int lineTop(int line) const;
+    void moveCaret(int position, bool keepAnchor);
+    bool moveByKey(QKeyEvent* event);
+    void dragScroll();
+    void repaintSoon();
+    void paintLine(QPainter& painter, int line, int y, const QRect& clip);
     void searchChanged(const QString& text);
     void highlightVisibleMatches();
     void placeFindBar();
-
-    bool followPending_ = false;
-    FindBar* findBar_ = nullptr;
-    TranscriptSearch search_;
+    void selectMatch(const LineSearch::Match& match);
 
     Transcript* transcript_;
+    mutable LineLayouts layouts_;
+    int top_ = 0;
+    int anchor_ = 0;
+    int caret_ = 0;
+    bool followPending_ = false;
+    bool dragging_ = false;
+    QPoint dragPoint_;
+    QTimer* dragTimer_ = nullptr;
+    // Bursts of lines repaint at most once a frame.
+    QTimer* repaintTimer_ = nullptr;
+    QElapsedTimer lastPaint_;
+    FindBar* findBar_ = nullptr;
+    LineSearch search_;
+    QList<LineSearch::Match> matches_;
 };
