@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 
@@ -45,9 +46,9 @@ TranscriptView::TranscriptView(Transcript* transcript, QWidget* parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     anchor_ = caret_ = transcript->characterCount() - 1;
 
-    repaintTimer_ = new QTimer(this);
-    repaintTimer_->setSingleShot(true);
-    connect(repaintTimer_, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    frameTimer_ = new QTimer(this);
+    frameTimer_->setSingleShot(true);
+    connect(frameTimer_, &QTimer::timeout, this, &TranscriptView::showFrame);
     dragTimer_ = new QTimer(this);
     dragTimer_->setInterval(kDragScrollMs);
     connect(dragTimer_, &QTimer::timeout, this, &TranscriptView::dragScroll);
@@ -115,6 +116,7 @@ int TranscriptView::linesFittingAbove(int bottomLine) const {
 }
 
 int TranscriptView::endOfVisibleLines() const {
+    settle();
     const int count = transcript_->lineCount();
     int y = kMargin;
     int line = top_;
@@ -142,6 +144,7 @@ int TranscriptView::lineTop(int line) const {
 }
 
 QRect TranscriptView::positionRect(int position) const {
+    settle();
     const LineStore& lines = transcript_->lines();
     if (lines.isEmpty()) {
         return QRect(kMargin, kMargin, 1, fontMetrics().height());
@@ -159,6 +162,7 @@ QRect TranscriptView::positionRect(int position) const {
 }
 
 int TranscriptView::positionAt(const QPoint& point) const {
+    settle();
     const LineStore& lines = transcript_->lines();
     if (lines.isEmpty()) {
         return 0;
@@ -187,11 +191,13 @@ int TranscriptView::positionAt(const QPoint& point) const {
 }
 
 void TranscriptView::setTop(int line) {
+    settle();
     verticalScrollBar()->setValue(line);
     top_ = verticalScrollBar()->value();
 }
 
 void TranscriptView::ensureVisible(int position) {
+    settle();
     if (transcript_->lines().isEmpty()) {
         return;
     }
@@ -204,6 +210,7 @@ void TranscriptView::ensureVisible(int position) {
 }
 
 void TranscriptView::centerOn(int position) {
+    settle();
     if (transcript_->lines().isEmpty()) {
         return;
     }
@@ -213,20 +220,45 @@ void TranscriptView::centerOn(int position) {
 
 void TranscriptView::scrollContentsBy(int, int) {
     top_ = verticalScrollBar()->value();
-    repaintSoon();
+    if (!painting_) {
+        repaintSoon();
+    }
+}
+
+void TranscriptView::settle() const {
+    if (!rangeDirty_) {
+        return;
+    }
+    auto* self = const_cast<TranscriptView*>(this);
+    self->rangeDirty_ = false;
+    self->updateScrollRange();
+    if (followEnd_) {
+        self->followEnd_ = false;
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(bar->maximum());
+        self->top_ = bar->value();
+    }
+}
+
+void TranscriptView::showFrame() {
+    settle();
+    viewport()->update();
 }
 
 void TranscriptView::repaintSoon() {
     if (!lastPaint_.isValid() || lastPaint_.elapsed() >= kFrameMs) {
-        viewport()->update();
-    } else if (!repaintTimer_->isActive()) {
-        repaintTimer_->start(kFrameMs - static_cast<int>(lastPaint_.elapsed()));
+        showFrame();
+    } else if (!frameTimer_->isActive()) {
+        frameTimer_->start(kFrameMs - static_cast<int>(lastPaint_.elapsed()));
     }
 }
 
 // ---- Painting ----
 
 void TranscriptView::paintEvent(QPaintEvent* event) {
+    painting_ = true;
+    settle();
+    painting_ = false;
     QPainter painter(viewport());
     const QRect clip = event->rect();
     const int count = transcript_->lineCount();
@@ -312,8 +344,8 @@ void TranscriptView::changeEvent(QEvent* event) {
 void TranscriptView::scheduleFollow() {
     const int count = transcript_->lineCount();
     QScrollBar* bar = verticalScrollBar();
-    if (count - 1 > bar->maximum()) {
-        bar->setMaximum(count - 1 + count / 8);
+    if (count - 1 > 2 * (bar->maximum() + bar->pageStep())) {
+        bar->setMaximum(count - 1);
     }
     if (!followPending_) {
         followPending_ = true;
@@ -321,10 +353,12 @@ void TranscriptView::scheduleFollow() {
     }
 }
 
+// The scroll range and the picture catch up at most once a frame: a flood of lines lays out
+// what is shown, not every line that passes by.
 void TranscriptView::followNewestLine() {
     followPending_ = false;
     transcript_->endBurst();
-    updateScrollRange();
+    rangeDirty_ = true;
     // While the user searches, new lines must not pull the view away from a match; the view
     // follows again once the find bar is closed.
     if (findBar_ && findBar_->isVisible()) {
@@ -334,7 +368,12 @@ void TranscriptView::followNewestLine() {
     }
     // The caret goes to the end even when the user had scrolled back, so the view follows.
     anchor_ = caret_ = transcript_->characterCount() - 1;
-    setTop(verticalScrollBar()->maximum());
+    followEnd_ = true;
+    QScrollBar* bar = verticalScrollBar();
+    if (bar->value() != bar->maximum()) {
+        QSignalBlocker quiet(bar);
+        bar->setValue(bar->maximum());
+    }
     repaintSoon();
 }
 

@@ -87,6 +87,9 @@ protected:
 private:
     void scheduleFollow();
     void updateScrollRange();
+    // Brings the scroll range (and, after new lines, the position at the end) up to date.
+    void settle() const;
+    void showFrame();
     void setTop(int line);
     void ensureVisible(int position);
     void centerOn(int position);
@@ -108,11 +111,15 @@ private:
     int anchor_ = 0;
     int caret_ = 0;
     bool followPending_ = false;
+    // New lines since the scroll range was last worked out; whether to end up at the end.
+    bool rangeDirty_ = false;
+    bool followEnd_ = false;
+    bool painting_ = false;
     bool dragging_ = false;
     QPoint dragPoint_;
     QTimer* dragTimer_ = nullptr;
     // Bursts of lines repaint at most once a frame.
-    QTimer* repaintTimer_ = nullptr;
+    QTimer* frameTimer_ = nullptr;
     QElapsedTimer lastPaint_;
     FindBar* findBar_ = nullptr;
     LineSearch search_;
