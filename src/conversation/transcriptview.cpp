@@ -3,6 +3,7 @@
 #include "conversation/findbar.h"
 #include "conversation/linestore.h"
 #include "conversation/transcript.h"
+#include "conversation/transcriptaccessible.h"
 #include "conversation/transcriptlines.h"
 
 #include <QClipboard>
@@ -44,7 +45,8 @@ TranscriptView::TranscriptView(Transcript* transcript, QWidget* parent)
     verticalScrollBar()->setSingleStep(1);
     // The right button belongs to the windows (the channel menu; nothing in a dialog).
     setContextMenuPolicy(Qt::NoContextMenu);
-    anchor_ = caret_ = transcript->characterCount() - 1;
+    anchor_ = caret_ = reportedEnd_ = transcript->characterCount() - 1;
+    InstallTranscriptAccessibility();
 
     frameTimer_ = new QTimer(this);
     frameTimer_->setSingleShot(true);
@@ -68,13 +70,13 @@ void TranscriptView::setSelection(int anchor, int caret) {
     anchor_ = qBound(0, anchor, end);
     caret_ = qBound(0, caret, end);
     ensureVisible(caret_);
-    viewport()->update();
+    caretChanged();
 }
 
 void TranscriptView::selectAll() {
     anchor_ = 0;
     caret_ = transcript_->characterCount() - 1;
-    viewport()->update();
+    caretChanged();
 }
 
 void TranscriptView::copy() const {
@@ -359,6 +361,8 @@ void TranscriptView::followNewestLine() {
     followPending_ = false;
     transcript_->endBurst();
     rangeDirty_ = true;
+    TranscriptTextAppended(this, reportedEnd_);
+    reportedEnd_ = transcript_->characterCount() - 1;
     // While the user searches, new lines must not pull the view away from a match; the view
     // follows again once the find bar is closed.
     if (findBar_ && findBar_->isVisible()) {
@@ -384,7 +388,12 @@ void TranscriptView::moveCaret(int position, bool keepAnchor) {
     if (!keepAnchor) {
         anchor_ = caret_;
     }
+    caretChanged();
+}
+
+void TranscriptView::caretChanged() {
     viewport()->update();
+    TranscriptCaretMoved(this);
 }
 
 // The channel menu acts on the word at the caret: a right click puts the caret under the
@@ -457,7 +466,7 @@ void TranscriptView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (from >= 0 && to > from) {
         anchor_ = start + from;
         caret_ = start + static_cast<int>(to);
-        viewport()->update();
+        caretChanged();
     }
     dragging_ = false;
 }
@@ -563,7 +572,7 @@ void TranscriptView::selectMatch(const LineSearch::Match& match) {
         anchor_ = match.start;
         caret_ = match.end;
         centerOn(caret_);
-        viewport()->update();
+        caretChanged();
     }
 }
 

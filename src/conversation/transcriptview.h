@@ -47,6 +47,8 @@ public:
     // The first line on screen, and the first past the last one shown whole.
     int firstVisibleLine() const { return top_; }
     int endOfVisibleLines() const;
+    // How many lines are laid out now (those on screen and a few around them).
+    int laidOutLineCount() const { return layouts_.cachedCount(); }
 
     // Ctrl+F, F3 and Shift+F3 anywhere in window open the find bar and step through matches.
     void installFindKeys(QWidget* window);
@@ -96,6 +98,8 @@ private:
     int linesFittingAbove(int bottomLine) const;
     int lineTop(int line) const;
     void moveCaret(int position, bool keepAnchor);
+    // Shows the caret and selection where they now are and tells assistive tools.
+    void caretChanged();
     bool moveByKey(QKeyEvent* event);
     void dragScroll();
     void repaintSoon();
@@ -110,6 +114,8 @@ private:
     int top_ = 0;
     int anchor_ = 0;
     int caret_ = 0;
+    // The end of the text as assistive tools last heard of it.
+    int reportedEnd_ = 0;
     bool followPending_ = false;
     // New lines since the scroll range was last worked out; whether to end up at the end.
     bool rangeDirty_ = false;

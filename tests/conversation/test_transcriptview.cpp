@@ -1,0 +1,140 @@
+#include "conversation/linestore.h"
+#include "conversation/transcript.h"
+#include "conversation/transcriptlines.h"
+#include "conversation/transcriptview.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kBob = QStringLiteral("bob");
+
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view.resize(400, 200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    void fill(int lines, const QString& text = QStringLiteral("Zeile")) {
+        for (int i = 0; i < lines; ++i) {
+            transcript.AddUserMessage(kBob, QStringLiteral("%1 %2").arg(text).arg(i));
+        }
+        QCoreApplication::processEvents();
+    }
+    QPoint pointOf(int position) { return view.positionRect(position).center(); }
+    int positionOf(const QString& text) {
+        return static_cast<int>(transcript.plainText().indexOf(text));
+    }
+
+    Transcript transcript;
+    TranscriptView view{&transcript};
+};
+
+// However long the transcript and wherever the user scrolls, only about a screenful of lines is
+// laid out.
+TEST_F(ViewTest, KeepsOnlyTheLinesAroundTheScreenLaidOut) {
+    fill(5000);
+    QScrollBar* bar = view.verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(view.endOfVisibleLines(), 5000);
+    const int onScreen = view.endOfVisibleLines() - view.firstVisibleLine();
+    // Paging through the whole transcript, as a reader scrolling back would.
+    for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
+        bar->setValue(value);
+        view.viewport()->repaint();
+        ASSERT_EQ(view.firstVisibleLine(), value);
+        ASSERT_LE(view.laidOutLineCount(), onScreen + 2 * 64 + 2) << value;
+    }
+}
+
+// Positions and points convert both ways, in wrapped lines too and after scrolling.
+TEST_F(ViewTest, PositionsAndPointsRoundTripInWrappedLines) {
+    fill(30);
+    transcript.AddUserMessage(kBob, QStringLiteral("lang ").repeated(60));
+    QCoreApplication::processEvents();
+    view.viewport()->repaint();
+    const int start = transcript.lines().position(30);
+    const int end = start + transcript.lines().length(30);
+    EXPECT_GT(view.positionRect(end - 1).top(), view.positionRect(start).top() + 30)
+        << "a long line wraps onto several rows";
+    for (int p = start; p <= end; p += 37) {
+        EXPECT_EQ(view.positionAt(pointOf(p)), p) << p;
+    }
+    view.verticalScrollBar()->setValue(10);
+    const int tenth = transcript.lines().position(12) + 3;
+    EXPECT_EQ(view.positionAt(pointOf(tenth)), tenth);
+    EXPECT_EQ(view.positionAt(QPoint(5, 5000)), transcript.characterCount() - 1);
+}
+
+TEST_F(ViewTest, DragSelectsDoubleClickSelectsAWordAndKeysCopy) {
+    fill(3);
+    const int from = positionOf(QStringLiteral("Zeile 0")) + 2;
+    const int to = positionOf(QStringLiteral("Zeile 1")) + 5;
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, pointOf(from));
+    QTest::mouseMove(view.viewport(), pointOf(to));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, pointOf(to));
+    EXPECT_EQ(view.selectedText(), QStringLiteral("ile 0\nbob: Zeile"));
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ile 0\nbob: Zeile"));
+
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, pointOf(to - 2));
+    EXPECT_EQ(view.selectedText(), QStringLiteral("Zeile"));
+
+    QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(view.selectedText(), QStringLiteral("Zeile 1"));
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view.selectedText(), transcript.plainText());
+    QTest::keyClick(&view, Qt::Key_Home);
+    EXPECT_FALSE(view.hasSelection());
+}
+
+// A line that concerns the user has its own background on screen; the others stay white.
+TEST_F(ViewTest, MarkedLineIsDrawnOnItsBackground) {
+    fill(2);
+    transcript.MarkLastLine();
+    QCoreApplication::processEvents();
+    const QImage picture = view.viewport()->grab().toImage();
+    const QRect marked = view.positionRect(transcript.lines().position(1));
+    const QRect plain = view.positionRect(0);
+    EXPECT_EQ(QColor(picture.pixel(view.viewport()->width() - 3, marked.center().y())),
+              transcript::kMarkedLine);
+    EXPECT_EQ(QColor(picture.pixel(view.viewport()->width() - 3, plain.center().y())),
+              view.viewport()->palette().color(QPalette::Base));
+}
+
+TEST_F(ViewTest, ScreenReadersGetTheTextLineByLineAndTheCaret) {
+    fill(3);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_TRUE(accessible->state().readOnly);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), transcript.plainText().size());
+    const int second = transcript.lines().position(1);
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(text->textAtOffset(second + 3, QAccessible::LineBoundary, &start, &end),
+              QStringLiteral("bob: Zeile 1\n"));
+    EXPECT_EQ(start, second);
+    EXPECT_EQ(text->textBeforeOffset(second + 3, QAccessible::LineBoundary, &start, &end),
+              QStringLiteral("bob: Zeile 0\n"));
+    EXPECT_EQ(text->textAfterOffset(second + 3, QAccessible::LineBoundary, &start, &end),
+              QStringLiteral("bob: Zeile 2"));
+    EXPECT_EQ(text->textAtOffset(second + 6, QAccessible::WordBoundary, &start, &end),
+              QStringLiteral("Zeile"));
+    text->setCursorPosition(second);
+    EXPECT_EQ(view.caretPosition(), second);
+    EXPECT_EQ(text->cursorPosition(), second);
+    EXPECT_EQ(text->offsetAtPoint(view.viewport()->mapToGlobal(pointOf(second + 4))), second + 4);
+}
+
+}  // namespace
