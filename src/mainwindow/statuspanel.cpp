@@ -4,6 +4,8 @@
 #include <QWindow>
 #include <QPainter>
 
+#include <cstring>
+
 StatusPanel::StatusPanel(QWidget* parent, std::unique_ptr<ISystemProbe> source)
     : QWidget(parent),
       source_(source ? std::move(source) : std::make_unique<ProcSystemProbe>()),
@@ -23,7 +25,7 @@ StatusPanel::StatusPanel(QWidget* parent, std::unique_ptr<ISystemProbe> source)
     };
     model_.Memory = [this] { return MemorySharesOf(memory_.Read()); };
 
-    shown_ = model_.image();
+    shown_ = model_.image().copy();
     CpuProbe.Initialize();
     StepClock = [this] { return stepClock_.elapsed(); };
     tmrAni_.setInterval(kFrameInterval);
@@ -74,8 +76,11 @@ void StatusPanel::AnimationStep() {
         return;
     }
     frameClock_.start();
-    if (model_.image() != shown_) {
-        shown_ = model_.image();
+    // Copied into the picture kept for the screen, not shared with it: the model's next step
+    // would otherwise have to copy its image before drawing into it.
+    const QImage& next = model_.image();
+    if (next != shown_) {
+        std::memcpy(shown_.bits(), next.constBits(), static_cast<size_t>(next.sizeInBytes()));
         update();
     }
 }

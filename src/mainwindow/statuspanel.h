@@ -23,7 +23,7 @@ public:
     static constexpr int kCpuInterval = 500;
     // At most this often a new picture (tmrAni's interval): the steps between frames only move
     // the state on.
-    static constexpr int kFrameInterval = 50;
+    static constexpr int kFrameInterval = 100;
     // The most steps made up for after a pause (five minutes' worth).
     static constexpr int kMaxCatchUpSteps = 30000;
 

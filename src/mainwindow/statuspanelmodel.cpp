@@ -26,8 +26,6 @@ QFont PanelFont() {
 StatusPanelModel::StatusPanelModel()
     : image_(kSize, kSize, QImage::Format_RGB32), font_(PanelFont()) {
     image_.fill(Qt::black);
-    userStatic_.setTextFormat(Qt::PlainText);
-    userStatic_.setPerformanceHint(QStaticText::AggressiveCaching);
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
     Clock = [timer] { return double(timer->nsecsElapsed()) / 1e9; };
@@ -141,14 +139,30 @@ void StatusPanelModel::advanceWave() {
 
 void StatusPanelModel::printUserText() {
     const QString text = userText();
-    if (userStatic_.text() != text) {
-        userStatic_.setText(text);
-        userStatic_.prepare(QTransform(), font_);
+    if (text != userText_ || userTextPixels_.isEmpty()) {
+        userText_ = text;
+        QImage mask(image_.size(), QImage::Format_RGB32);
+        mask.fill(Qt::black);
+        {
+            QPainter p(&mask);
+            p.setFont(font_);
+            p.setPen(Qt::white);
+            p.drawText(QPoint(3, 61 + p.fontMetrics().ascent()), text);
+        }
+        userTextPixels_.clear();
+        for (int y = 0; y < mask.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+            for (int x = 0; x < mask.width(); ++x) {
+                if (qRed(row[x]) != 0) {
+                    userTextPixels_.append(QPoint(x, y));
+                }
+            }
+        }
     }
-    QPainter p(&image_);
-    p.setFont(font_);
-    p.setPen(fromValue(textColor_));
-    p.drawStaticText(QPoint(3, 61), userStatic_);
+    const QRgb colour = fromValue(textColor_).rgb();
+    for (const QPoint& at : std::as_const(userTextPixels_)) {
+        image_.setPixel(at, colour);
+    }
 }
 
 void StatusPanelModel::noiseStep(qint16 nextScene, bool resetText, bool draw) {

@@ -81,7 +81,9 @@ private:
     QImage image_;
     quint32 textColor_ = kGreen;
     QFont font_;
-    // The user count's text laid out once per text, not once per frame.
-    QStaticText userStatic_;
+    // The pixels of the user count's text (the font draws without smoothing), found once per
+    // text: each picture then only colours them.
+    QString userText_;
+    QList<QPoint> userTextPixels_;
     StatusPanelInputs inputs_;
 };

@@ -8,6 +8,8 @@
 #include <functional>
 #include <tuple>
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +87,27 @@ TEST_F(StatusPanelModelTest, WaveShowsTheUsersOnline) {
     EXPECT_EQ(model.state().Angle, 1);
     model.Step();
     EXPECT_EQ(pixel(1, 39), kRed);  // one degree on: sin 2° × 57.3 / 2 = 0.9998
+}
+
+// The user text is the font's own drawing (crisp, unsmoothed pixels): drawing it again over the
+// picture changes nothing, also after the count (and so the text) changed.
+TEST_F(StatusPanelModelTest, UserTextIsTheFontsOwnDrawing) {
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(11);
+    font.setStyleStrategy(QFont::NoAntialias);
+    enterScene1();
+    for (const qint32 count : {12, 4711, 3}) {
+        inputs.OnlineUserCount = count;
+        model.Step();
+        QImage again = model.image();
+        QPainter p(&again);
+        p.setFont(font);
+        p.setPen(QColor(0, 255, 0));
+        p.drawText(QPoint(3, 61 + p.fontMetrics().ascent()), model.userText());
+        p.end();
+        EXPECT_EQ(again, model.image()) << count;
+    }
 }
 
 TEST_F(StatusPanelModelTest, WaveRunsOutOver77StepsAndItsTextFades) {
