@@ -5,12 +5,16 @@
 #include "conversation/transcriptview.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -131,6 +135,79 @@ void BM_TranscriptAppendShown(benchmark::State& state) {
         firstRate, lastRate);
 }
 BENCHMARK(BM_TranscriptAppendShown)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+double rssKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+double millisecondsOf(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// A transcript of a million lines in its view: what a line costs in memory, and what paging
+// back through it, jumping to its start, selecting and copying it all, and a burst of new lines
+// cost the window's thread. Slow spots would show as time growing with the transcript.
+void BM_ViewMillionLines(benchmark::State& state) {
+    constexpr int kMillion = 1000000;
+    for (auto _ : state) {
+        const double before = rssKilobytes();
+        Transcript t;
+        for (int i = 0; i < kMillion; ++i) {
+            appendMixedLine(t, i);
+        }
+        const double perLine = (rssKilobytes() - before) / kMillion;
+        TranscriptView view(&t);
+        view.resize(800, 600);
+        view.show();
+        QCoreApplication::processEvents();
+        QScrollBar* bar = view.verticalScrollBar();
+        const int pages = 200;
+        const double pageMs = millisecondsOf([&] {
+                                  for (int i = 0; i < pages; ++i) {
+                                      bar->setValue(bar->value() - bar->pageStep());
+                                      view.viewport()->repaint();
+                                  }
+                              }) /
+                              pages;
+        const double jumpMs = millisecondsOf([&] {
+                                  bar->setValue(0);
+                                  view.viewport()->repaint();
+                                  bar->setValue(bar->maximum() / 2);
+                                  view.viewport()->repaint();
+                              }) /
+                              2;
+        QString copied;
+        const double copyMs = millisecondsOf([&] {
+            view.selectAll();
+            copied = view.selectedText();
+            view.copy();
+        });
+        const double burstMs = millisecondsOf([&] {
+            for (int i = 0; i < 100; ++i) {
+                appendMixedLine(t, i);
+            }
+            QCoreApplication::processEvents();
+            view.viewport()->repaint();
+        });
+        state.counters["kb_per_line"] = perLine;
+        state.counters["ms_per_page"] = pageMs;
+        std::printf(
+            "view of 1,000,000 lines: %.3f KB per line; page back %.2f ms, jump %.2f ms, select "
+            "all and copy (%.0f MB of text) %.0f ms, a burst of 100 new lines %.2f ms; %d lines "
+            "laid out\n",
+            perLine, pageMs, jumpMs, copied.size() * 2 / 1e6, copyMs, burstMs,
+            view.laidOutLineCount());
+    }
+}
+BENCHMARK(BM_ViewMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The first save writes the whole transcript; each later one (after one more line) only what
 // is new, the rest being copied from the previous file. The window's part of a save is the

@@ -1,11 +1,10 @@
 // Searching a transcript of 100,000 lines: counting every match, stepping to the next one and
 // listing the matches of one screenful, the three things the find bar does per key press.
+#include "conversation/linestore.h"
 #include "conversation/transcript.h"
 #include "conversation/transcriptsearch.h"
 
 #include <QApplication>
-#include <QTextBlock>
-#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -27,8 +26,9 @@ Transcript& bigTranscript() {
     return *transcript;
 }
 
+// The view's search, over the transcript's line store.
 void BM_SearchCount100k(benchmark::State& state) {
-    TranscriptSearch search(bigTranscript().document());
+    LineSearch search(&bigTranscript().lines());
     search.setNeedle(QStringLiteral("kuchen"));
     for (auto _ : state) {
         benchmark::DoNotOptimize(search.count());
@@ -37,29 +37,38 @@ void BM_SearchCount100k(benchmark::State& state) {
 BENCHMARK(BM_SearchCount100k)->Unit(benchmark::kMillisecond);
 
 void BM_SearchNext100k(benchmark::State& state) {
-    QTextDocument* document = bigTranscript().document();
-    TranscriptSearch search(document);
+    const LineStore& lines = bigTranscript().lines();
+    LineSearch search(&lines);
     search.setNeedle(QStringLiteral("kuchen"));
-    int position = document->characterCount() - 1;
+    int position = lines.characterCount() - 1;
     for (auto _ : state) {
-        const QTextCursor match = search.find(position, true);
-        position = match.selectionStart();
+        position = search.find(position, true).start;
         benchmark::DoNotOptimize(position);
     }
 }
 BENCHMARK(BM_SearchNext100k)->Unit(benchmark::kMillisecond);
 
 void BM_SearchScreenful100k(benchmark::State& state) {
-    QTextDocument* document = bigTranscript().document();
-    TranscriptSearch search(document);
+    const LineStore& lines = bigTranscript().lines();
+    LineSearch search(&lines);
     search.setNeedle(QStringLiteral("Zeile"));
-    const int from = document->findBlockByNumber(kLines / 2).position();
-    const int to = document->findBlockByNumber(kLines / 2 + 40).position();
+    const int from = lines.position(kLines / 2);
+    const int to = lines.position(kLines / 2 + 40);
     for (auto _ : state) {
         benchmark::DoNotOptimize(search.matchesBetween(from, to).size());
     }
 }
 BENCHMARK(BM_SearchScreenful100k)->Unit(benchmark::kMicrosecond);
+
+// The same search over the rich-text document, for callers of Qt's text API.
+void BM_DocumentSearchCount100k(benchmark::State& state) {
+    TranscriptSearch search(bigTranscript().document());
+    search.setNeedle(QStringLiteral("kuchen"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(search.count());
+    }
+}
+BENCHMARK(BM_DocumentSearchCount100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
