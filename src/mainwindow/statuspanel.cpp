@@ -139,6 +139,8 @@ bool StatusPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StatusPanel::pauseUnseen() {
+    // The CPU figure is only ever shown by the panel.
+    tmrCpuUsage_.stop();
     if (tmrAni_.isActive()) {
         tmrAni_.stop();
         paused_ = true;
@@ -147,6 +149,11 @@ void StatusPanel::pauseUnseen() {
 }
 
 void StatusPanel::resumeSeen() {
+    if (!tmrCpuUsage_.isActive()) {
+        // A fresh reference, so that the first figure covers one interval, not the time away.
+        CpuProbe.Initialize();
+        tmrCpuUsage_.start();
+    }
     if (!paused_) {
         return;
     }

@@ -381,6 +381,24 @@ TEST_F(StatusPanelWidgetTest, ClickStopsAndRestartsTheAnimation) {
     EXPECT_TRUE(panel.aniTimer().isActive());
 }
 
+// The CPU figure is sampled only while the panel can show it, the animation stopped or not.
+TEST_F(StatusPanelWidgetTest, CpuSamplingSleepsOutOfSight) {
+    QWidget top;
+    auto* panel = new StatusPanel(&top);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    EXPECT_TRUE(panel->cpuTimer().isActive());
+    top.setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(panel->cpuTimer().isActive());
+    top.setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(panel->cpuTimer().isActive());
+    QTest::mouseClick(panel, Qt::LeftButton);  // the animation stops; the figure goes on
+    panel->hide();
+    EXPECT_FALSE(panel->cpuTimer().isActive());
+    panel->show();
+    EXPECT_TRUE(panel->cpuTimer().isActive());
+}
+
 // Samples that the test sets, for the CPU figure that the gauges show.
 class ScriptedProbe : public ISystemProbe {
 public:
