@@ -6,6 +6,15 @@
 
 #include <cmath>
 
+QTextCharFormat CharFormatOf(const TextStyle& style) {
+    QTextCharFormat format;
+    format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(style.italic);
+    format.setFontUnderline(style.underline);
+    format.setForeground(QColor(style.colour));
+    return format;
+}
+
 LineLayouts::LineLayouts(const LineStore* lines) : lines_(lines) {}
 
 void LineLayouts::setFont(const QFont& font) {
@@ -25,13 +34,7 @@ void LineLayouts::setWidth(int width) {
 const QTextCharFormat& LineLayouts::formatFor(int style) {
     auto it = formats_.find(style);
     if (it == formats_.end()) {
-        const TextStyle& s = lines_->style(style);
-        QTextCharFormat format;
-        format.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
-        format.setFontItalic(s.italic);
-        format.setFontUnderline(s.underline);
-        format.setForeground(QColor(s.colour));
-        it = formats_.insert(style, format);
+        it = formats_.insert(style, CharFormatOf(lines_->style(style)));
     }
     return it.value();
 }

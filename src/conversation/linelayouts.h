@@ -9,6 +9,11 @@
 #include <memory>
 
 class LineStore;
+struct TextStyle;
+
+// A piece's character format: its weight, slant, underline and colour (the font is the
+// layout's or the document's).
+QTextCharFormat CharFormatOf(const TextStyle& style);
 
 // Laid-out lines of a transcript for one text width: only those the view asks for, and only as
 // long as it keeps them (it lets go of the ones it no longer shows). A million-line transcript

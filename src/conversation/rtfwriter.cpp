@@ -134,13 +134,18 @@ bool AppendingWriter::appendLine(const LineStore& lines, int line) {
     return true;
 }
 
-void AppendingWriter::writeLine(const LineStore& lines, int number) {
+// Remembers where a block starts (it is written again while it may still grow).
+void AppendingWriter::beginBlock(int number) {
     lastBlock_ = number;
     lastBlockStart_ = bodyStart_ + body_.size();
     lastBlockState_ = state_;
     if (number > 0) {
         body_ += "\\par\r\n";
     }
+}
+
+void AppendingWriter::writeLine(const LineStore& lines, int number) {
+    beginBlock(number);
     const QStringView text = lines.text(number);
     for (const LineStore::Run& run : lines.runs(number)) {
         auto it = styleStates_.constFind(run.style);
@@ -159,12 +164,7 @@ void AppendingWriter::writeLine(const LineStore& lines, int number) {
 }
 
 void AppendingWriter::writeBlock(const QTextBlock& block, int number) {
-    lastBlock_ = number;
-    lastBlockStart_ = bodyStart_ + body_.size();
-    lastBlockState_ = state_;
-    if (number > 0) {
-        body_ += "\\par\r\n";
-    }
+    beginBlock(number);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (fragment.isValid()) {

@@ -59,6 +59,7 @@ private:
         int colour = 0;
     };
 
+    void beginBlock(int number);
     void writeBlock(const QTextBlock& block, int number);
     void writeLine(const LineStore& lines, int number);
     // Where the next update starts: the last block written, again, or the beginning.

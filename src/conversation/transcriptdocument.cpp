@@ -1,5 +1,6 @@
 #include "conversation/transcriptdocument.h"
 
+#include "conversation/linelayouts.h"
 #include "conversation/transcriptlines.h"
 
 #include <QTextBlock>
@@ -22,13 +23,9 @@ const QTextCharFormat& TranscriptDocument::formatFor(const TextStyle& style) {
                         (style.italic ? 1u << 25 : 0u) | (style.underline ? 1u << 26 : 0u);
     auto it = formats_.find(key);
     if (it == formats_.end()) {
-        QTextCharFormat format;
+        QTextCharFormat format = CharFormatOf(style);
         format.setFontFamilies(QStringList{kFontFamily});
         format.setFontPointSize(kFontPointSize);
-        format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
-        format.setFontItalic(style.italic);
-        format.setFontUnderline(style.underline);
-        format.setForeground(QColor(style.colour));
         it = formats_.insert(key, format);
     }
     return it.value();
