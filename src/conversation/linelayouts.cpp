@@ -6,6 +6,15 @@
 
 #include <cmath>
 
+namespace {
+
+// Wrapping at word boundaries looks for a boundary across the rest of an unbroken run for every
+// row, so a megabyte without a blank (one line from a hostile server) took half a minute to lay
+// out. Lines this long are no conversation: they wrap anywhere, in a tenth of a second.
+constexpr int kLongestWordWrappedLine = 20000;
+
+}  // namespace
+
 QTextCharFormat CharFormatOf(const TextStyle& style) {
     QTextCharFormat format;
     format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
@@ -46,7 +55,9 @@ QTextLayout* LineLayouts::layout(int line) {
     }
     auto layout = std::make_shared<QTextLayout>(lines_->text(line).toString(), font_);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(lines_->length(line) > kLongestWordWrappedLine
+                           ? QTextOption::WrapAnywhere
+                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
     QList<QTextLayout::FormatRange> ranges;
     for (const LineStore::Run& run : lines_->runs(line)) {

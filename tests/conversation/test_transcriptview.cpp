@@ -1,3 +1,4 @@
+#include "conversation/linelayouts.h"
 #include "conversation/linestore.h"
 #include "conversation/transcript.h"
 #include "conversation/transcriptlines.h"
@@ -135,6 +136,27 @@ TEST_F(ViewTest, ScreenReadersGetTheTextLineByLineAndTheCaret) {
     EXPECT_EQ(view.caretPosition(), second);
     EXPECT_EQ(text->cursorPosition(), second);
     EXPECT_EQ(text->offsetAtPoint(view.viewport()->mapToGlobal(pointOf(second + 4))), second + 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A line far longer than any conversation (a hostile server's megabyte without a blank) wraps
+// anywhere: looking for word boundaries in it would stall the window for many seconds.
+TEST(LineLayoutsTest, OverlongLinesWrapAnywhere) {
+    LineStore lines;
+    const TextStyle style;
+    lines.beginLine(style);
+    lines.append(QStringLiteral("ein ganz normaler Satz"), style);
+    lines.beginLine(style);
+    lines.append(QString(100000, QLatin1Char('x')), style);
+    LineLayouts layouts(&lines);
+    layouts.setWidth(300);
+    EXPECT_EQ(layouts.layout(0)->textOption().wrapMode(),
+              QTextOption::WrapAtWordBoundaryOrAnywhere);
+    EXPECT_EQ(layouts.layout(1)->textOption().wrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_GT(layouts.layout(1)->lineCount(), 100);
 }
 
 }  // namespace
