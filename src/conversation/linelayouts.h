@@ -23,6 +23,7 @@ public:
     explicit LineLayouts(const LineStore* lines);
 
     void setFont(const QFont& font);
+    const QFont& font() const { return font_; }
     // Lines wrap at this width; a new width drops every layout.
     void setWidth(int width);
     int width() const { return width_; }

@@ -7,7 +7,7 @@
 #include "conversation/transcriptlines.h"
 
 #include <QClipboard>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -81,7 +81,7 @@ void TranscriptView::selectAll() {
 
 void TranscriptView::copy() const {
     if (hasSelection()) {
-        QGuiApplication::clipboard()->setText(selectedText());
+        QApplication::clipboard()->setText(selectedText());
     }
 }
 
@@ -91,36 +91,49 @@ QString TranscriptView::wordAtCaret() const {
 
 // ---- Geometry ----
 
-// The scroll bar counts lines: its value is the first line on screen. Its maximum puts the
-// newest line at the bottom, which needs only the last screenful laid out.
+// The scroll bar counts lines: its value is the first line on screen, drawn from its top. At
+// the bar's end the newest line sits at the bottom (the first line shown may then start above
+// the screen); the wheel and the caret keys also scroll by pixels, so every row of a line
+// taller than the screen can be reached.
 void TranscriptView::updateScrollRange() {
     layouts_.setWidth(viewport()->width() - 2 * kMargin);
     const int count = transcript_->lineCount();
-    const int fit = count > 0 ? linesFittingAbove(count - 1) : 1;
-    QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, qMax(0, count - fit));
-    bar->setPageStep(qMax(1, fit));
-    top_ = bar->value();
-}
-
-// How many lines, ending with bottomLine, fit on screen (at least that one).
-int TranscriptView::linesFittingAbove(int bottomLine) const {
     const int room = viewport()->height() - 2 * kMargin;
+    endTop_ = 0;
+    endOffset_ = 0;
     int used = 0;
-    int line = bottomLine;
-    for (; line >= 0; --line) {
+    for (int line = count - 1; line >= 0; --line) {
         used += layouts_.height(line);
-        if (used > room) {
+        if (used >= room) {
+            endTop_ = line;
+            endOffset_ = used - room;
             break;
         }
     }
-    return qMax(1, bottomLine - line);
+    QScrollBar* bar = verticalScrollBar();
+    {
+        const QSignalBlocker quiet(bar);
+        bar->setRange(0, endTop_);
+        bar->setPageStep(qMax(1, count - endTop_));
+    }
+    if (bar->value() != top_) {
+        top_ = bar->value();
+        offset_ = 0;
+    }
+    clampToEnd();
+}
+
+void TranscriptView::clampToEnd() {
+    if (top_ > endTop_ || (top_ == endTop_ && offset_ > endOffset_)) {
+        top_ = endTop_;
+        offset_ = endOffset_;
+    }
 }
 
 int TranscriptView::endOfVisibleLines() const {
     settle();
     const int count = transcript_->lineCount();
-    int y = kMargin;
+    int y = kMargin - offset_;
     int line = top_;
     for (; line < count; ++line) {
         y += layouts_.height(line);
@@ -132,17 +145,21 @@ int TranscriptView::endOfVisibleLines() const {
 }
 
 int TranscriptView::lineTop(int line) const {
-    int y = kMargin;
+    int y = kMargin - offset_;
     const int step = line >= top_ ? 1 : -1;
     const int distance = qAbs(line - top_);
     if (distance > kMeasureLimit) {
         // Far off screen only the direction matters to callers; an estimate will do.
-        return y + (line - top_) * QFontMetrics(layouts_.layout(line)->font()).height();
+        return y + (line - top_) * rowHeight();
     }
     for (int l = top_; l != line; l += step) {
         y += step * layouts_.height(step > 0 ? l : l - 1);
     }
     return y;
+}
+
+int TranscriptView::rowHeight() const {
+    return QFontMetrics(layouts_.font()).height();
 }
 
 QRect TranscriptView::positionRect(int position) const {
@@ -169,7 +186,7 @@ int TranscriptView::positionAt(const QPoint& point) const {
     if (lines.isEmpty()) {
         return 0;
     }
-    int y = kMargin;
+    int y = kMargin - offset_;
     for (int line = top_; line < lines.lineCount(); ++line) {
         const int height = layouts_.height(line);
         if (point.y() < y + height || line + 1 == lines.lineCount()) {
@@ -192,22 +209,82 @@ int TranscriptView::positionAt(const QPoint& point) const {
     return transcript_->characterCount() - 1;
 }
 
+// The first line on screen drawn from its top (at the bar's end: the newest line at the bottom).
 void TranscriptView::setTop(int line) {
     settle();
-    verticalScrollBar()->setValue(line);
-    top_ = verticalScrollBar()->value();
+    QScrollBar* bar = verticalScrollBar();
+    {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(line);
+    }
+    showBarValue();
+}
+
+void TranscriptView::showBarValue() {
+    const int value = verticalScrollBar()->value();
+    top_ = value;
+    offset_ = value >= endTop_ ? endOffset_ : 0;
+    clampToEnd();
+    if (findBar_ && findBar_->isVisible()) {
+        highlightVisibleMatches();
+    }
+    repaintSoon();
+}
+
+// Moves the picture by pixels, across lines as needed, within the transcript's ends.
+void TranscriptView::scrollByPixels(int dy) {
+    settle();
+    const int count = transcript_->lineCount();
+    int line = top_;
+    int y = offset_ + dy;
+    while (y < 0 && line > 0) {
+        --line;
+        y += layouts_.height(line);
+    }
+    y = qMax(y, 0);
+    while (line < count - 1 && y >= layouts_.height(line)) {
+        y -= layouts_.height(line);
+        ++line;
+    }
+    top_ = line;
+    offset_ = y;
+    clampToEnd();
+    QScrollBar* bar = verticalScrollBar();
+    {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(top_);
+    }
+    if (findBar_ && findBar_->isVisible()) {
+        highlightVisibleMatches();
+    }
+    repaintSoon();
+}
+
+void TranscriptView::wheelEvent(QWheelEvent* event) {
+    const QPoint pixels = event->pixelDelta();
+    const int dy = !pixels.isNull() ? -pixels.y()
+                                    : -event->angleDelta().y() * QApplication::wheelScrollLines() *
+                                          rowHeight() / 120;
+    scrollByPixels(dy);
+    event->accept();
 }
 
 void TranscriptView::ensureVisible(int position) {
     settle();
-    if (transcript_->lines().isEmpty()) {
+    const LineStore& lines = transcript_->lines();
+    if (lines.isEmpty()) {
         return;
     }
-    const int line = transcript_->lines().lineAt(position);
-    if (line < top_) {
+    const int line = lines.lineAt(position);
+    if (qAbs(line - top_) > kMeasureLimit) {
         setTop(line);
-    } else if (line >= endOfVisibleLines()) {
-        setTop(line - linesFittingAbove(line) + 1);
+    }
+    const QRect caret = positionRect(position);
+    const int bottom = viewport()->height() - kMargin;
+    if (caret.top() < kMargin) {
+        scrollByPixels(caret.top() - kMargin);
+    } else if (caret.bottom() >= bottom) {
+        scrollByPixels(caret.bottom() + 1 - bottom);
     }
 }
 
@@ -221,9 +298,8 @@ void TranscriptView::centerOn(int position) {
 }
 
 void TranscriptView::scrollContentsBy(int, int) {
-    top_ = verticalScrollBar()->value();
     if (!painting_) {
-        repaintSoon();
+        showBarValue();
     }
 }
 
@@ -237,8 +313,10 @@ void TranscriptView::settle() const {
     if (followEnd_) {
         self->followEnd_ = false;
         QScrollBar* bar = verticalScrollBar();
+        const QSignalBlocker quiet(bar);
         bar->setValue(bar->maximum());
-        self->top_ = bar->value();
+        self->top_ = self->endTop_;
+        self->offset_ = self->endOffset_;
     }
 }
 
@@ -264,7 +342,7 @@ void TranscriptView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect clip = event->rect();
     const int count = transcript_->lineCount();
-    int y = kMargin;
+    int y = kMargin - offset_;
     int line = top_;
     for (; line < count && y < viewport()->height(); ++line) {
         const int height = layouts_.height(line);
@@ -428,7 +506,7 @@ void TranscriptView::mouseMoveEvent(QMouseEvent* event) {
 
 // Holding the button above or below the text scrolls on, a line at a time.
 void TranscriptView::dragScroll() {
-    setTop(top_ + (dragPoint_.y() < 0 ? -1 : 1));
+    scrollByPixels(dragPoint_.y() < 0 ? -rowHeight() : rowHeight());
     moveCaret(positionAt(dragPoint_), true);
 }
 
@@ -437,7 +515,7 @@ void TranscriptView::mouseReleaseEvent(QMouseEvent* event) {
     if (button == Qt::LeftButton && dragging_) {
         dragging_ = false;
         dragTimer_->stop();
-        QClipboard* clipboard = QGuiApplication::clipboard();
+        QClipboard* clipboard = QApplication::clipboard();
         if (hasSelection() && clipboard->supportsSelection()) {
             clipboard->setText(selectedText(), QClipboard::Selection);
         }
@@ -560,8 +638,6 @@ void TranscriptView::openFindBar() {
             matches_.clear();
             followNewestLine();
         });
-        connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-                &TranscriptView::highlightVisibleMatches);
     }
     findBar_->open();
     placeFindBar();

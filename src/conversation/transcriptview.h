@@ -79,6 +79,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -93,9 +94,12 @@ private:
     void settle() const;
     void showFrame();
     void setTop(int line);
+    void showBarValue();
+    void scrollByPixels(int dy);
+    void clampToEnd();
+    int rowHeight() const;
     void ensureVisible(int position);
     void centerOn(int position);
-    int linesFittingAbove(int bottomLine) const;
     int lineTop(int line) const;
     void moveCaret(int position, bool keepAnchor);
     // Shows the caret and selection where they now are and tells assistive tools.
@@ -112,6 +116,10 @@ private:
     Transcript* transcript_;
     mutable LineLayouts layouts_;
     int top_ = 0;
+    // Pixels of the first line above the screen; where the bar's end puts the first line.
+    int offset_ = 0;
+    int endTop_ = 0;
+    int endOffset_ = 0;
     int anchor_ = 0;
     int caret_ = 0;
     // The end of the text as assistive tools last heard of it.

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,36 @@ TEST_F(ViewTest, PositionsAndPointsRoundTripInWrappedLines) {
     const int tenth = transcript.lines().position(12) + 3;
     EXPECT_EQ(view.positionAt(pointOf(tenth)), tenth);
     EXPECT_EQ(view.positionAt(QPoint(5, 5000)), transcript.characterCount() - 1);
+}
+
+// A line taller than the screen: the view following new lines shows its end (the newest
+// text), and the wheel reaches every row of it, up and down again.
+TEST_F(ViewTest, EveryRowOfALineTallerThanTheScreenCanBeReached) {
+    fill(5);
+    transcript.AddUserMessage(kBob, QStringLiteral("sehr lang ").repeated(400));
+    QCoreApplication::processEvents();
+    const int start = transcript.lines().position(5);
+    const int end = start + transcript.lines().length(5);
+    const QRect screen = view.viewport()->rect();
+    EXPECT_TRUE(screen.contains(view.positionRect(end).center()));
+    EXPECT_LT(view.positionRect(start).top(), 0) << "its beginning is above the screen";
+    const auto wheel = [this](int notches) {
+        const QPointF at(50, 50);
+        QWheelEvent event(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &event);
+    };
+    int turns = 0;
+    for (; turns < 100 && !screen.contains(view.positionRect(start).center()); ++turns) {
+        wheel(1);
+    }
+    EXPECT_TRUE(screen.contains(view.positionRect(start).center())) << turns << " turns up";
+    EXPECT_GT(turns, 2) << "the line's rows pass by, not the line at once";
+    for (int i = 0; i < 100 && !screen.contains(view.positionRect(end).center()); ++i) {
+        wheel(-1);
+    }
+    EXPECT_TRUE(screen.contains(view.positionRect(end).center()));
+    EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
 }
 
 TEST_F(ViewTest, DragSelectsDoubleClickSelectsAWordAndKeysCopy) {
