@@ -39,6 +39,7 @@ TranscriptView::TranscriptView(Transcript* transcript, QWidget* parent)
     QFont font(transcript::kFontFamily);
     font.setPointSizeF(transcript::kFontPointSize);
     layouts_.setFont(font);
+    rowHeight_ = QFontMetrics(font).height();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -110,12 +111,11 @@ void TranscriptView::updateScrollRange() {
             break;
         }
     }
+    // Not quietly: the scroll area shows or hides the bar on its range (and, its width changing,
+    // comes back here through resizeEvent).
     QScrollBar* bar = verticalScrollBar();
-    {
-        const QSignalBlocker quiet(bar);
-        bar->setRange(0, endTop_);
-        bar->setPageStep(qMax(1, count - endTop_));
-    }
+    bar->setRange(0, endTop_);
+    bar->setPageStep(qMax(1, count - endTop_));
     if (bar->value() != top_) {
         top_ = bar->value();
         offset_ = 0;
@@ -159,7 +159,7 @@ int TranscriptView::lineTop(int line) const {
 }
 
 int TranscriptView::rowHeight() const {
-    return QFontMetrics(layouts_.font()).height();
+    return rowHeight_;
 }
 
 QRect TranscriptView::positionRect(int position) const {
@@ -424,7 +424,10 @@ void TranscriptView::changeEvent(QEvent* event) {
 void TranscriptView::scheduleFollow() {
     const int count = transcript_->lineCount();
     QScrollBar* bar = verticalScrollBar();
-    if (count - 1 > 2 * (bar->maximum() + bar->pageStep())) {
+    // Only once the lines surely fill more than the screen (each has a row at least), so that
+    // the bar never flashes up for a short transcript.
+    if (count - 1 > 2 * (bar->maximum() + bar->pageStep()) &&
+        count * rowHeight_ > viewport()->height()) {
         bar->setMaximum(count - 1);
     }
     if (!followPending_) {

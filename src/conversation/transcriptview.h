@@ -120,6 +120,7 @@ private:
     int offset_ = 0;
     int endTop_ = 0;
     int endOffset_ = 0;
+    int rowHeight_ = 1;  // of one row of text
     int anchor_ = 0;
     int caret_ = 0;
     // The end of the text as assistive tools last heard of it.

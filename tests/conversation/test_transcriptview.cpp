@@ -44,6 +44,7 @@ protected:
 TEST_F(ViewTest, KeepsOnlyTheLinesAroundTheScreenLaidOut) {
     fill(5000);
     QScrollBar* bar = view.verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible()) << "a transcript longer than the screen has its scroll bar";
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(view.endOfVisibleLines(), 5000);
     const int onScreen = view.endOfVisibleLines() - view.firstVisibleLine();
@@ -54,6 +55,24 @@ TEST_F(ViewTest, KeepsOnlyTheLinesAroundTheScreenLaidOut) {
         ASSERT_EQ(view.firstVisibleLine(), value);
         ASSERT_LE(view.laidOutLineCount(), onScreen + 2 * 64 + 2) << value;
     }
+}
+
+// Lines arriving one by one, as in a quiet room: the scroll bar appears once they fill the
+// screen, and not before.
+TEST_F(ViewTest, ScrollBarAppearsWhenTheLinesFillTheScreen) {
+    QScrollBar* bar = view.verticalScrollBar();
+    bool shownEarly = false;
+    for (int i = 0; i < 40; ++i) {
+        transcript.AddUserMessage(kBob, QStringLiteral("Zeile %1").arg(i));
+        QTest::qWait(20);  // a frame passes between the lines
+        if (i < 3) {
+            shownEarly = shownEarly || bar->isVisible();
+        }
+    }
+    EXPECT_FALSE(shownEarly);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_GT(bar->maximum(), 0);
 }
 
 // Positions and points convert both ways, in wrapped lines too and after scrolling.
