@@ -78,7 +78,9 @@ startup_runs() {
   local xvfb_pid=$!
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
   echo "== start-up to the login window"
-  for run in 1 2 3 4 5; do
+  local run=1 tries=0
+  while [ "$run" -le 5 ] && [ "$tries" -lt 10 ]; do
+    tries=$((tries + 1))
     local start end client polls=0
     start=$(date +%s%N)
     DISPLAY=$display XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
@@ -86,11 +88,19 @@ startup_runs() {
     client=$!
     until DISPLAY=$display xdotool search --onlyvisible --name '^VelmoraQX - Login$' \
         >/dev/null 2>&1; do
+      kill -0 "$client" 2>/dev/null || break
       polls=$((polls + 1))
       [ "$polls" -lt 1000 ] || break
     done
     end=$(date +%s%N)
-    echo "  run $run: $(((end - start) / 1000000)) ms"
+    if kill -0 "$client" 2>/dev/null; then
+      echo "  run $run: $(((end - start) / 1000000)) ms"
+      run=$((run + 1))
+    else
+      # Xvfb now and then refuses the program's connection while xdotool polls it (never
+      # without the polling): no start-up time, so the run is made again.
+      echo "  (a start that could not reach the display, made again)"
+    fi
     kill "$client" 2>/dev/null || true
     wait "$client" 2>/dev/null || true
   done
