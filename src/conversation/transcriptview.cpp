@@ -595,8 +595,8 @@ bool TranscriptView::moveByKey(QKeyEvent* event) {
         {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, caret_ - 1},
         {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, word(true)},
         {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, word(false)},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, toLine(line + 1)},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, toLine(line - 1)},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, rowStep(caret_, 1)},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, rowStep(caret_, -1)},
         {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, toLine(line + page)},
         {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, toLine(line - page)},
         {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, lines.position(line)},
@@ -615,6 +615,32 @@ bool TranscriptView::moveByKey(QKeyEvent* event) {
         }
     }
     return false;
+}
+
+// The position a row below (direction 1) or above (-1), as near as may be to the same place
+// across: within a wrapped line first, then in the next line's first or the previous line's
+// last row. At the transcript's ends the caret stays.
+int TranscriptView::rowStep(int position, int direction) const {
+    const LineStore& lines = transcript_->lines();
+    const int line = lines.lineAt(position);
+    const int column = position - lines.position(line);
+    QTextLayout* layout = layouts_.layout(line);
+    QTextLine row = layout->lineForTextPosition(column);
+    if (!row.isValid()) {
+        row = layout->lineAt(0);
+    }
+    const qreal x = row.cursorToX(column);
+    const int next = row.lineNumber() + direction;
+    if (next >= 0 && next < layout->lineCount()) {
+        return lines.position(line) + layout->lineAt(next).xToCursor(x);
+    }
+    const int other = line + direction;
+    if (other < 0 || other >= lines.lineCount()) {
+        return position;
+    }
+    QTextLayout* target = layouts_.layout(other);
+    const QTextLine edge = target->lineAt(direction > 0 ? 0 : target->lineCount() - 1);
+    return lines.position(other) + edge.xToCursor(x);
 }
 
 // ---- Find ----

@@ -105,6 +105,7 @@ private:
     // Shows the caret and selection where they now are and tells assistive tools.
     void caretChanged();
     bool moveByKey(QKeyEvent* event);
+    int rowStep(int position, int direction) const;
     void dragScroll();
     void repaintSoon();
     void paintLine(QPainter& painter, int line, int y, const QRect& clip);

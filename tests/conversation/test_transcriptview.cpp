@@ -147,6 +147,37 @@ TEST_F(ViewTest, DragSelectsDoubleClickSelectsAWordAndKeysCopy) {
     EXPECT_FALSE(view.hasSelection());
 }
 
+// Up and Down go a row at a time, through the rows of a wrapped line too, keeping to the
+// same place across as near as may be.
+TEST_F(ViewTest, UpAndDownStepThroughWrappedRows) {
+    fill(2);
+    transcript.AddUserMessage(kBob, QStringLiteral("lang ").repeated(80));
+    fill(1);
+    const int wrapped = transcript.lines().position(2);
+    const int after = transcript.lines().position(3);
+    view.setFocus();
+    view.setSelection(wrapped + 2, wrapped + 2);
+    const int firstRowY = view.positionRect(view.caretPosition()).top();
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_LT(view.caretPosition(), after) << "still in the wrapped line";
+    EXPECT_GT(view.positionRect(view.caretPosition()).top(), firstRowY);
+    EXPECT_NEAR(view.positionRect(view.caretPosition()).left(),
+                view.positionRect(wrapped + 2).left(), 8);
+    for (int i = 0; i < 20 && view.caretPosition() < after; ++i) {
+        QTest::keyClick(&view, Qt::Key_Down);
+    }
+    EXPECT_GE(view.caretPosition(), after);
+    EXPECT_LE(view.caretPosition(), after + 3) << "the next line's first row";
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_LT(view.caretPosition(), after);
+    EXPECT_GT(view.caretPosition(), wrapped + 100) << "the wrapped line's last row";
+    view.setSelection(2, 2);
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(view.caretPosition(), 2) << "the first row: the caret stays";
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(view.selectedText(), transcript.plainText().mid(2, view.caretPosition() - 2));
+}
+
 // A line that concerns the user has its own background on screen; the others stay white.
 TEST_F(ViewTest, MarkedLineIsDrawnOnItsBackground) {
     fill(2);
