@@ -32,7 +32,6 @@ public:
     int height(int line);
     // Drops every layout outside [first, last].
     void keepOnly(int first, int last);
-    void clear() { layouts_.clear(); }
     int cachedCount() const { return static_cast<int>(layouts_.size()); }
 
 private:

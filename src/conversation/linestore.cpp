@@ -1,5 +1,7 @@
 #include "conversation/linestore.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 
 namespace {
@@ -139,6 +141,22 @@ void LineStore::append(QStringView text, const TextStyle& style) {
         left -= piece;
     }
     line.length += static_cast<quint32>(text.size());
+}
+
+LineStore::Range LineStore::wordAt(int position) const {
+    if (lines_.empty()) {
+        return {};
+    }
+    const int line = lineAt(position);
+    const int start = this->position(line);
+    const int at = qBound(0, position - start, length(line));
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text(line).toString());
+    words.setPosition(at);
+    const qsizetype before = words.isAtBoundary() ? at : words.toPreviousBoundary();
+    words.setPosition(at);
+    const qsizetype after = words.toNextBoundary();
+    return {start + static_cast<int>(qMax<qsizetype>(before, 0)),
+            start + static_cast<int>(after < 0 ? length(line) : after)};
 }
 
 QString LineStore::plainText(int from, int to) const {

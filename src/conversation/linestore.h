@@ -55,7 +55,6 @@ public:
     // The style the line was begun with (its break carries it, as in a text document).
     const TextStyle& leadStyle(int line) const { return style(lines_[index(line)].lead); }
     const TextStyle& style(int id) const { return styles_[static_cast<size_t>(id)]; }
-    int styleCount() const { return static_cast<int>(styles_.size()); }
 
     bool isMarked(int line) const { return lines_[index(line)].marked; }
     void markLastLine();
@@ -63,6 +62,14 @@ public:
     // Starts a line; text then goes to it piece by piece.
     void beginLine(const TextStyle& lead);
     void append(QStringView text, const TextStyle& style);
+
+    // The word (or the run of blanks or punctuation) around a position, within its line, as
+    // positions [start, end); empty at a line's end.
+    struct Range {
+        int start = 0;
+        int end = 0;
+    };
+    Range wordAt(int position) const;
 
     // Plain text between two positions, lines joined by "\n".
     QString plainText(int from, int to) const;

@@ -5,7 +5,6 @@
 #include "conversation/transcriptview.h"
 
 #include <QAccessibleWidget>
-#include <QTextBoundaryFinder>
 
 #include <mutex>
 
@@ -117,14 +116,12 @@ private:
             *end = qMin(lineEnd + 1, count);
             return;
         }
-        QTextBoundaryFinder words(QTextBoundaryFinder::Word, lines().text(line).toString());
-        const int at = offset - lineStart;
-        words.setPosition(at);
-        const qsizetype before = words.isAtBoundary() ? at : words.toPreviousBoundary();
-        words.setPosition(at);
-        const qsizetype after = words.toNextBoundary();
-        *start = lineStart + static_cast<int>(qMax<qsizetype>(before, 0));
-        *end = after < 0 ? qMin(lineEnd + 1, count) : lineStart + static_cast<int>(after);
+        // At the line's end the "word" is its break.
+        const LineStore::Range word = lines().wordAt(offset);
+        if (word.end > word.start) {
+            *start = word.start;
+            *end = word.end;
+        }
     }
 };
 

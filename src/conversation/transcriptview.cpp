@@ -28,6 +28,8 @@ constexpr int kMeasureLimit = 2000;
 // Layouts kept beyond the screenful, so that scrolling a little lays nothing out again.
 constexpr int kKeptAround = 64;
 constexpr int kDragScrollMs = 50;
+// The background of the find bar's matches on screen.
+const QColor kFoundBackground(255, 235, 120);
 
 }  // namespace
 
@@ -150,16 +152,12 @@ int TranscriptView::lineTop(int line) const {
     const int distance = qAbs(line - top_);
     if (distance > kMeasureLimit) {
         // Far off screen only the direction matters to callers; an estimate will do.
-        return y + (line - top_) * rowHeight();
+        return y + (line - top_) * rowHeight_;
     }
     for (int l = top_; l != line; l += step) {
         y += step * layouts_.height(step > 0 ? l : l - 1);
     }
     return y;
-}
-
-int TranscriptView::rowHeight() const {
-    return rowHeight_;
 }
 
 QRect TranscriptView::positionRect(int position) const {
@@ -225,9 +223,7 @@ void TranscriptView::showBarValue() {
     top_ = value;
     offset_ = value >= endTop_ ? endOffset_ : 0;
     clampToEnd();
-    if (findBar_ && findBar_->isVisible()) {
-        highlightVisibleMatches();
-    }
+    highlightVisibleMatches();  // only while the find bar is open
     repaintSoon();
 }
 
@@ -254,9 +250,7 @@ void TranscriptView::scrollByPixels(int dy) {
         const QSignalBlocker quiet(bar);
         bar->setValue(top_);
     }
-    if (findBar_ && findBar_->isVisible()) {
-        highlightVisibleMatches();
-    }
+    highlightVisibleMatches();  // only while the find bar is open
     repaintSoon();
 }
 
@@ -264,7 +258,7 @@ void TranscriptView::wheelEvent(QWheelEvent* event) {
     const QPoint pixels = event->pixelDelta();
     const int dy = !pixels.isNull() ? -pixels.y()
                                     : -event->angleDelta().y() * QApplication::wheelScrollLines() *
-                                          rowHeight() / 120;
+                                          rowHeight_ / 120;
     scrollByPixels(dy);
     event->accept();
 }
@@ -366,7 +360,7 @@ void TranscriptView::paintLine(QPainter& painter, int line, int y, const QRect& 
     }
     QList<QTextLayout::FormatRange> marks;
     QTextCharFormat found;
-    found.setBackground(QColor(255, 235, 120));
+    found.setBackground(kFoundBackground);
     for (const LineSearch::Match& match : matches_) {
         if (match.start < end && match.end > start) {
             marks.append({match.start - start, match.end - match.start, found});
@@ -509,7 +503,7 @@ void TranscriptView::mouseMoveEvent(QMouseEvent* event) {
 
 // Holding the button above or below the text scrolls on, a line at a time.
 void TranscriptView::dragScroll() {
-    scrollByPixels(dragPoint_.y() < 0 ? -rowHeight() : rowHeight());
+    scrollByPixels(dragPoint_.y() < 0 ? -rowHeight_ : rowHeight_);
     moveCaret(positionAt(dragPoint_), true);
 }
 
@@ -535,18 +529,10 @@ void TranscriptView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || lines.isEmpty()) {
         return;
     }
-    const int at = positionAt(event->position().toPoint());
-    const int line = lines.lineAt(at);
-    const int start = lines.position(line);
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, lines.text(line).toString());
-    words.setPosition(at - start);
-    const int from =
-        words.isAtBoundary() ? at - start : static_cast<int>(words.toPreviousBoundary());
-    words.setPosition(at - start);
-    const qsizetype to = words.toNextBoundary();
-    if (from >= 0 && to > from) {
-        anchor_ = start + from;
-        caret_ = start + static_cast<int>(to);
+    const LineStore::Range word = lines.wordAt(positionAt(event->position().toPoint()));
+    if (word.end > word.start) {
+        anchor_ = word.start;
+        caret_ = word.end;
         caretChanged();
     }
     dragging_ = false;
@@ -759,7 +745,7 @@ QRect TranscriptView::cursorRect(const QTextCursor& cursor) const {
 QList<QTextEdit::ExtraSelection> TranscriptView::extraSelections() const {
     QList<QTextEdit::ExtraSelection> marks;
     QTextCharFormat format;
-    format.setBackground(QColor(255, 235, 120));
+    format.setBackground(kFoundBackground);
     for (const LineSearch::Match& match : matches_) {
         QTextCursor cursor(document());
         cursor.setPosition(match.start);

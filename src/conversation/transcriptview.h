@@ -28,7 +28,6 @@ public:
 
     Transcript* transcript() const { return transcript_; }
     int caretPosition() const { return caret_; }
-    int anchorPosition() const { return anchor_; }
     int selectionStart() const { return qMin(anchor_, caret_); }
     int selectionEnd() const { return qMax(anchor_, caret_); }
     bool hasSelection() const { return anchor_ != caret_; }
@@ -55,7 +54,6 @@ public:
     void openFindBar();
     FindBar* findBar() const { return findBar_; }
     void findNext(bool backward);
-    QList<LineSearch::Match> visibleMatches() const { return matches_; }
 
     QTextDocument* document() const;
     QTextCursor textCursor() const;
@@ -97,7 +95,6 @@ private:
     void showBarValue();
     void scrollByPixels(int dy);
     void clampToEnd();
-    int rowHeight() const;
     void ensureVisible(int position);
     void centerOn(int position);
     int lineTop(int line) const;

@@ -4,7 +4,6 @@
 
 #include <QFont>
 #include <QImage>
-#include <QStaticText>
 #include <QTime>
 
 #include <functional>
