@@ -1,7 +1,10 @@
 #include "app/singleinstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
+
+#include <sys/file.h>
 
 namespace {
 constexpr char kRaiseRequest[] = "raise\n";
@@ -22,16 +25,40 @@ bool SingleInstance::claim() {
     lock_ = std::make_unique<QLockFile>(lockPath_);
     // A lock whose process is gone counts as stale at once; a live one is never taken over.
     lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0)) {
-        if (lock_->error() != QLockFile::LockFailedError) {
-            // No usable runtime folder: behave as the only client rather than refuse to start.
-            lock_.reset();
-            return true;
-        }
+    bool locked = lock_->tryLock(0);
+    if (!locked && lock_->error() == QLockFile::LockFailedError && holdsNoOwner()) {
+        lock_->removeStaleLockFile();
+        locked = lock_->tryLock(0);
+    }
+    if (!locked) {
+        // No usable runtime folder: behave as the only client rather than refuse to start.
+        const bool noFolder = lock_->error() != QLockFile::LockFailedError;
         lock_.reset();
-        return false;
+        return noFolder;
     }
     listen();
+    return true;
+}
+
+// A client killed between making its lock file and writing into it leaves a file that names
+// nobody, which QLockFile never calls stale. A live owner holds a file lock on it from the
+// moment it made it (before it writes), so a file that names nobody and that nobody holds is
+// left over and may go.
+bool SingleInstance::holdsNoOwner() const {
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (lock_->getLockInfo(&pid, &host, &app)) {
+        return false;
+    }
+    QFile file(lockPath_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0) {
+        return false;
+    }
+    ::flock(file.handle(), LOCK_UN);
     return true;
 }
 

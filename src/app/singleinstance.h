@@ -28,6 +28,7 @@ signals:
 
 private:
     void listen();
+    bool holdsNoOwner() const;
     void onNewConnection();
 
     QString lockPath_;

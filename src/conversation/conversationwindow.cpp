@@ -1,6 +1,7 @@
 #include "conversation/conversationwindow.h"
 
 #include "app/appstate.h"
+#include "app/useroptions.h"
 #include "conversation/conversationhost.h"
 #include "conversation/talkline.h"
 #include "conversation/textlog.h"
@@ -11,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+
+ConversationWindow::~ConversationWindow() = default;
 
 ConversationWindow::ConversationWindow(SessionContext& session, IConversationHost* host,
                                        ConversationKind kind, QWidget* parent)
@@ -46,6 +49,9 @@ void ConversationWindow::buildConversation(const QRect& transcriptPlace,
     cboTalk_->setGeometry(talkLinePlace);
 
     connect(cboTalk_, &TalkLine::talkMessage, this, &ConversationWindow::ProcessTalkMessage);
+    // The hidden find bar held the focus; without this it would fall to the next control.
+    connect(rtbBox_, &TranscriptView::findBarClosed, cboTalk_,
+            [this] { cboTalk_->setFocus(Qt::OtherFocusReason); });
     // A link's left click opens it in a new browser window.
     connect(rtbBox_, &TranscriptView::linkClicked, this, [this](const QString& word) {
         if (host_) {
@@ -63,7 +69,29 @@ void ConversationWindow::openConversation(const QString& key) {
     loadChild(kind_.iconKey);
     logFileName_ = logpaths::LogFileName(QDateTime::currentDateTime());
     logpaths::CreateLogFolder(App().ProgramFolder, kind_.log, key);
-    AttachTextLog(transcript_, kind_.log, key, kind_.textLogOption);
+    updateTextLog();
+}
+
+void ConversationWindow::applyUserOptions() {
+    if (host_) {
+        cboTalk_->setSpellChecker(host_->spellChecker());
+    }
+    updateTextLog();
+}
+
+// While the user's option is on, every line the transcript gets also goes to the text log.
+// Switched off, the log file closes with what it holds.
+void ConversationWindow::updateTextLog() {
+    const bool on = !key_.isEmpty() && UserOptionFlag(kind_.textLogOption);
+    if (on && !textLog_) {
+        textLog_ = std::make_unique<TextLog>(App().ProgramFolder, kind_.log, key_);
+        textLogFeed_ = connect(transcript_, &Transcript::lineAppended, this, [this] {
+            textLog_->append(QDateTime::currentDateTime(), transcript_->lastLineText());
+        });
+    } else if (!on && textLog_) {
+        disconnect(textLogFeed_);
+        textLog_.reset();
+    }
 }
 
 // ---- Log ----

@@ -6,10 +6,13 @@
 #include <QRect>
 #include <QTimer>
 
+#include <memory>
+
 class IConversationHost;
 class Transcript;
 class TranscriptView;
 class TalkLine;
+class TextLog;
 class clsQuorvix;
 struct UserOptions;
 
@@ -30,6 +33,7 @@ class ConversationWindow : public MdiChild {
     Q_OBJECT
 public:
     static constexpr int kAutoSaveInterval = 20000;
+    ~ConversationWindow() override;
 
     // A typed line or a pasted one, as the talk line hands it over.
     virtual void ProcessTalkMessage(const QString& strInput) = 0;
@@ -44,6 +48,10 @@ public:
     TranscriptView* transcriptView() const { return rtbBox_; }
     TalkLine* talkLine() const { return cboTalk_; }
     const QTimer& autoSaveTimer() const { return tmrAutoSaveLog_; }
+
+    // Follows the user's options that act on an open conversation (the readable text log,
+    // spelling in the talk line): switched on, they start now; switched off, they stop now.
+    void applyUserOptions();
 
 protected:
     // host: the frame's menus and browser windows (may be null: then nothing pops up).
@@ -69,6 +77,7 @@ protected:
 
 private:
     void autoSaveInBackground();
+    void updateTextLog();
 
     clsQuorvix& client_;
     IConversationHost* host_;
@@ -79,4 +88,6 @@ private:
     QTimer tmrAutoSaveLog_;
     QString key_;
     QString logFileName_;
+    std::unique_ptr<TextLog> textLog_;
+    QMetaObject::Connection textLogFeed_;
 };

@@ -29,6 +29,7 @@ public:
     // Underlines misspelt words and offers corrections in the context menu; null switches
     // that off. Not owned.
     void setSpellChecker(ISpellChecker* checker);
+    ISpellChecker* spellChecker() const { return speller_; }
     const QList<WordRange>& misspelled() const { return misspelled_; }
     // The line edit's menu, with corrections first when pos is on a misspelt word.
     std::unique_ptr<QMenu> contextMenuAt(const QPoint& pos);

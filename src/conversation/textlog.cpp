@@ -1,13 +1,6 @@
 #include "conversation/textlog.h"
 
-#include "app/appstate.h"
-#include "app/useroptions.h"
-#include "conversation/transcript.h"
-
 #include <QDir>
-#include <QTextBlock>
-
-#include <memory>
 
 TextLog::TextLog(QString programFolder, logpaths::LogKind kind, QString name)
     : programFolder_(std::move(programFolder)), kind_(kind), name_(std::move(name)) {}
@@ -42,15 +35,4 @@ void TextLog::append(const QDateTime& when, const QString& text) {
     const QString stamped = QLatin1Char('[') + when.toString(QStringLiteral("HH:mm:ss")) +
                             QStringLiteral("] ") + line + QLatin1Char('\n');
     file_.write(stamped.toUtf8());
-}
-
-void AttachTextLog(Transcript* transcript, logpaths::LogKind kind, const QString& name,
-                   bool UserOptions::*option) {
-    if (!UserOptionFlag(option)) {
-        return;
-    }
-    auto log = std::make_shared<TextLog>(App().ProgramFolder, kind, name);
-    QObject::connect(transcript, &Transcript::lineAppended, transcript, [log, transcript] {
-        log->append(QDateTime::currentDateTime(), transcript->lastLineText());
-    });
 }

@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QString>
 
-class Transcript;
-struct UserOptions;
 
 // The readable companion of a conversation's RTF transcript: one UTF-8 text file per room or
 // dialog and day ("logs/channels/<room>/2026-12-15.txt"), each line with its time, appended as
@@ -30,8 +28,3 @@ private:
     QDate openDay_;
     QFile file_;
 };
-
-// While the user's option (TextLogs for rooms, DialogTextLogs for dialogs) is on, every line
-// the transcript gets also goes to the conversation's text log. Off by default.
-void AttachTextLog(Transcript* transcript, logpaths::LogKind kind, const QString& name,
-                   bool UserOptions::*option);

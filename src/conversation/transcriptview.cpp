@@ -652,6 +652,7 @@ void TranscriptView::openFindBar() {
             setViewportMargins(0, 0, 0, 0);
             matches_.clear();
             followNewestLine();
+            emit findBarClosed();
         });
     }
     findBar_->open();

@@ -67,6 +67,9 @@ signals:
     void linkClicked(const QString& word);
     // Any button released over the transcript, after the caret has moved.
     void mouseReleased(Qt::MouseButton button, const QPoint& globalPos);
+    // The find bar was closed (Escape or its close box); the window puts the focus back where
+    // the user types.
+    void findBarClosed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

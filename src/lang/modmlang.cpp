@@ -42,7 +42,7 @@ private:
 bool ApplyLanguagePack(ILangTarget& window, const QString& path, const QString& windowKey) {
     // Only a regular file: a folder named like a pack reads nothing, and a device or a pipe
     // would block or never end.
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    if (path.isEmpty() || !QFileInfo(path).isFile() || IsLanguagePackTooLarge(path)) {
         return false;
     }
     QFile file(path);
@@ -51,7 +51,13 @@ bool ApplyLanguagePack(ILangTarget& window, const QString& path, const QString& 
     }
     const QString key = windowKey.isEmpty() ? window.langWindowName() : windowKey;
     WindowSink sink(window, key);
-    return langpack::readSections(file, key, sink);
+    const bool pack = langpack::readSections(file, key, sink);
+    window.langApplied();
+    return pack;
+}
+
+bool IsLanguagePackTooLarge(const QString& path) {
+    return QFileInfo(path).size() > kMaxLanguagePackBytes;
 }
 
 void LoadLanguagePack(const QString& path, ILangTarget* mainWindow) {

@@ -17,12 +17,19 @@ public:
     virtual void setLangCaption(const QString& caption) = 0;
     virtual void setLangControlCaption(const QString& control, const QString& text) = 0;
     virtual void setLangControlToolTip(const QString& control, const QString& text) = 0;
+    // Every entry of the pack is set: the window lays itself out once for all of them.
+    virtual void langApplied() {}
 };
+
+// A pack is a file a user may fetch from anywhere; real packs hold a few kilobytes, so a file
+// above this size is no pack and is refused before anything of it is read.
+inline constexpr qint64 kMaxLanguagePackBytes = 1024 * 1024;
+bool IsLanguagePackTooLarge(const QString& path);
 
 // Applies every whole section of the pack whose key equals windowKey (empty: the window's name)
 // to the window, in file order, so a later section wins. True when the file is a version 3 pack,
 // whether or not it holds such a section; false for anything else (missing file, a folder,
-// a device, wrong magic or version), which changes nothing.
+// a device, a file over kMaxLanguagePackBytes, wrong magic or version), which changes nothing.
 bool ApplyLanguagePack(ILangTarget& window, const QString& path, const QString& windowKey);
 
 // Sets CurrentLangFile and applies the pack to the main window.

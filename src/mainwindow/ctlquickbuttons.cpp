@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QToolTip>
 
 namespace {
@@ -28,8 +29,9 @@ ctlQuickButtons::ctlQuickButtons(QWidget* parent) : QWidget(parent) {
     InstallQuickButtonsAccessibility();
     setAccessibleName(QStringLiteral("Schnellbuttons"));
     setMouseTracking(true);
-    // Tips show also while another window is active.
-    setAttribute(Qt::WA_AlwaysShowToolTips);
+    inactiveTip_.setSingleShot(true);
+    inactiveTip_.setInterval(style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, this));
+    connect(&inactiveTip_, &QTimer::timeout, this, &ctlQuickButtons::showInactiveTip);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(UiFont(9));
     mnuChoose_ = new QMenu(QStringLiteral("Buttonleiste wählen"), this);
@@ -99,11 +101,27 @@ void ctlQuickButtons::resizeEvent(QResizeEvent* event) {
 
 void ctlQuickButtons::mouseMoveEvent(QMouseEvent* event) {
     model_.MouseMove(event->position().toPoint());
+    if (!isActiveWindow()) {
+        tipPos_ = event->position().toPoint();
+        if (!QToolTip::isVisible() || QToolTip::text() != model_.ToolTipAt(tipPos_)) {
+            inactiveTip_.start();
+        }
+    }
 }
 
 void ctlQuickButtons::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
+    inactiveTip_.stop();
     model_.MouseMove(QPoint(-1, -1));
+}
+
+// Asks for the tip as the toolkit does in an active window, when the mouse still rests here.
+void ctlQuickButtons::showInactiveTip() {
+    if (isActiveWindow() || !isVisible() || !rect().contains(tipPos_)) {
+        return;
+    }
+    QHelpEvent help(QEvent::ToolTip, tipPos_, mapToGlobal(tipPos_));
+    event(&help);
 }
 
 // A press or release without a move before it (a synthetic click) still happens where it is.

@@ -2,6 +2,7 @@
 
 #include "mainwindow/quickbuttonsmodel.h"
 
+#include <QTimer>
 #include <QWidget>
 
 class QMenu;
@@ -45,10 +46,16 @@ private:
     void paintButton(class QPainter& p, const QRect& r, const QColor& fill);
     void paintGlyph(class QPainter& p);
     void tooManyButtons();
+    void showInactiveTip();
 
     QuickButtonsModel model_;
     QMenu* mnuChoose_ = nullptr;
     bool started_ = false;
+    // The toolkit shows tips only in the active window (or where the top-level window allows
+    // them always, which would reach every control of the frame); the bar's tips show while
+    // another window is active too, through a hover delay of its own.
+    QTimer inactiveTip_;
+    QPoint tipPos_;
 };
 
 // Registers the screen-reader view of the bar: a tool bar whose children are the menu button

@@ -98,10 +98,22 @@ IWhoisWindow* DesktopWindows::createWhoisWindow(const QString& nickname) {
 // Every lookup gets a popup of its own. The fade-in is painted by the program inside the
 // frame, so unlike the layered windows it stands for it needs no compositor and runs everywhere.
 IWordInfoWindow* DesktopWindows::createWordInfoWindow() {
-    auto* popup = new frmWordInfo(session_);
+    clsZorSearch::Endpoint endpoint = clsZorSearch::DefaultEndpoint();
+    endpoint.gate = &searchGate_;
+    auto* popup = new frmWordInfo(session_, endpoint);
     loadMain()->addChildWindow(popup);
     popup->Load(true);
+    popups_.removeAll(nullptr);
+    popups_.append(popup);
     return popup;
+}
+
+int DesktopWindows::openWordInfoWindows() const {
+    int open = 0;
+    for (const QPointer<frmWordInfo>& popup : popups_) {
+        open += popup ? 1 : 0;
+    }
+    return open;
 }
 
 // A closed room list window is deleted; the next answer loads a fresh one.

@@ -5,6 +5,7 @@
 #include "session/windowinterfaces.h"
 
 #include "platform/dbusnotifier.h"
+#include "web/requestgate.h"
 
 #include <QPointer>
 
@@ -12,6 +13,7 @@
 #include <memory>
 
 class frmChannelList;
+class frmWordInfo;
 struct SessionContext;
 
 // The windows of the desktop program, as the session router and the registry ask for them.
@@ -28,6 +30,7 @@ public:
     IDialogWindow* createDialogWindow(const QString& nickname) override;
     IWhoisWindow* createWhoisWindow(const QString& nickname) override;
     IWordInfoWindow* createWordInfoWindow() override;
+    int openWordInfoWindows() const override;
     IRoomListWindow* roomListWindow(bool create) override;
     IMainView* mainWindow(bool create) override;
     void openMailWindow() override;
@@ -53,6 +56,10 @@ private:
     WebViewFactory webViews_;
     QPointer<frmMain> main_;
     QPointer<frmChannelList> rooms_;
+    QList<QPointer<frmWordInfo>> popups_;
+    // Popups ask the search service a few at a time; the rest wait their turn.
+    static constexpr int kSearchesAtOnce = 3;
+    RequestGate searchGate_{kSearchesAtOnce};
     // Opened on first use, one per language, kept while windows may point at them.
     std::map<QString, std::unique_ptr<ISpellChecker>> spellers_;
     std::unique_ptr<DBusNotifier> busNotifier_;

@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/misc.h"
 #include "buildsettings.h"
+#include "conversation/conversationwindow.h"
 #include "mainwindow/frmbrowser.h"
 #include "mainwindow/frmoptionen.h"
 #include "widgets/icons.h"
@@ -37,6 +38,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -258,7 +260,21 @@ void frmMain::buildTop() {
     layoutTop();
 }
 
+void frmMain::setToolButtonTip(QAction* action, const QString& tip) {
+    action->setToolTip(tip);
+    action->setProperty(kGivenToolTip, tip);
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* button = qobject_cast<QToolButton*>(watched);
+        QAction* action = button ? button->defaultAction() : nullptr;
+        if (action && action->property(kGivenToolTip).toString().isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+    }
     const bool stripResized = watched == picTop_ && event->type() == QEvent::Resize;
     const bool toolBarChanged = watched == tbaMain_ && event->type() == QEvent::LayoutRequest;
     if (stripResized || toolBarChanged) {
@@ -294,10 +310,12 @@ void frmMain::buildToolBar() {
         QAction* action =
             tbaMain_->addAction(VqxIcon(QString::fromLatin1(b.icon)), QString::fromUtf8(b.caption));
         action->setObjectName(key);
-        action->setToolTip(QString::fromUtf8(b.tip));
+        setToolButtonTip(action, QString::fromUtf8(b.tip));
         action->setCheckable(key == QLatin1String("away"));
         // Named by its caption for screen readers, whatever the platform makes of the action.
-        tbaMain_->widgetForAction(action)->setAccessibleName(action->text());
+        QWidget* button = tbaMain_->widgetForAction(action);
+        button->setAccessibleName(action->text());
+        button->installEventFilter(this);
         connect(action, &QAction::triggered, this,
                 [this, key](bool checked) { onToolAction(key, checked); });
     }
@@ -338,6 +356,11 @@ void frmMain::onToolAction(const QString& key, bool checked) {
 void frmMain::openOptions() {
     if (!options_) {
         options_ = new frmOptionen(session_, this);
+        connect(options_, &frmOptionen::userOptionsChanged, this, [this] {
+            for (ConversationWindow* window : findChildren<ConversationWindow*>()) {
+                window->applyUserOptions();
+            }
+        });
         addChildWindow(options_);
         options_->Init();
     }

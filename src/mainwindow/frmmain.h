@@ -36,6 +36,10 @@ class frmMain : public QMainWindow, public IMainView {
     Q_OBJECT
 public:
     static constexpr int kPanelWidth = 150;
+    // The tool tip a tool-bar button was given, empty for none. QAction answers its caption
+    // when it has no tip, and the button would show that; a button without a tip shows none.
+    static constexpr char kGivenToolTip[] = "givenToolTip";
+    static void setToolButtonTip(QAction* action, const QString& tip);
 
     // session: the login session whose windows the frame holds; it outlives the frame.
     frmMain(SessionContext& session, WebViewFactory webViews, QWidget* parent = nullptr);

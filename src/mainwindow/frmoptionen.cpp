@@ -305,6 +305,7 @@ void frmOptionen::onFlagToggled(QCheckBox* box, bool UserOptions::*member, bool 
     }
     options_.*member = on;
     SaveUserOptions(options_, nickName_);
+    emit userOptionsChanged();
 }
 
 void frmOptionen::addProgram() {
@@ -349,6 +350,14 @@ void frmOptionen::listLanguageFiles() {
 void frmOptionen::applyLanguageFile(int row) {
     QListWidgetItem* item = lstLangFiles_->item(row);
     if (!item) return;
+    if (IsLanguagePackTooLarge(ProgramFile(item->text()))) {
+        App().Services->messageBox(
+            QStringLiteral("Die Sprachdatei \"%1\" ist größer als 1 MB und wurde nicht geladen.")
+                .arg(item->text()),
+            IPlatformServices::Icon::Warning, IPlatformServices::Buttons::Ok,
+            QStringLiteral("Sprachdatei"));
+        return;
+    }
     LangWidgetTarget mainTexts(main_, QStringLiteral("frmMain"));
     LoadLanguagePack(ProgramFile(item->text()), main_ ? &mainTexts : nullptr);
     ApplyLanguagePack(*this, App().CurrentLangFile, QString());
@@ -371,6 +380,10 @@ void frmOptionen::setLangControlCaption(const QString& control, const QString& t
 
 void frmOptionen::setLangControlToolTip(const QString& control, const QString& text) {
     texts_.setLangControlToolTip(control, text);
+}
+
+void frmOptionen::langApplied() {
+    texts_.langApplied();
 }
 
 // ---- Layout ----

@@ -37,6 +37,7 @@ public:
     void setLangCaption(const QString& caption) override;
     void setLangControlCaption(const QString& control, const QString& text) override;
     void setLangControlToolTip(const QString& control, const QString& text) override;
+    void langApplied() override;
 
     // Asks for a program to add to the start list (a file dialog; tests put a script here).
     void setProgramChooser(std::function<QString()> chooser) {
@@ -56,6 +57,10 @@ public:
     QLabel* langLabel() const { return lblLang_; }
     QLabel* authorLabel() const { return lblLangAutor_; }
     QLabel* placeholderLabel() const { return lblNoOptions_; }
+
+signals:
+    // A stored option changed; open windows that follow options take it up at once.
+    void userOptionsChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,6 +1,7 @@
 #include "mainwindow/langcontrols.h"
 
 #include "mainwindow/frmmain.h"
+#include "mainwindow/mp3playerline.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -140,6 +141,13 @@ const QList<LangControl>& LangControlTable() {
         {"frmMain", "lblLog", C | T, "panel heading Log", MAIN(mainOf(w)->logLabel())},
         {"frmMain", "lstLog", T, "session log list", MAIN(mainOf(w)->logList())},
         {"frmMain", "cmdResize", T, "panel button << / >>", MAIN(mainOf(w)->panelButton())},
+        // The MP3 player line, the status panel and the task bar.
+        {"frmMain", "lblPlayerInfo", C | T, "MP3 player label",
+         MAIN(mainOf(w)->playerLine()->label())},
+        {"frmMain", "imgPlayerOff", T, "silent speaker", MAIN(mainOf(w)->playerLine()->speakerOff())},
+        {"frmMain", "imgPlayerOn", T, "sounding speaker", MAIN(mainOf(w)->playerLine()->speakerOn())},
+        {"frmMain", "picAni", T, "status panel", MAIN(mainOf(w)->statusPanel())},
+        {"frmMain", "tstTaskbar", T, "task bar", MAIN(mainOf(w)->taskBar())},
 
         // frmOptionen: the tree, the pages (frame array fraOptions) and their controls.
         {"frmOptionen", "tviOptions", T, "option tree", nullptr},
@@ -168,6 +176,9 @@ const QList<LangControl>& LangControlTable() {
         {"frmOptionen", "lstLangFiles", T, "language file list", nullptr},
         {"frmOptionen", "lblLangName", C | T, "label Sprache:", nullptr},
         {"frmOptionen", "lblLangAutorName", C | T, "label Autor:", nullptr},
+        // The caption is followed at once by the pack's string "LanguageName" / "LanguageAutor".
+        {"frmOptionen", "lblLang", C | T, "language name", nullptr},
+        {"frmOptionen", "lblLangAutor", C | T, "language author", nullptr},
         {"frmOptionen", "fraOptions(5)", C | T, "page Chat / Auto-Join", nullptr},
         {"frmOptionen", "lblAutoJoin", C | T, "label over the room list", nullptr},
         {"frmOptionen", "txtAutoJoin", T, "rooms, one per line", nullptr},
@@ -226,6 +237,13 @@ void LangWidgetTarget::fitToolBar(QToolBar* bar) {
     QCoreApplication::sendEvent(window_, &relayout);
 }
 
+// Once for the whole pack: laying the window out for each of thousands of entries would
+// freeze the program.
+void LangWidgetTarget::langApplied() {
+    if (barToFit_) fitToolBar(barToFit_);
+    barToFit_ = nullptr;
+}
+
 LangWidgetTarget::LangWidgetTarget(QWidget* window, QString windowName)
     : window_(window), windowName_(std::move(windowName)) {}
 
@@ -241,7 +259,7 @@ void LangWidgetTarget::setLangControlCaption(const QString& control, const QStri
     if (!object) return;
     if (auto* action = qobject_cast<QAction*>(object)) {
         action->setText(text);
-        fitToolBar(qobject_cast<QToolBar*>(action->parent()));
+        if (auto* bar = qobject_cast<QToolBar*>(action->parent())) barToFit_ = bar;
     } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
         const bool follows = button->accessibleName() == plain(button->text());
         button->setText(text);
@@ -250,6 +268,7 @@ void LangWidgetTarget::setLangControlCaption(const QString& control, const QStri
         label->setTextFormat(Qt::PlainText);
         label->setText(text);
         label->setAccessibleName(text);
+        if (label->property(kFitsText).toBool()) label->adjustSize();
     } else if (auto* frame = qobject_cast<QGroupBox*>(object)) {
         frame->setTitle(text);
         frame->setAccessibleName(plain(text));
@@ -261,7 +280,7 @@ void LangWidgetTarget::setLangControlToolTip(const QString& control, const QStri
     // Menu entries have no tool tip.
     if (auto* action = qobject_cast<QAction*>(object)) {
         if (!action->menu() && action->parent() && !qobject_cast<QMenu*>(action->parent())) {
-            action->setToolTip(text);
+            frmMain::setToolButtonTip(action, text);
         }
     } else if (auto* widget = qobject_cast<QWidget*>(object)) {
         widget->setToolTip(text);

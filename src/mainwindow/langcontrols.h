@@ -21,6 +21,9 @@ struct LangControl {
 };
 
 const QList<LangControl>& LangControlTable();
+// A label placed by hand that takes the size of its text (the MP3 player's) carries this
+// property, so that a pack's longer caption is shown whole.
+inline constexpr char kFitsText[] = "fitsText";
 QObject* FindLangControl(QWidget* window, const QString& windowName, const QString& name);
 
 // A window of ours as a pack sees it. Accessible names that followed a caption follow the new
@@ -33,6 +36,7 @@ public:
     void setLangCaption(const QString& caption) override;
     void setLangControlCaption(const QString& control, const QString& text) override;
     void setLangControlToolTip(const QString& control, const QString& text) override;
+    void langApplied() override;
 
     // The texts a control shows for the table's properties (for tests and the pack checker).
     static QString caption(QObject* object);
@@ -43,4 +47,5 @@ private:
 
     QPointer<QWidget> window_;
     QString windowName_;
+    QPointer<QToolBar> barToFit_;
 };

@@ -1,5 +1,6 @@
 #include "mainwindow/mp3playerline.h"
 
+#include "mainwindow/langcontrols.h"
 #include "widgets/icons.h"
 #include "mainwindow/mp3playermodel.h"
 #include "platform/qtmediadevice.h"
@@ -93,6 +94,7 @@ Mp3PlayerLine::Mp3PlayerLine(QWidget* parent, IMediaDevice* device) : QWidget(pa
     label->setPalette(palette);
     label->move(24, 2);
     label->clicked = [this] { model_->LabelClicked(); };
+    label->setProperty(kFitsText, true);
     lblPlayerInfo_ = label;
 
     connect(imgPlayerOff_, &QAbstractButton::clicked, model_, &Mp3PlayerModel::SpeakerOffClicked);

@@ -83,12 +83,13 @@ void frmOptionen::buildSpellingPage() {
     languages->setCurrentIndex(qMax(0, static_cast<int>(installed.indexOf(chosen))));
     connect(languages, &QComboBox::currentTextChanged, this, [this](const QString& language) {
         SaveUserOptionText(QStringLiteral("SpellLanguage"), language, nickName_);
+        emit userOptionsChanged();
     });
     QLabel* note = addLabel(page, "lblSpellNote",
                             installed.isEmpty()
                                 ? QStringLiteral("Kein Wörterbuch installiert (zum Beispiel das "
                                                  "Paket hunspell-de-de).")
-                                : QStringLiteral("Gilt für Fenster, die danach geöffnet werden."),
+                                : QStringLiteral("Gilt sofort auch für offene Räume und Dialoge."),
                             QRect(12, 80, 395, 34));
     note->setWordWrap(true);
     if (installed.isEmpty()) {

@@ -255,12 +255,18 @@ void SessionRouter::onUserCount(qint32 users) {
     session_.OnlineUserCount = users;
 }
 
+// Every lookup gets a popup of its own; those the user did not ask for count against the
+// quota of windows from the server.
 void SessionRouter::onEcho(const QString& text) {
     if (!text.startsWith(QLatin1Char('w'))) {
         return;
     }
+    const QString word = text.mid(1);
+    if (!admitWindow(ServerWindowQuota::Kind::WordInfo, word)) {
+        return;
+    }
     if (IWordInfoWindow* popup = factory_->createWordInfoWindow()) {
-        popup->InitWithoutData(text.mid(1));
+        popup->InitWithoutData(word);
     }
 }
 
@@ -427,7 +433,7 @@ void SessionRouter::onUserIsOffline(const QString& user, const QString& source) 
             window->SetUserState(true, false);
         }
     } else if (source == QLatin1String("k")) {
-        if (IWhoisWindow* window = registry_->getWhoisWindow(user, true)) {
+        if (IWhoisWindow* window = serverWhoisWindow(user)) {
             window->UserIsOffline();
         }
     }
@@ -437,7 +443,7 @@ void SessionRouter::onWhoIsInfo(const QString& user, const QString& tag, const Q
                                 qint32 idle, const QString& clientName, bool away, bool registered,
                                 qint16 serverLevel, bool isIgnored, bool ignoresYou,
                                 const QString& channels) {
-    if (IWhoisWindow* window = registry_->getWhoisWindow(user, true)) {
+    if (IWhoisWindow* window = serverWhoisWindow(user)) {
         window->ShowData(WhoisData{user, tag, address, idle, clientName, away, registered,
                                    serverLevel, isIgnored, ignoresYou, channels});
     }
@@ -518,6 +524,11 @@ void SessionRouter::onDataSent(const QString& data) {
         data.endsWith(QLatin1String("#a")) && data.count(QLatin1Char('#')) == 1) {
         windowQuota_.expectJoin(data.mid(1, data.size() - 3));
     }
+    // A word lookup the user asked for ("Jw" + word): its echo opens the popup whatever the
+    // quota.
+    if (data.startsWith(QLatin1String("Jw"))) {
+        windowQuota_.expect(ServerWindowQuota::Kind::WordInfo, data.mid(2));
+    }
     debugConsole(QStringLiteral("SND"),
                  data.startsWith(QLatin1Char(')')) ? QStringLiteral(")") + kMask : data);
 }
@@ -549,8 +560,19 @@ IDialogWindow* SessionRouter::serverDialogWindow(const QString& user) {
                : nullptr;
 }
 
+// A whois window the user opened (user menu, "/whois") is there before its answer comes.
+IWhoisWindow* SessionRouter::serverWhoisWindow(const QString& user) {
+    if (IWhoisWindow* window = registry_->getWhoisWindow(user, false)) {
+        return window;
+    }
+    return admitWindow(ServerWindowQuota::Kind::Whois, user) ? registry_->getWhoisWindow(user, true)
+                                                             : nullptr;
+}
+
 bool SessionRouter::admitWindow(ServerWindowQuota::Kind kind, const QString& key) {
-    const int open = int(registry_->channels.size() + registry_->dialogs.size());
+    const int open = int(registry_->channels.size() + registry_->dialogs.size() +
+                         registry_->whois.size()) +
+                     factory_->openWordInfoWindows();
     const ServerWindowQuota::Decision decision = windowQuota_.admit(kind, key, open);
     if (!decision.logLine.isEmpty()) {
         addLogEntry(decision.logLine);

@@ -95,6 +95,7 @@ private:
     void debugConsole(const QString& speaker, const QString& line);
     IChannelWindow* serverChannelWindow(const QString& channel);
     IDialogWindow* serverDialogWindow(const QString& user);
+    IWhoisWindow* serverWhoisWindow(const QString& user);
     bool admitWindow(ServerWindowQuota::Kind kind, const QString& key);
 
     SessionContext& session_;

@@ -142,6 +142,8 @@ public:
     virtual IDialogWindow* createDialogWindow(const QString& nickname) = 0;
     virtual IWhoisWindow* createWhoisWindow(const QString& nickname) = 0;
     virtual IWordInfoWindow* createWordInfoWindow() = 0;
+    // Word-information popups open now.
+    virtual int openWordInfoWindows() const { return 0; }
     // The one room list window, loaded (hidden) when create is set and it is not loaded.
     virtual IRoomListWindow* roomListWindow(bool create) = 0;
     // The main window, loaded (hidden) when create is set and it is not loaded.

@@ -12,6 +12,16 @@ ServerWindowQuota::Clock monotonicClock() {
     return [timer] { return timer->elapsed(); };
 }
 
+QString whatWasRefused(ServerWindowQuota::Kind kind, const QString& key) {
+    switch (kind) {
+        case ServerWindowQuota::Kind::Room: return QStringLiteral("Raum ") + key;
+        case ServerWindowQuota::Kind::Dialog: return QStringLiteral("Dialog mit ") + key;
+        case ServerWindowQuota::Kind::WordInfo: return QStringLiteral("Wortinformation zu ") + key;
+        case ServerWindowQuota::Kind::Whois: return QStringLiteral("Whois zu ") + key;
+    }
+    return key;
+}
+
 }  // namespace
 
 ServerWindowQuota::ServerWindowQuota(Clock clock) {
@@ -24,19 +34,19 @@ void ServerWindowQuota::setClock(Clock clock) {
     logged_ = false;
 }
 
-void ServerWindowQuota::expectJoin(const QString& room) {
-    const QString key = room.toLower();
-    if (expectedJoins_.contains(key)) {
+void ServerWindowQuota::expect(Kind kind, const QString& key) {
+    const std::pair<Kind, QString> entry{kind, key.toLower()};
+    if (expected_.contains(entry)) {
         return;
     }
-    if (expectedJoins_.size() >= kMaxExpectedJoins) {
-        expectedJoins_.removeFirst();
+    if (expected_.size() >= kMaxExpected) {
+        expected_.removeFirst();
     }
-    expectedJoins_.append(key);
+    expected_.append(entry);
 }
 
-bool ServerWindowQuota::takeExpectedJoin(const QString& room) {
-    return expectedJoins_.removeOne(room.toLower());
+bool ServerWindowQuota::takeExpected(Kind kind, const QString& key) {
+    return expected_.removeOne(std::pair<Kind, QString>{kind, key.toLower()});
 }
 
 bool ServerWindowQuota::takeToken(qint64 now) {
@@ -62,7 +72,7 @@ bool ServerWindowQuota::takeToken(qint64 now) {
 
 ServerWindowQuota::Decision ServerWindowQuota::admit(Kind kind, const QString& key,
                                                      int openWindows) {
-    if (kind == Kind::Room && takeExpectedJoin(key)) {
+    if (takeExpected(kind, key)) {
         return {true, QString()};
     }
     const qint64 now = clock_();
@@ -81,10 +91,7 @@ QString ServerWindowQuota::refusalLogLine(Kind kind, const QString& key, qint64 
     }
     logged_ = true;
     lastLog_ = now;
-    QString line = kind == Kind::Room
-                       ? QStringLiteral("Raum ") + key + QStringLiteral(" nicht geöffnet")
-                       : QStringLiteral("Dialog mit ") + key + QStringLiteral(" nicht geöffnet");
-    line += QStringLiteral(": zu viele Fenster vom Server");
+    QString line = whatWasRefused(kind, key) + QStringLiteral(" nicht geöffnet: zu viele Fenster vom Server");
     if (unlogged_ > 0) {
         line += QStringLiteral(" (%1 weitere nicht geöffnet)").arg(unlogged_);
         unlogged_ = 0;

@@ -35,6 +35,14 @@ QString clsZorSearch::AnswerBody(const QByteArray& response) {
 void clsZorSearch::sendQuery(const QString& Query) {
     clear();
     delete exchange_.data();
+    if (endpoint_.gate) {
+        endpoint_.gate->enqueue(this, [this, Query] { start(Query); });
+    } else {
+        start(Query);
+    }
+}
+
+void clsZorSearch::start(const QString& Query) {
     exchange_ = new HttpExchange(endpoint_.limits, this);
     connect(exchange_.data(), &HttpExchange::finished, this, &clsZorSearch::onFinished);
     exchange_->start(endpoint_.host, endpoint_.port, RequestPieces(endpoint_.host, Query));
@@ -43,6 +51,9 @@ void clsZorSearch::sendQuery(const QString& Query) {
 void clsZorSearch::onFinished(HttpOutcome outcome, const QByteArray& response) {
     if (exchange_) {
         exchange_->deleteLater();
+    }
+    if (endpoint_.gate) {
+        endpoint_.gate->finished(this);
     }
     const bool ok = outcome == HttpOutcome::Ok && ParseAnswer(AnswerBody(response));
     emit QueryDone(ok);

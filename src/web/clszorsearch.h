@@ -1,6 +1,7 @@
 #pragma once
 
 #include "web/httpexchange.h"
+#include "web/requestgate.h"
 #include "web/zorsearchanswer.h"
 
 #include <QObject>
@@ -9,7 +10,8 @@
 
 // One query to the search service. sendQuery starts the request and returns at once; the
 // answer arrives through QueryDone, so a slow or dead service never holds up the chat.
-// Each object serves one query on its own connection.
+// Each object serves one query on its own connection; with a gate in its endpoint the
+// connection waits for its turn.
 class clsZorSearch : public QObject, public ZorSearchAnswer {
     Q_OBJECT
 public:
@@ -17,6 +19,8 @@ public:
         QString host;       // the search host of the build settings by default
         quint16 port = 80;  // tests point it at their own peer
         HttpExchange::Limits limits;
+        // Queues the query behind others to the same service; null: it starts at once.
+        QPointer<RequestGate> gate;
     };
     static Endpoint DefaultEndpoint();
 
@@ -35,6 +39,7 @@ signals:
     void QueryDone(bool ok);
 
 private:
+    void start(const QString& Query);
     void onFinished(HttpOutcome outcome, const QByteArray& response);
 
     Endpoint endpoint_;

@@ -102,18 +102,31 @@ TEST_F(AttentionTest, NothingIsSentWhileTheProgramIsActive) {
 
 }  // namespace
 
+#include "conversation/talkline.h"
+#include "mainwindow/frmoptionen.h"
+#include "platform/hunspellchecker.h"
+
+#include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QTreeWidget>
 
 namespace {
 
 class TextLogWindowTest : public WindowsTest {
 protected:
+    // Yesterday's file too: a test that runs over midnight writes into both.
     QString todaysLog(const QString& kind, const QString& name) {
-        QFile file(App().ProgramFolder + QStringLiteral("/logs/") + kind + QLatin1Char('/') + name +
-                   QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-                   QStringLiteral(".txt"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        QString text;
+        const QDate today = QDate::currentDate();
+        for (const QDate& day : {today.addDays(-1), today}) {
+            QFile file(App().ProgramFolder + QStringLiteral("/logs/") + kind + QLatin1Char('/') +
+                       name + QLatin1Char('/') + day.toString(QStringLiteral("yyyy-MM-dd")) +
+                       QStringLiteral(".txt"));
+            if (file.open(QIODevice::ReadOnly)) text += QString::fromUtf8(file.readAll());
+        }
+        return text;
     }
 };
 
@@ -128,6 +141,67 @@ TEST_F(TextLogWindowTest, RoomAndDialogLinesReachTheirTextLogsWhenSwitchedOn) {
     const QString room = todaysLog(QStringLiteral("channels"), QStringLiteral("Lobby"));
     EXPECT_TRUE(room.contains(QStringLiteral("] anna: grüß euch\n"))) << qPrintable(room);
     EXPECT_TRUE(todaysLog(QStringLiteral("dias"), QStringLiteral("bob")).contains("] bob: psst\n"));
+}
+
+// The options act on the rooms and dialogs that are open already, both ways, as the user
+// clicks them in the options window.
+TEST_F(TextLogWindowTest, OptionsActAtOnceOnOpenRoomsAndDialogs) {
+    App().CurrentNickName = QStringLiteral("me");
+    joinRoom(QStringLiteral("Lobby"));
+    server(QStringLiteral("-bob#G#vorher"));
+    frame()->show();
+    frame()->toolAction(QStringLiteral("options"))->trigger();
+    auto* options = frame()->findChild<frmOptionen*>();
+    ASSERT_NE(options, nullptr);
+    const auto clickNode = [options](const char* key) {
+        QTreeWidgetItem* item = options->node(QLatin1String(key));
+        ASSERT_NE(item, nullptr) << key;
+        QTreeWidget* tree = options->tree();
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(item).center());
+    };
+    const auto clickBox = [options](const char* name) {
+        QCheckBox* box = options->checkBox(QLatin1String(name));
+        ASSERT_TRUE(box && box->isVisible()) << name;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    };
+    const QString roomLog = QStringLiteral("channels");
+    const QString diaLog = QStringLiteral("dias");
+
+    clickNode("chat:log");
+    clickBox("chkTextLogs");
+    clickNode("dias:log");
+    clickBox("chkDialogTextLogs");
+    server(QStringLiteral("*Lobby#G#anna#eins"));
+    server(QStringLiteral("-bob#G#zwei"));
+    EXPECT_TRUE(todaysLog(roomLog, QStringLiteral("Lobby")).contains("] anna: eins\n"));
+    EXPECT_TRUE(todaysLog(diaLog, QStringLiteral("bob")).contains("] bob: zwei\n"));
+    EXPECT_FALSE(todaysLog(diaLog, QStringLiteral("bob")).contains("vorher"));
+
+    clickBox("chkDialogTextLogs");
+    clickNode("chat:log");
+    clickBox("chkTextLogs");
+    server(QStringLiteral("*Lobby#G#anna#drei"));
+    server(QStringLiteral("-bob#G#vier"));
+    const QString room = todaysLog(roomLog, QStringLiteral("Lobby"));
+    EXPECT_TRUE(room.contains("] anna: eins\n")) << "what was written stays";
+    EXPECT_FALSE(room.contains("drei"));
+    EXPECT_FALSE(todaysLog(diaLog, QStringLiteral("bob")).contains("vier"));
+
+    TalkLine* talk = channel(QStringLiteral("Lobby"))->talkLine();
+    TalkLine* dialogTalk = dialog(QStringLiteral("bob"))->talkLine();
+    EXPECT_EQ(talk->spellChecker(), nullptr);
+    if (HunspellChecker::installedLanguages().isEmpty()) {
+        GTEST_SKIP() << "no dictionary installed for the spelling part";
+    }
+    clickNode("chat:korrektur");
+    clickBox("chkSpellCheck");
+    EXPECT_NE(talk->spellChecker(), nullptr);
+    EXPECT_NE(dialogTalk->spellChecker(), nullptr);
+    clickBox("chkSpellCheck");
+    EXPECT_EQ(talk->spellChecker(), nullptr);
+    EXPECT_EQ(dialogTalk->spellChecker(), nullptr);
 }
 
 TEST_F(TextLogWindowTest, OffByDefault) {

@@ -4,6 +4,7 @@
 #include "conversation/transcriptview.h"
 #include "windowsfixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -90,6 +91,55 @@ TEST_F(FindBarWindowTest, CtrlFFromTheTalkLineSearchesTheTranscriptAndEscapeClos
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(view->extraSelections().isEmpty());
     EXPECT_LT(view->viewport()->geometry().top(), bar->geometry().bottom());
+}
+
+// Closing the bar, by Escape or by its close box, gives the talk line the focus back: what the
+// user types next, and Enter, go into the room or the dialog.
+TEST_F(FindBarWindowTest, ClosingTheBarGivesTheTalkLineTheFocus) {
+    joinRoom(QStringLiteral("Lobby"));
+    server(QStringLiteral("-bob#G#hallo"));
+    frame()->show();
+    QApplication::setActiveWindow(frame());
+    struct Case {
+        ConversationWindow* window;
+        bool byCloseBox;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {channel(QStringLiteral("Lobby")), false, "*Lobby#G#weiter"},
+        {channel(QStringLiteral("Lobby")), true, "*Lobby#G#weiter"},
+        {dialog(QStringLiteral("bob")), false, "-bob#G#weiter"},
+        {dialog(QStringLiteral("bob")), true, "-bob#G#weiter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sent << (c.byCloseBox ? " close box" : " Escape"));
+        ASSERT_NE(c.window, nullptr);
+        c.window->focusWindow();
+        c.window->talkLine()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        FindBar* bar = c.window->transcriptView()->findBar();
+        ASSERT_TRUE(bar && bar->field()->hasFocus());
+        QTest::keyClicks(bar->field(), QStringLiteral("hallo"));
+        if (c.byCloseBox) {
+            QAbstractButton* close = nullptr;
+            for (QAbstractButton* b : bar->findChildren<QAbstractButton*>()) {
+                if (b->accessibleName() == QStringLiteral("Suche schließen")) close = b;
+            }
+            ASSERT_NE(close, nullptr);
+            QTest::mouseClick(close, Qt::LeftButton);
+        } else {
+            QTest::keyClick(bar->field(), Qt::Key_Escape);
+        }
+        ASSERT_FALSE(bar->isVisible());
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus == c.window->talkLine() || c.window->talkLine()->isAncestorOf(focus))
+            << focus->metaObject()->className();
+        socket->takeSentLines();
+        QTest::keyClicks(focus, QStringLiteral("weiter"));
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_EQ(socket->takeSentLines(), QStringList{QString::fromUtf8(c.sent)});
+    }
 }
 
 }  // namespace

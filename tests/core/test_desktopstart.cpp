@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -162,6 +164,35 @@ TEST(SingleInstanceTest, AClientThatIsGoneLeavesNothingThatBlocksTheNext) {
     EXPECT_TRUE(next.claim());
     SingleInstance third(runtime.path());
     EXPECT_FALSE(third.claim());
+}
+
+// A client killed right after it made its lock leaves an empty file; another one leaves a
+// lock that names a process that has ended, or one the file does not name at all. None of
+// them may make the next start believe a client runs.
+TEST(SingleInstanceTest, ALeftOverLockIsTakenOverSilently) {
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForFinished(10000));
+    const QByteArray gonePid = QByteArray::number(ended.processId());
+    const QList<QByteArray> contents = {
+        QByteArray(),
+        gonePid + "\nvelmoraqx\n" + QSysInfo::machineHostName().toUtf8() + "\n",
+        QByteArray("kein Besitzer\n"),
+    };
+    for (const QByteArray& content : contents) {
+        SCOPED_TRACE(content.toStdString());
+        QTemporaryDir runtime;
+        ASSERT_TRUE(runtime.isValid());
+        QFile lock(runtime.filePath(QStringLiteral("velmoraqx.lock")));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(content);
+        lock.close();
+        SingleInstance next(runtime.path());
+        EXPECT_TRUE(next.claim());
+        // ... and it now is the client that the one after it finds.
+        SingleInstance third(runtime.path());
+        EXPECT_FALSE(third.claim());
+    }
 }
 
 TEST(SingleInstanceTest, NoRuntimeFolderStillLetsTheClientStart) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolTip>
 
@@ -284,6 +285,30 @@ TEST_F(QuickButtonsTest, TooltipShowsTheButtonText) {
     QHelpEvent help(QEvent::ToolTip, QPoint(100, 10), bar->mapToGlobal(QPoint(100, 10)));
     QApplication::sendEvent(bar.get(), &help);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("/me rolls on the floor laughing"));
+    QToolTip::hideText();
+}
+
+// The mouse rests on a quick button of a window while another window is the active one: the
+// tip still comes, and the window around the bar is not told to show every tip when inactive.
+TEST_F(QuickButtonsTest, TooltipShowsWhileAnotherWindowIsActive) {
+    QWidget frame;
+    frame.resize(640, 80);
+    auto* bar = new ctlQuickButtons(&frame);
+    bar->setGeometry(0, 40, 600, 24);
+    frame.show();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_FALSE(bar->isActiveWindow());
+    QToolTip::hideText();
+
+    const QPoint rofl(100, 10);
+    QMouseEvent move(QEvent::MouseMove, rofl, bar->mapToGlobal(rofl), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 10000));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("/me rolls on the floor laughing"));
+    EXPECT_FALSE(frame.testAttribute(Qt::WA_AlwaysShowToolTips));
     QToolTip::hideText();
 }
 

@@ -245,8 +245,9 @@ TEST_F(LangPackTest, NegativeAndHugeNumbers) {
     }
 }
 
-// Two gigabytes of zeros, sparse on disk: not a pack, and nothing is read beyond the header.
-// With a right header in front, the zeros read as empty sections until the count runs out.
+// Two gigabytes of zeros, sparse on disk: no pack is that large, so it is refused before
+// anything is read. The reader itself, given such a file with a right header in front, reads
+// the zeros as empty sections until the count runs out.
 TEST_F(LangPackTest, TwoGigabytesOfZeros) {
     constexpr qint64 kSize = qint64(2) << 30;
     for (const QByteArray& head : {QByteArray(), header(3, 32767)}) {
@@ -258,8 +259,19 @@ TEST_F(LangPackTest, TwoGigabytesOfZeros) {
         ASSERT_TRUE(f.resize(kSize));
         f.close();
         FakeLangTarget window;
-        EXPECT_EQ(ApplyLanguagePack(window, p, {}), !head.isEmpty());
+        // No pack is that large: refused before anything of it is read, header or not.
+        EXPECT_FALSE(ApplyLanguagePack(window, p, {}));
         EXPECT_TRUE(window.untouched());
+        struct CountingSink : langpack::SectionSink {
+            int calls = 0;
+            void beginSection(const QString&) override { ++calls; }
+            void control(const langpack::Control&) override { ++calls; }
+            void string(const QString&, const QString&) override { ++calls; }
+        } sink;
+        QFile pack(p);
+        ASSERT_TRUE(pack.open(QIODevice::ReadOnly));
+        EXPECT_EQ(langpack::readSections(pack, QStringLiteral("frmMain"), sink), !head.isEmpty());
+        EXPECT_EQ(sink.calls, 0);
         QFile::remove(p);
     }
 }

@@ -5,9 +5,11 @@
 #include "fakewebview.h"
 #include "fakewindows.h"
 #include "lang/langpack.h"
+#include "lang/modmlang.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/frmoptionen.h"
 #include "mainwindow/langcontrols.h"
+#include "mainwindow/mp3playerline.h"
 #include "mainwindow/optionstree.h"
 #include "platform/twips.h"
 #include "protocol/clsquorvix.h"
@@ -386,18 +388,101 @@ TEST_F(OptionsWindowTest, LanguagePackRoundTrip) {
     check("Deutsch");
     EXPECT_EQ(window->langLabel()->text(), QStringLiteral("Deutsch"));
     EXPECT_EQ(main->windowTitle(), mainCaption);
+    // The language's name and author are the pack's, not designed texts.
+    const QStringList packOwn = {QStringLiteral("lblLang"), QStringLiteral("lblLangAutor")};
     for (const LangControl& entry : LangControlTable()) {
         if (QLatin1String(entry.name) == QLatin1String("fraOptions(0)")) continue;
         QObject* object = FindLangControl(windowOf(entry), QLatin1String(entry.window),
                                           QLatin1String(entry.name));
-        EXPECT_EQ(LangWidgetTarget::caption(object), designed[QLatin1String(entry.name)].first)
-            << entry.name;
+        if (!packOwn.contains(QLatin1String(entry.name))) {
+            EXPECT_EQ(LangWidgetTarget::caption(object), designed[QLatin1String(entry.name)].first)
+                << entry.name;
+        }
         EXPECT_EQ(LangWidgetTarget::toolTip(object), designed[QLatin1String(entry.name)].second)
             << entry.name;
     }
     for (const OptionNode& n : OptionTreeNodes()) {
         EXPECT_EQ(window->node(n.key)->text(0), n.text);
     }
+}
+
+// Controls a pack reaches beyond the tool bar and the panels: the MP3 player's label and the
+// language labels, whose caption gives way to the pack's language name and author.
+TEST_F(OptionsWindowTest, PackReachesThePlayerLabelAndTheLanguageLabels) {
+    langpack::Pack pack;
+    langpack::Section mainSection{QStringLiteral("frmMain"), QStringLiteral("Frame"), {}, {}};
+    mainSection.controls << langpack::Control{QStringLiteral("lblPlayerInfo"), false, 0,
+                                              QStringLiteral("Player is off, click the speaker"),
+                                              QStringLiteral("Music")};
+    mainSection.controls << langpack::Control{QStringLiteral("picAni"), false, 0, QString(),
+                                              QStringLiteral("Load")};
+    langpack::Section optionSection{QStringLiteral("frmOptionen"), QStringLiteral("Options"), {}, {}};
+    optionSection.controls << langpack::Control{QStringLiteral("lblLang"), false, 0,
+                                                QStringLiteral("caption"),
+                                                QStringLiteral("The language of the pack")};
+    optionSection.controls << langpack::Control{QStringLiteral("lblLangAutor"), false, 0,
+                                                QStringLiteral("caption"),
+                                                QStringLiteral("Who wrote it")};
+    optionSection.strings << std::pair{QStringLiteral("LanguageName"), QStringLiteral("Klingon")};
+    optionSection.strings << std::pair{QStringLiteral("LanguageAutor"), QStringLiteral("Worf")};
+    pack.sections << mainSection << optionSection;
+    const std::optional<QByteArray> bytes = langpack::write(pack);
+    ASSERT_TRUE(bytes.has_value());
+    ASSERT_TRUE(writeBytes(path(QStringLiteral("Klingon.lng")), *bytes));
+
+    frmOptionen* window = open();
+    click(window, QStringLiteral("general:lang"));
+    choose(window, QStringLiteral("Klingon.lng"));
+    QLabel* player = main->playerLine()->label();
+    EXPECT_EQ(player->text(), QStringLiteral("Player is off, click the speaker"));
+    EXPECT_EQ(player->toolTip(), QStringLiteral("Music"));
+    EXPECT_GE(player->width(), player->sizeHint().width()) << "the longer caption shows whole";
+    EXPECT_EQ(main->statusPanel()->toolTip(), QStringLiteral("Load"));
+    EXPECT_EQ(window->langLabel()->text(), QStringLiteral("Klingon"));
+    EXPECT_EQ(window->langLabel()->toolTip(), QStringLiteral("The language of the pack"));
+    EXPECT_EQ(window->authorLabel()->text(), QStringLiteral("Worf"));
+    EXPECT_EQ(window->authorLabel()->toolTip(), QStringLiteral("Who wrote it"));
+}
+
+// A pack larger than any real one is refused with a message and changes nothing; a pack of
+// many entries lays the frame out once, not once per entry.
+TEST_F(OptionsWindowTest, OversizedPackIsRefusedAndAPackLaysTheFrameOutOnce) {
+    writePack("English");
+    std::optional<QByteArray> huge = langpack::write(parsedPack("English"));
+    ASSERT_TRUE(huge.has_value());
+    huge->append(QByteArray(kMaxLanguagePackBytes, 'x'));  // readable, but far too large
+    ASSERT_TRUE(writeBytes(path(QStringLiteral("Riesig.lng")), *huge));
+    frmOptionen* window = open();
+    click(window, QStringLiteral("general:lang"));
+    const QString caption = main->windowTitle();
+    services.boxes.clear();
+
+    choose(window, QStringLiteral("Riesig.lng"));
+    ASSERT_EQ(services.boxes.size(), 1);
+    EXPECT_EQ(services.boxes.at(0).text,
+              QStringLiteral("Die Sprachdatei \"Riesig.lng\" ist größer als 1 MB und wurde nicht "
+                             "geladen."));
+    EXPECT_EQ(services.boxes.at(0).icon, IPlatformServices::Icon::Warning);
+    EXPECT_EQ(main->windowTitle(), caption);
+    EXPECT_EQ(main->toolAction(QStringLiteral("channels"))->text(), QStringLiteral("Räume"));
+    EXPECT_TRUE(window->langLabel()->text().isEmpty());
+    EXPECT_TRUE(App().CurrentLangFile.isEmpty());
+    LangWidgetTarget mainTexts(main, QStringLiteral("frmMain"));
+    EXPECT_FALSE(ApplyLanguagePack(mainTexts, path(QStringLiteral("Riesig.lng")), QString()));
+
+    struct ResizeCounter : QObject {
+        int resizes = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            resizes += event->type() == QEvent::Resize;
+            return false;
+        }
+    } counter;
+    main->installEventFilter(&counter);
+    choose(window, QStringLiteral("English.lng"));
+    main->removeEventFilter(&counter);
+    EXPECT_EQ(main->toolAction(QStringLiteral("channels"))->text(), QStringLiteral("Rooms"));
+    EXPECT_EQ(counter.resizes, 1) << "eight new tool-bar captions, one layout";
+    EXPECT_GE(main->toolBar()->width(), main->toolBar()->sizeHint().width());
 }
 
 TEST_F(OptionsWindowTest, EveryControlHasItsAccessibleName) {

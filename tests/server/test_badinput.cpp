@@ -70,23 +70,43 @@ TEST_F(BadInput, NulAndCarriageReturnAreNotPartOfTheText) {
     EXPECT_EQ(anna->next(kWaitMs), QStringLiteral("*Treff#G#Anna#hallo"));
 }
 
-TEST_F(BadInput, BinaryGarbageDoesNotHurtTheServer) {
-    auto anna = loggedIn(QStringLiteral("Anna"));
-    auto garbage = connectClient();
+// Bytes from a fixed seed, so that a failure can be repeated. Most line feeds become other bytes
+// to keep the lines long enough to reach the handlers. A line may still start with any code;
+// the one code that legally ends a session (the logout, also behind NULs, which the server
+// drops) gets another first byte, since the server rightly obeys it.
+QByteArray garbageFrom(quint32 seed) {
+    QRandomGenerator random(seed);
     QByteArray bytes(3000, '\0');
+    bool lineStart = true;
     for (char& b : bytes) {
-        b = static_cast<char>(QRandomGenerator::global()->bounded(256));
-        if (b == '\n' && QRandomGenerator::global()->bounded(10) != 0) {
-            b = 'x';  // keep most lines long enough to reach the handlers
+        b = static_cast<char>(random.bounded(256));
+        if (b == '\n' && random.bounded(10) != 0) {
+            b = 'x';
         }
+        if (lineStart && b == 'e') {
+            b = 'x';
+        }
+        lineStart = b == '\n' || (lineStart && b == '\0');
     }
-    garbage->sendRaw(bytes + '\n');
-    anna->sendRaw(bytes + '\n');
-    pumpFor(50);
-    EXPECT_TRUE(anna->isConnected());
-    anna->send(QStringLiteral("Jnoch da"));
-    EXPECT_TRUE(
-        anna->waitFor([](const QString& l) { return l == QLatin1String("Jnoch da"); }, kWaitMs));
+    return bytes + '\n';
+}
+
+TEST_F(BadInput, BinaryGarbageDoesNotHurtTheServer) {
+    int round = 0;
+    for (const quint32 seed : {1u, 4711u, 20021105u, 0xC0FFEEu, 3141592653u}) {
+        SCOPED_TRACE(testing::Message() << "garbage from seed " << seed);
+        const QByteArray bytes = garbageFrom(seed);
+        // A user of its own each round, so that the rounds together stay below the flood limit.
+        auto anna = loggedIn(QStringLiteral("Anna%1").arg(++round));
+        auto garbage = connectClient();
+        garbage->sendRaw(bytes);
+        anna->sendRaw(bytes);
+        pumpFor(50);
+        ASSERT_TRUE(anna->isConnected());
+        anna->send(QStringLiteral("Jnoch da"));
+        ASSERT_TRUE(anna->waitFor(
+            [](const QString& l) { return l == QLatin1String("Jnoch da"); }, kWaitMs));
+    }
     expectServerStillServes();
 }
 

@@ -189,6 +189,7 @@ public:
         wordInfos.push_back(std::make_unique<FakeWordInfo>(journal));
         return wordInfos.back().get();
     }
+    int openWordInfoWindows() const override { return int(wordInfos.size()); }
     IRoomListWindow* roomListWindow(bool) override { return &rooms; }
     IMainView* mainWindow(bool create) override { return (create || mainLoaded) ? &main : nullptr; }
 

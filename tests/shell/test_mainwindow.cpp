@@ -2,6 +2,7 @@
 #include "fakewindows.h"
 #include "mainwindow/frmbrowser.h"
 #include "mainwindow/frmmain.h"
+#include "mainwindow/langcontrols.h"
 #include "session/taskbarmodel.h"
 #include "mainwindow/webpages.h"
 #include "protocol/clsquorvix.h"
@@ -10,6 +11,9 @@
 #include "support/programfolder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -79,6 +83,31 @@ TEST_F(MainWindowTest, ToolBarHasEightButtonsInOrder) {
     EXPECT_TRUE(main->toolAction(QStringLiteral("away"))->isCheckable());
     EXPECT_EQ(main->windowTitle(),
               QStringLiteral("VelmoraQX - der velmorisch komfortable Quorvix-Chat-Client"));
+}
+
+// What a hovering mouse gets: the tip the toolkit asks a button for after the hover delay.
+QString hoverTip(QToolBar* bar, QAction* action) {
+    QToolTip::hideText();  // goes after a short delay
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000)) return QStringLiteral("?");
+    QWidget* button = bar->widgetForAction(action);
+    const QPoint middle = button->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, middle, button->mapToGlobal(middle));
+    QApplication::sendEvent(button, &hover);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST_F(MainWindowTest, ForenHasNoToolTipUnlessALanguagePackGivesOne) {
+    QToolBar* bar = main->toolBar();
+    EXPECT_EQ(hoverTip(bar, main->toolAction(QStringLiteral("channels"))),
+              QStringLiteral("Raumliste anzeigen"));
+    EXPECT_EQ(hoverTip(bar, main->toolAction(QStringLiteral("board"))), QString());
+    EXPECT_EQ(hoverTip(bar, main->toolAction(QStringLiteral("mail"))), QStringLiteral("E-Mail"));
+
+    LangWidgetTarget texts(main, QStringLiteral("frmMain"));
+    texts.setLangControlToolTip(QStringLiteral("tbaMain(4)"), QStringLiteral("Forums"));
+    EXPECT_EQ(hoverTip(bar, main->toolAction(QStringLiteral("board"))), QStringLiteral("Forums"));
+    texts.setLangControlToolTip(QStringLiteral("tbaMain(1)"), QString());
+    EXPECT_EQ(hoverTip(bar, main->toolAction(QStringLiteral("channels"))), QString());
 }
 
 TEST_F(MainWindowTest, ToolBarCommandsSendTheirLines) {

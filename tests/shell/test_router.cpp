@@ -538,6 +538,39 @@ TEST_F(WindowFloodTest, AtMostSoManyOpenWindowsComeFromTheServer) {
     EXPECT_EQ(openWindows(), ServerWindowQuota::kMaxOpenWindows + 2);
 }
 
+// Word echoes and whois answers nobody asked for, by the thousand: a burst of popups and whois
+// windows opens, the log says so once, the rooms keep getting their lines at once, and what
+// the user asks for still opens.
+TEST_F(WindowFloodTest, WordEchoesAndWhoisAnswersFromTheServerOpenOnlyABurst) {
+    socket->serverSendLine(QStringLiteral("1Treff#x#1#0xme"));
+    now += ServerWindowQuota::kBurst * ServerWindowQuota::kRefillMs;  // a full burst again
+    journal.take();
+    QByteArray flood;
+    for (int i = 0; i < 1000; ++i) {
+        flood += "Jwwort" + QByteArray::number(i) + "\n";
+        flood += "-nick" + QByteArray::number(i) + "#k#t#1.2.3.4#5#c#0#0#0#0#0#\n";
+    }
+    socket->serverSend(flood);
+    EXPECT_EQ(factory.wordInfos.size(), size_t(ServerWindowQuota::kBurst / 2));
+    EXPECT_EQ(created(QStringLiteral("Whois")).size(), ServerWindowQuota::kBurst / 2);
+    EXPECT_EQ(logLines(), QStringList{"main.AddLogEntry(Wortinformation zu wort5 nicht geöffnet: "
+                                      "zu viele Fenster vom Server)"});
+    journal.take();
+    socket->serverSendLine(QStringLiteral("*Treff#G#anna#noch da"));
+    EXPECT_EQ(journal.take(), QStringList{"channel(Treff).AddUserMessage(anna|noch da)"});
+
+    // The user's own lookup and whois open whatever the quota says.
+    client->Echo(QStringLiteral("wHaus"));
+    socket->serverSendLine(QStringLiteral("JwHaus"));
+    EXPECT_EQ(journal.take(),
+              (QStringList{"factory.createWordInfoWindow()", "wordinfo.InitWithoutData(Haus)"}));
+    ASSERT_NE(ruvadov->registry().getWhoisWindow(QStringLiteral("bob"), true), nullptr);
+    journal.take();
+    socket->serverSendLine(QStringLiteral("-bob#k#t#1.2.3.4#5#c#0#0#0#0#0#"));
+    socket->serverSendLine(QStringLiteral("JwHaus"));  // a second echo nobody asked for
+    EXPECT_EQ(journal.take(), (QStringList{"whois(bob).ShowData(bob|t|1.2.3.4|5|c|0|0|0|0|0|)"}));
+}
+
 TEST(ServerWindowQuota, RefusalsAreLoggedOncePerIntervalWithTheirCount) {
     qint64 now = 0;
     ServerWindowQuota quota([&now] { return now; });

@@ -5,13 +5,18 @@
 #include "scriptedserver.h"
 #include "searchanswers.h"
 #include "web/clszorsearch.h"
+#include "web/requestgate.h"
 #include "web/updatecheck.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -126,6 +131,64 @@ TEST(SearchClient, TwoQueriesAtOnceEachGetTheirOwnAnswer) {
         QTest::qWaitFor([&] { return firstDone.size() == 1 && secondDone.size() == 1; }, 10000));
     EXPECT_EQ(first.getQuery(), QStringLiteral("eins"));
     EXPECT_EQ(second.getQuery(), QStringLiteral("zwei"));
+}
+
+// A few requests run, the rest wait in order; an owner gone before its turn never starts, one
+// gone while running frees its place.
+TEST(RequestGateTest, RunsAFewAtATimeInOrder) {
+    RequestGate gate(2);
+    QStringList started;
+    std::vector<std::unique_ptr<QObject>> owners;
+    for (int i = 0; i < 5; ++i) {
+        owners.push_back(std::make_unique<QObject>());
+        gate.enqueue(owners.back().get(), [&started, i] { started << QString::number(i); });
+    }
+    EXPECT_EQ(started, (QStringList{"0", "1"}));
+    EXPECT_EQ(gate.waiting(), 3);
+    owners[2].reset();                 // closed before its turn
+    gate.finished(owners[0].get());
+    EXPECT_EQ(started, (QStringList{"0", "1", "3"}));
+    owners[1].reset();                 // gone while running
+    EXPECT_EQ(started, (QStringList{"0", "1", "3", "4"}));
+    gate.enqueue(owners[3].get(), [&started] { started << "3 again"; });  // replaces its first
+    EXPECT_EQ(started.last(), QStringLiteral("3 again"));
+    EXPECT_EQ(gate.running(), 2);
+    // A request that ends inside its start frees its place for the next at once.
+    gate.finished(owners[3].get());
+    gate.finished(owners[4].get());
+    QObject quick;
+    QObject after;
+    gate.enqueue(&quick, [&] { gate.finished(&quick); });
+    gate.enqueue(&after, [&started] { started << "after"; });
+    EXPECT_EQ(started.last(), QStringLiteral("after"));
+    EXPECT_EQ(gate.running(), 1);
+}
+
+TEST(SearchClient, QueriesBehindAGateWaitTheirTurnAndAClosedOneSendsNothing) {
+    ScriptedHttpServer server([](const QByteArray&) { return Reply{QByteArray(), false}; });
+    RequestGate gate(2);
+    clsZorSearch::Endpoint e = endpoint(server.port());
+    e.gate = &gate;
+    std::vector<std::unique_ptr<clsZorSearch>> searches;
+    std::vector<std::unique_ptr<QSignalSpy>> done;
+    for (int i = 0; i < 5; ++i) {
+        searches.push_back(std::make_unique<clsZorSearch>(e));
+        done.push_back(std::make_unique<QSignalSpy>(searches.back().get(), &clsZorSearch::QueryDone));
+        searches.back()->sendQuery(QStringLiteral("q%1").arg(i));
+    }
+    EXPECT_EQ(gate.running(), 2);
+    searches[2].reset();  // its popup closed before its turn
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return done[0]->size() + done[1]->size() + done[3]->size() + done[4]->size() == 4; },
+        20000));
+    QStringList paths = server.paths();
+    paths.sort();  // those running together arrive in any order
+    EXPECT_EQ(paths,
+              (QStringList{"http://127.0.0.1/search/zorsearch.php?q=q0",
+                           "http://127.0.0.1/search/zorsearch.php?q=q1",
+                           "http://127.0.0.1/search/zorsearch.php?q=q3",
+                           "http://127.0.0.1/search/zorsearch.php?q=q4"}));
+    EXPECT_EQ(gate.running(), 0);
 }
 
 TEST(UpdateRequest, AddressWithEncodedVersionAndSystem) {
