@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QString>
 
-
 // The readable companion of a conversation's RTF transcript: one UTF-8 text file per room or
 // dialog and day ("logs/channels/<room>/2026-12-15.txt"), each line with its time, appended as
 // the lines arrive, so that grep and any editor can read what was said.

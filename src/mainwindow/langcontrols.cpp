@@ -144,8 +144,10 @@ const QList<LangControl>& LangControlTable() {
         // The MP3 player line, the status panel and the task bar.
         {"frmMain", "lblPlayerInfo", C | T, "MP3 player label",
          MAIN(mainOf(w)->playerLine()->label())},
-        {"frmMain", "imgPlayerOff", T, "silent speaker", MAIN(mainOf(w)->playerLine()->speakerOff())},
-        {"frmMain", "imgPlayerOn", T, "sounding speaker", MAIN(mainOf(w)->playerLine()->speakerOn())},
+        {"frmMain", "imgPlayerOff", T, "silent speaker",
+         MAIN(mainOf(w)->playerLine()->speakerOff())},
+        {"frmMain", "imgPlayerOn", T, "sounding speaker",
+         MAIN(mainOf(w)->playerLine()->speakerOn())},
         {"frmMain", "picAni", T, "status panel", MAIN(mainOf(w)->statusPanel())},
         {"frmMain", "tstTaskbar", T, "task bar", MAIN(mainOf(w)->taskBar())},
 

@@ -570,9 +570,9 @@ IWhoisWindow* SessionRouter::serverWhoisWindow(const QString& user) {
 }
 
 bool SessionRouter::admitWindow(ServerWindowQuota::Kind kind, const QString& key) {
-    const int open = int(registry_->channels.size() + registry_->dialogs.size() +
-                         registry_->whois.size()) +
-                     factory_->openWordInfoWindows();
+    const int open =
+        int(registry_->channels.size() + registry_->dialogs.size() + registry_->whois.size()) +
+        factory_->openWordInfoWindows();
     const ServerWindowQuota::Decision decision = windowQuota_.admit(kind, key, open);
     if (!decision.logLine.isEmpty()) {
         addLogEntry(decision.logLine);

@@ -91,7 +91,8 @@ QString ServerWindowQuota::refusalLogLine(Kind kind, const QString& key, qint64 
     }
     logged_ = true;
     lastLog_ = now;
-    QString line = whatWasRefused(kind, key) + QStringLiteral(" nicht geöffnet: zu viele Fenster vom Server");
+    QString line =
+        whatWasRefused(kind, key) + QStringLiteral(" nicht geöffnet: zu viele Fenster vom Server");
     if (unlogged_ > 0) {
         line += QStringLiteral(" (%1 weitere nicht geöffnet)").arg(unlogged_);
         unlogged_ = 0;

@@ -303,8 +303,8 @@ TEST_F(QuickButtonsTest, TooltipShowsWhileAnotherWindowIsActive) {
     QToolTip::hideText();
 
     const QPoint rofl(100, 10);
-    QMouseEvent move(QEvent::MouseMove, rofl, bar->mapToGlobal(rofl), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, rofl, bar->mapToGlobal(rofl), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(bar, &move);
     EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 10000));
     EXPECT_EQ(QToolTip::text(), QStringLiteral("/me rolls on the floor laughing"));

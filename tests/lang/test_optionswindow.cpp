@@ -416,7 +416,8 @@ TEST_F(OptionsWindowTest, PackReachesThePlayerLabelAndTheLanguageLabels) {
                                               QStringLiteral("Music")};
     mainSection.controls << langpack::Control{QStringLiteral("picAni"), false, 0, QString(),
                                               QStringLiteral("Load")};
-    langpack::Section optionSection{QStringLiteral("frmOptionen"), QStringLiteral("Options"), {}, {}};
+    langpack::Section optionSection{
+        QStringLiteral("frmOptionen"), QStringLiteral("Options"), {}, {}};
     optionSection.controls << langpack::Control{QStringLiteral("lblLang"), false, 0,
                                                 QStringLiteral("caption"),
                                                 QStringLiteral("The language of the pack")};

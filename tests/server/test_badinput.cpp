@@ -104,8 +104,8 @@ TEST_F(BadInput, BinaryGarbageDoesNotHurtTheServer) {
         pumpFor(50);
         ASSERT_TRUE(anna->isConnected());
         anna->send(QStringLiteral("Jnoch da"));
-        ASSERT_TRUE(anna->waitFor(
-            [](const QString& l) { return l == QLatin1String("Jnoch da"); }, kWaitMs));
+        ASSERT_TRUE(anna->waitFor([](const QString& l) { return l == QLatin1String("Jnoch da"); },
+                                  kWaitMs));
     }
     expectServerStillServes();
 }

@@ -145,10 +145,10 @@ TEST(RequestGateTest, RunsAFewAtATimeInOrder) {
     }
     EXPECT_EQ(started, (QStringList{"0", "1"}));
     EXPECT_EQ(gate.waiting(), 3);
-    owners[2].reset();                 // closed before its turn
+    owners[2].reset();  // closed before its turn
     gate.finished(owners[0].get());
     EXPECT_EQ(started, (QStringList{"0", "1", "3"}));
-    owners[1].reset();                 // gone while running
+    owners[1].reset();  // gone while running
     EXPECT_EQ(started, (QStringList{"0", "1", "3", "4"}));
     gate.enqueue(owners[3].get(), [&started] { started << "3 again"; });  // replaces its first
     EXPECT_EQ(started.last(), QStringLiteral("3 again"));
@@ -173,7 +173,8 @@ TEST(SearchClient, QueriesBehindAGateWaitTheirTurnAndAClosedOneSendsNothing) {
     std::vector<std::unique_ptr<QSignalSpy>> done;
     for (int i = 0; i < 5; ++i) {
         searches.push_back(std::make_unique<clsZorSearch>(e));
-        done.push_back(std::make_unique<QSignalSpy>(searches.back().get(), &clsZorSearch::QueryDone));
+        done.push_back(
+            std::make_unique<QSignalSpy>(searches.back().get(), &clsZorSearch::QueryDone));
         searches.back()->sendQuery(QStringLiteral("q%1").arg(i));
     }
     EXPECT_EQ(gate.running(), 2);
@@ -183,11 +184,10 @@ TEST(SearchClient, QueriesBehindAGateWaitTheirTurnAndAClosedOneSendsNothing) {
         20000));
     QStringList paths = server.paths();
     paths.sort();  // those running together arrive in any order
-    EXPECT_EQ(paths,
-              (QStringList{"http://127.0.0.1/search/zorsearch.php?q=q0",
-                           "http://127.0.0.1/search/zorsearch.php?q=q1",
-                           "http://127.0.0.1/search/zorsearch.php?q=q3",
-                           "http://127.0.0.1/search/zorsearch.php?q=q4"}));
+    EXPECT_EQ(paths, (QStringList{"http://127.0.0.1/search/zorsearch.php?q=q0",
+                                  "http://127.0.0.1/search/zorsearch.php?q=q1",
+                                  "http://127.0.0.1/search/zorsearch.php?q=q3",
+                                  "http://127.0.0.1/search/zorsearch.php?q=q4"}));
     EXPECT_EQ(gate.running(), 0);
 }
 
