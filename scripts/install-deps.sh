@@ -9,7 +9,6 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   qt6-multimedia-dev
   qt6-webengine-dev qt6-webengine-dev-tools qt6-declarative-dev
-  qt6-httpserver-dev qt6-websockets-dev
   qt6-qpa-plugins
   libsqlite3-dev sqlite3
   libsodium-dev

@@ -3,7 +3,6 @@
 #include "app/appstate.h"
 #include "app/misc.h"
 #include "app/useroptions.h"
-#include "app/useroptions.h"
 #include "session/windowregistry.h"
 #include "platform/services.h"
 #include "protocol/clsquorvix.h"
