@@ -13,7 +13,7 @@
 #include "mainwindow/desktopwindows.h"
 #include "platform/widgetservices.h"
 #include "protocol/clsquorvix.h"
-#include "session/frmlogin.h"
+#include "loginwindow/frmlogin.h"
 #include "session/frmruvadov.h"
 #include "session/logincontroller.h"
 #include "platform/webenginestart.h"

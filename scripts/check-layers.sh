@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a header from a layer above its own, or from a sibling
 # folder of the same layer. The layers, lowest first:
-#   platform < protocol < app < session < widgets < conversation | web | lang < mainwindow
-# A folder's window part may sit above its logic: the login window lives with the session logic
-# but is a window, so it counts as a window layer (it may use widgets, nothing beside it).
+#   platform < protocol < app < session < widgets < loginwindow | conversation | web | lang
+#   < mainwindow
 # app/main.cpp is the program's entry: it puts every layer together and is not checked.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
@@ -14,10 +13,9 @@ rank_of() {
     platform/*) echo 0 ;;
     protocol/*) echo 1 ;;
     app/*) echo 2 ;;
-    session/frmlogin.*) echo 5 ;;
     session/*) echo 3 ;;
     widgets/*) echo 4 ;;
-    conversation/* | web/* | lang/*) echo 5 ;;
+    loginwindow/* | conversation/* | web/* | lang/*) echo 5 ;;
     mainwindow/*) echo 6 ;;
     *) echo -1 ;;
   esac
@@ -35,7 +33,6 @@ while IFS= read -r file; do
   from_dir=${file%%/*}
   while IFS= read -r included; do
     to_dir=${included%%/*}
-    # The header's own layer: its file, or its folder when a window part owns it.
     to_rank=$(rank_of "$included")
     if [ "$to_rank" -lt 0 ]; then
       continue  # not one of ours (generated headers, test helpers)

@@ -8,7 +8,7 @@
 #include "platform/webenginestart.h"
 #include "platform/widgetservices.h"
 #include "protocol/clsquorvix.h"
-#include "session/frmlogin.h"
+#include "loginwindow/frmlogin.h"
 #include "session/frmruvadov.h"
 #include "session/logincontroller.h"
 #include "web/frmupdate.h"

@@ -1,4 +1,4 @@
-#include "session/frmlogin.h"
+#include "loginwindow/frmlogin.h"
 #include "web/frmmail.h"
 #include "windowsfixture.h"
 

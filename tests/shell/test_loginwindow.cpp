@@ -5,7 +5,7 @@
 #include "platform/cp1252.h"
 #include "protocol/clsquorvix.h"
 #include "session/sessionrouter.h"
-#include "session/frmlogin.h"
+#include "loginwindow/frmlogin.h"
 #include "session/frmruvadov.h"
 #include "support/programfolder.h"
 

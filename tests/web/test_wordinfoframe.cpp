@@ -6,7 +6,7 @@
 #include "windowsfixture.h"
 
 #include "conversation/transcriptview.h"
-#include "session/frmlogin.h"
+#include "loginwindow/frmlogin.h"
 
 #include <QAction>
 #include <QApplication>

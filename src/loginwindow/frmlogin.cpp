@@ -1,4 +1,4 @@
-#include "session/frmlogin.h"
+#include "loginwindow/frmlogin.h"
 
 #include "widgets/icons.h"
 #include "platform/twips.h"
