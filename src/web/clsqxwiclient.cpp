@@ -1,6 +1,7 @@
 #include "web/clsqxwiclient.h"
 
 #include "platform/services.h"
+#include "web/webrequest.h"
 
 clsQXWIClient::clsQXWIClient(const HttpLimits& limits) : limits_(limits) {}
 
@@ -11,7 +12,8 @@ bool clsQXWIClient::GetWI(const QString& WIURL) {
     if (!ParseWIURL(WIURL, &request)) {
         outcome_ = HttpOutcome::ConnectFailed;
     } else {
-        outcome_ = HttpGet(request, limits_, &response);
+        outcome_ = RunHttpExchange(request.host, request.port, WIRequestPieces(request), limits_,
+                                   &response);
     }
     table_ = qxwi::read(WIResponseBody(response));
     if (table_.headerRead()) {

@@ -1,18 +1,26 @@
 #pragma once
 
-#include "web/httpget.h"
+#include "web/httpexchange.h"
 #include "web/qxwirecords.h"
 
 #include <QString>
 
 class IPlatformServices;
 
-// Fetches one web-interface page and reads its records. Made fresh for each request: GetWI
-// once, then the values, then dropped. Every failure (no connection, no end, too large, not a
-// record body, a record cut short) leaves DataOK false; the caller shows its own message.
+// Mailbox listings and single mails: the whole exchange, connecting included, within 20
+// seconds, and nothing larger than 2 MB is ours.
+inline HttpLimits WebInterfaceLimits() {
+    return HttpLimits{20000, 20000, 20000, 2 * 1024 * 1024};
+}
+
+// Fetches one web-interface page and reads its records. The fetch blocks its caller; window
+// events keep running meanwhile, so callers must expect their own objects to change. Made fresh for
+// each request: GetWI once, then the values, then dropped. Every failure (no connection, no end,
+// too large, not a record body, a record cut short) leaves DataOK false; the caller shows its own
+// message.
 class clsQXWIClient {
 public:
-    explicit clsQXWIClient(const HttpLimits& limits = HttpLimits());
+    explicit clsQXWIClient(const HttpLimits& limits = WebInterfaceLimits());
 
     bool GetWI(const QString& WIURL);
 

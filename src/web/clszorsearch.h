@@ -18,7 +18,7 @@ public:
     struct Endpoint {
         QString host;       // the search host of the build settings by default
         quint16 port = 80;  // tests point it at their own peer
-        HttpExchange::Limits limits;
+        HttpLimits limits;
         // Queues the query behind others to the same service; null: it starts at once.
         QPointer<RequestGate> gate;
     };

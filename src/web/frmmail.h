@@ -1,7 +1,7 @@
 #pragma once
 
 #include "widgets/mdichild.h"
-#include "web/httpget.h"
+#include "web/clsqxwiclient.h"
 #include "web/maillogic.h"
 
 #include <functional>
@@ -22,7 +22,7 @@ public:
     using BrowserOpener = std::function<void(const QString& url)>;
 
     frmMail(SessionContext& session, const MailServer& server, BrowserOpener openBrowser,
-            QWidget* parent = nullptr, const HttpLimits& limits = HttpLimits());
+            QWidget* parent = nullptr, const HttpLimits& limits = WebInterfaceLimits());
 
     // Task-bar tab, then both lists. The window may be gone when this returns (closed while
     // a page was fetched).

@@ -125,7 +125,7 @@ bool frmUpdate::isGone(const QPointer<frmUpdate>& self) {
 }
 
 std::optional<UpdateOutcome::Kind> frmUpdate::RunCheck(const QString& url,
-                                                       const FetchLimits& limits) {
+                                                       const HttpLimits& limits) {
     if (checking_) {
         return std::nullopt;
     }
@@ -168,7 +168,7 @@ void OfferUpdateCheck(LoginController& login) {
                      [] { CheckForUpdate(); });
 }
 
-bool CheckForUpdateAt(const QString& url, const FetchLimits& limits) {
+bool CheckForUpdateAt(const QString& url, const HttpLimits& limits) {
     DebugTrace(QStringLiteral("Checking for updates..."));
     frmUpdate* window = frmUpdate::ShowWindow();
     const std::optional<UpdateOutcome::Kind> outcome = window->RunCheck(url, limits);

@@ -26,7 +26,8 @@ public:
     // Runs the check against the given address and shows its outcome. Nothing when the check
     // did not run to its end: one was running in this window already, or the window was
     // closed while the service was asked.
-    std::optional<UpdateOutcome::Kind> RunCheck(const QString& url, const FetchLimits& limits = {});
+    std::optional<UpdateOutcome::Kind> RunCheck(const QString& url,
+                                                const HttpLimits& limits = UpdateFetchLimits());
 
     QString UpdateURL() const { return updateURL_; }
     bool isChecking() const { return checking_; }
@@ -57,7 +58,7 @@ private:
 // answer. True when an update is offered.
 bool CheckForUpdate();
 // The same against a given request address.
-bool CheckForUpdateAt(const QString& url, const FetchLimits& limits = {});
+bool CheckForUpdateAt(const QString& url, const HttpLimits& limits = UpdateFetchLimits());
 // Answers the login's update requests (its link, the start-up option) with CheckForUpdate.
 // The login window sits below the web services and cannot open this window itself.
 void OfferUpdateCheck(LoginController& login);

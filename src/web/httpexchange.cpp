@@ -10,7 +10,7 @@ namespace {
 constexpr qint64 kReadBuffer = 64 * 1024;
 }  // namespace
 
-HttpExchange::HttpExchange(const Limits& limits, QObject* parent)
+HttpExchange::HttpExchange(const HttpLimits& limits, QObject* parent)
     : QObject(parent), limits_(limits), socket_(new QTcpSocket(this)) {
     socket_->setReadBufferSize(kReadBuffer);
     // The services are reached directly, whatever proxy the desktop names.
@@ -42,16 +42,26 @@ HttpExchange::~HttpExchange() {
 
 void HttpExchange::start(const QString& host, quint16 port, const QList<QByteArray>& pieces) {
     pieces_ = pieces;
-    timer_.start(limits_.connectTimeoutMs);
+    started_.start();
+    timer_.start(bounded(limits_.connectTimeoutMs));
     socket_->connectToHost(host, port);
 }
 
 void HttpExchange::onConnected() {
     connected_ = true;
-    timer_.start(limits_.answerTimeoutMs);
+    timer_.start(bounded(limits_.answerTimeoutMs));
     for (const QByteArray& piece : std::as_const(pieces_)) {
         socket_->write(piece);
     }
+}
+
+// A step's time-out, shortened to what is left of the whole exchange's.
+int HttpExchange::bounded(int timeoutMs) const {
+    if (limits_.totalTimeoutMs <= 0) {
+        return timeoutMs;
+    }
+    const qint64 left = qMax<qint64>(0, limits_.totalTimeoutMs - started_.elapsed());
+    return int(qMin<qint64>(timeoutMs, left));
 }
 
 void HttpExchange::take() {
@@ -79,7 +89,7 @@ void HttpExchange::finish(HttpOutcome outcome) {
 }
 
 HttpOutcome RunHttpExchange(const QString& host, quint16 port, const QList<QByteArray>& pieces,
-                            const HttpExchange::Limits& limits, QByteArray* response) {
+                            const HttpLimits& limits, QByteArray* response) {
     HttpExchange exchange(limits);
     QEventLoop loop;
     HttpOutcome result = HttpOutcome::Broken;

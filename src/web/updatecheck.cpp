@@ -2,67 +2,10 @@
 
 #include "app/misc.h"
 #include "platform/cp1252.h"
+#include "web/httpaddress.h"
 #include "web/tagtext.h"
 
 #include <QUrl>
-
-namespace {
-
-struct Address {
-    QString host;
-    quint16 port = 80;
-    QString path;
-};
-
-bool parsePort(const QString& text, quint16* port) {
-    if (text.isEmpty() || text.size() > 5) {
-        return false;
-    }
-    for (const QChar c : text) {
-        if (c.unicode() < u'0' || c.unicode() > u'9') {
-            return false;
-        }
-    }
-    const int value = text.toInt();
-    if (value < 1 || value > 65535) {
-        return false;
-    }
-    *port = quint16(value);
-    return true;
-}
-
-// Blanks and control characters would change the request itself.
-bool isRequestSafe(const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() <= 0x20 || c.unicode() == 0x7F) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool splitAddress(const QString& url, Address* address) {
-    if (!StartsWith(url, QStringLiteral("http://"))) {
-        return false;
-    }
-    const QString rest = url.mid(7);
-    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-    const QString authority = slash < 0 ? rest : rest.left(slash);
-    const qsizetype colon = authority.indexOf(QLatin1Char(':'));
-    Address a;
-    a.host = colon < 0 ? authority : authority.left(colon);
-    a.path = slash < 0 ? QStringLiteral("/") : rest.mid(slash);
-    if (colon >= 0 && !parsePort(authority.mid(colon + 1), &a.port)) {
-        return false;
-    }
-    if (a.host.isEmpty() || !isRequestSafe(a.host) || !isRequestSafe(a.path)) {
-        return false;
-    }
-    *address = a;
-    return true;
-}
-
-}  // namespace
 
 QString UpdateRequestURL(const QString& host, const QString& versionText, qint32 versionNumber,
                          const QString& osDescription) {
@@ -81,15 +24,15 @@ QList<QByteArray> FetchRequestPieces(const QString& host, const QString& path) {
                        "Connection: close\r\n\r\n")};
 }
 
-QString FetchUrlText(const QString& url, const FetchLimits& limits) {
-    Address address;
-    if (!splitAddress(url, &address)) {
+QString FetchUrlText(const QString& url, const HttpLimits& limits) {
+    const std::optional<HttpAddress> address = SplitHttpAddress(url);
+    if (!address || !address->hadScheme) {
         return QString();
     }
+    const QString path = address->path.isEmpty() ? QStringLiteral("/") : address->path;
     QByteArray response;
-    const HttpOutcome outcome =
-        RunHttpExchange(address.host, address.port, FetchRequestPieces(address.host, address.path),
-                        limits.exchange, &response);
+    const HttpOutcome outcome = RunHttpExchange(
+        address->host, address->port, FetchRequestPieces(address->host, path), limits, &response);
     if (outcome != HttpOutcome::Ok) {
         return QString();
     }

@@ -12,14 +12,15 @@
 QString UpdateRequestURL(const QString& host, const QString& versionText, qint32 versionNumber,
                          const QString& osDescription);
 
-struct FetchLimits {
-    HttpExchange::Limits exchange{5000, 15000, 64 * 1024};
-};
+// What the update check waits for and takes.
+inline HttpLimits UpdateFetchLimits() {
+    return HttpLimits{5000, 15000, 0, 64 * 1024};
+}
 
 // The body of an HTTP GET of an "http://host[:port]/path" address, empty on any failure
 // (no such address, no connection, time-out, an answer over the size cap). Direct connection,
 // never from a cache. Blocks its caller; window events keep running meanwhile.
-QString FetchUrlText(const QString& url, const FetchLimits& limits = {});
+QString FetchUrlText(const QString& url, const HttpLimits& limits = UpdateFetchLimits());
 
 // The request FetchUrlText sends for a path on a host.
 QList<QByteArray> FetchRequestPieces(const QString& host, const QString& path);

@@ -3,6 +3,7 @@
 #include "app/misc.h"
 #include "buildsettings.h"
 #include "platform/cp1252.h"
+#include "web/httpaddress.h"
 
 #include <QHostAddress>
 #include <QUrl>
@@ -16,54 +17,17 @@ bool isIPv4(const QString& host) {
     return address.setAddress(host) && address.protocol() == QAbstractSocket::IPv4Protocol;
 }
 
-bool parsePort(const QString& text, quint16* port) {
-    if (text.isEmpty() || text.size() > 5) {
-        return false;
-    }
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return false;
-        }
-    }
-    const int value = text.toInt();
-    if (value < 1 || value > 65535) {
-        return false;
-    }
-    *port = quint16(value);
-    return true;
-}
-
-bool isSafePath(const QString& path) {
-    for (const QChar c : path) {
-        if (c.unicode() <= 0x20 || c.unicode() == 0x7F) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 bool ParseWIURL(const QString& url, WIRequest* request) {
-    const QString rest = StripPrefix(url, QStringLiteral("http://"));
-    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-    if (slash < 0) {
+    const std::optional<HttpAddress> address = SplitHttpAddress(url);
+    if (!address || address->path.isEmpty() || !isIPv4(address->host)) {
         return false;
     }
-    const qsizetype colon = rest.indexOf(QLatin1Char(':'));
     WIRequest r;
-    if (colon >= 0 && colon < slash) {
-        r.host = rest.left(colon);
-        if (!parsePort(rest.mid(colon + 1, slash - colon - 1), &r.port)) {
-            return false;
-        }
-    } else {
-        r.host = rest.left(slash);
-    }
-    r.path = rest.mid(slash);
-    if (!isIPv4(r.host) || !isSafePath(r.path)) {
-        return false;
-    }
+    r.host = address->host;
+    r.port = address->port;
+    r.path = address->path;
     // The pages live on the chat server machine but answer under the web host's name.
     r.hostName = r.host == kLoopback ? r.host : QString::fromLatin1(buildsettings::kWebHost);
     *request = r;

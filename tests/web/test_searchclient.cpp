@@ -241,10 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
                    K::UpdateOffered, "Update auf Version 0.6 verfügbar!", "http://h/dl/"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-FetchLimits smallLimits() {
-    FetchLimits limits;
-    limits.exchange.answerTimeoutMs = 300;
-    limits.exchange.maxBytes = 8 * 1024;
+HttpLimits smallLimits() {
+    HttpLimits limits = UpdateFetchLimits();
+    limits.answerTimeoutMs = 300;
+    limits.maxBytes = 8 * 1024;
     return limits;
 }
 

@@ -35,9 +35,9 @@ protected:
         return QStringLiteral("http://127.0.0.1:%1/velmoraqx/int/update/check.php?vs=0%2E5%2E0a")
             .arg(server.port());
     }
-    static FetchLimits limits() {
-        FetchLimits l;
-        l.exchange.answerTimeoutMs = 300;
+    static HttpLimits limits() {
+        HttpLimits l = UpdateFetchLimits();
+        l.answerTimeoutMs = 300;
         return l;
     }
     QList<frmUpdate*> windows() const {

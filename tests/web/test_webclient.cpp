@@ -123,8 +123,8 @@ TEST_P(WIClientFailure, Fails) {
     ScriptedHttpServer server([&c](const QByteArray&) {
         return ScriptedHttpServer::Reply{c.answer, c.close};
     });
-    HttpLimits limits;
-    limits.timeoutMs = 300;
+    HttpLimits limits = WebInterfaceLimits();
+    limits.totalTimeoutMs = 300;
     limits.maxBytes = 4096;
     clsQXWIClient client(limits);
     EXPECT_FALSE(client.GetWI(
@@ -155,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WIClient, RefusedConnectionAndUnusableUrlFail) {
-    HttpLimits limits;
-    limits.timeoutMs = 5000;
+    HttpLimits limits = WebInterfaceLimits();
+    limits.totalTimeoutMs = 5000;
     clsQXWIClient refused(limits);
     EXPECT_FALSE(refused.GetWI(
         QStringLiteral("http://127.0.0.1:%1/mail/wiinbox.php").arg(ClosedLoopbackPort())));
