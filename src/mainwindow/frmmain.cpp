@@ -10,6 +10,7 @@
 #include "mainwindow/mp3playerline.h"
 #include "mainwindow/mp3playermodel.h"
 #include "mainwindow/statuspanel.h"
+#include "mainwindow/sidepanel.h"
 #include "mainwindow/toplayout.h"
 #include "mainwindow/webpages.h"
 #include "platform/webview.h"
@@ -109,7 +110,7 @@ frmMain::frmMain(SessionContext& session, WebViewFactory webViews, QWidget* pare
     mdiArea_->setBackground(palette().brush(QPalette::Dark));
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &frmMain::onSubWindowActivated);
     middle->addWidget(mdiArea_, 1);
-    buildPanel();
+    picPanel_ = new SidePanel(session_, central);
     middle->addWidget(picPanel_);
     column->addLayout(middle, 1);
 
@@ -119,7 +120,7 @@ frmMain::frmMain(SessionContext& session, WebViewFactory webViews, QWidget* pare
     buildWindowKeys();
 
     // The panel starts laid out at full width, then collapsed by one toggle.
-    picPanel_->setFixedWidth(kPanelWidth);
+    picPanel_->setFixedWidth(SidePanel::kPanelWidth);
     PanelResized();
     TogglePanel();
     mp3Line_->player().Load();
@@ -464,111 +465,24 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 
 // ---- Side panel ----
 
-void frmMain::buildPanel() {
-    picPanel_ = new QWidget(this);
-    picPanel_->setAccessibleName(QStringLiteral("Seitenleiste"));
-    lblFriends_ = new QLabel(QStringLiteral("Freunde"), picPanel_);
-    lblFriends_->setFont(UiFont(9, true));
-    lblFriends_->setAlignment(Qt::AlignCenter);
-    lblFriends_->setGeometry(0, 16, kPanelWidth, 16);
-    lstFriends_ = new QListWidget(picPanel_);
-    lstFriends_->setFont(UiFont(9));
-    lstFriends_->setAccessibleName(QStringLiteral("Freunde"));
-    lstFriends_->setGeometry(8, 32, 132, 144);
-    txtFriend_ = new QLineEdit(picPanel_);
-    txtFriend_->setAccessibleName(QStringLiteral("Freund"));
-    txtFriend_->setGeometry(8, 176, 89, 19);
-    cmdAddFriend_ = new QPushButton(QStringLiteral("+"), picPanel_);
-    cmdAddFriend_->setAccessibleName(QStringLiteral("Freund hinzufügen"));
-    cmdAddFriend_->setGeometry(104, 176, 17, 17);
-    cmdRemoveFriend_ = new QPushButton(QStringLiteral("-"), picPanel_);
-    cmdRemoveFriend_->setAccessibleName(QStringLiteral("Freund entfernen"));
-    cmdRemoveFriend_->setGeometry(120, 176, 17, 17);
-    lblLog_ = new QLabel(QStringLiteral("Log"), picPanel_);
-    lblLog_->setFont(UiFont(9, true));
-    lblLog_->setAlignment(Qt::AlignCenter);
-    lblLog_->setGeometry(0, 200, kPanelWidth, 16);
-    lstLog_ = new QListWidget(picPanel_);
-    lstLog_->setFont(UiFont(9));
-    lstLog_->setAccessibleName(QStringLiteral("Log"));
-    lstLog_->setGeometry(8, 216, 132, 144);
-    cmdResize_ = new QPushButton(QStringLiteral(">>"), picPanel_);
-    cmdResize_->setFont(UiFont(8.25, false, QStringLiteral("Arial")));
-    cmdResize_->setAccessibleName(QStringLiteral("Seitenleiste ein- oder ausklappen"));
-    cmdResize_->resize(25, 13);
-
-    connect(cmdResize_, &QPushButton::clicked, this, &frmMain::TogglePanel);
-    connect(lstFriends_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { txtFriend_->setText(item->text()); });
-    connect(lstFriends_, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { onFriendDoubleClicked(item->text()); });
-    connect(cmdAddFriend_, &QPushButton::clicked, this, [this] { sendFriendCommand(true); });
-    connect(cmdRemoveFriend_, &QPushButton::clicked, this, [this] { sendFriendCommand(false); });
-}
-
 void frmMain::PanelResized() {
-    const int inner = picPanel_->width();
-    cmdResize_->move(inner - cmdResize_->width(), 0);
-    lblFriends_->resize(inner, lblFriends_->height());
-    lstFriends_->resize(qMax(0, inner - 15), lstFriends_->height());
+    picPanel_->PanelResized();
 }
 
 void frmMain::ShowPanelContent(bool display) {
-    for (QWidget* w : {static_cast<QWidget*>(lblFriends_), static_cast<QWidget*>(lstFriends_),
-                       static_cast<QWidget*>(txtFriend_), static_cast<QWidget*>(cmdAddFriend_),
-                       static_cast<QWidget*>(cmdRemoveFriend_), static_cast<QWidget*>(lblLog_),
-                       static_cast<QWidget*>(lstLog_)}) {
-        w->setVisible(display);
-    }
+    picPanel_->ShowPanelContent(display);
 }
 
 void frmMain::TogglePanel() {
-    picPanel_->setFocus();
-    if (cmdResize_->text() == QLatin1String(">>")) {
-        picPanel_->setFixedWidth(cmdResize_->width() + 5);
-        ShowPanelContent(false);
-        cmdResize_->setText(QStringLiteral("<<"));
-    } else {
-        picPanel_->setFixedWidth(kPanelWidth);
-        ShowPanelContent(true);
-        cmdResize_->setText(QStringLiteral(">>"));
-    }
-    PanelResized();
-}
-
-void frmMain::onFriendDoubleClicked(const QString& nickname) {
-    if (IDialogWindow* dialog = session_.registry.getDialogWindow(nickname, true)) {
-        dialog->focusWindow();
-    }
-}
-
-void frmMain::sendFriendCommand(bool add) {
-    if (add) {
-        session_.QuorvixClient.AddFriend(txtFriend_->text());
-    } else {
-        session_.QuorvixClient.RemoveFriend(txtFriend_->text());
-    }
-    txtFriend_->clear();
-    txtFriend_->setFocus();
-}
-
-QStringList frmMain::friends() const {
-    QStringList names;
-    for (int i = 0; i < lstFriends_->count(); ++i) {
-        names << lstFriends_->item(i)->text();
-    }
-    return names;
+    picPanel_->TogglePanel();
 }
 
 void frmMain::setFriends(const QStringList& nicknames) {
-    lstFriends_->clear();
-    lstFriends_->addItems(nicknames);
+    picPanel_->setFriends(nicknames);
 }
 
 void frmMain::AddLogEntry(const QString& text) {
-    lstLog_->addItem(text);
-    lstLog_->setCurrentRow(lstLog_->count() - 1);
-    lstLog_->scrollToBottom();
+    picPanel_->AddLogEntry(text);
 }
 
 // ---- Task bar ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/sidepanel.h"
 #include "session/windowinterfaces.h"
 
 #include <QMainWindow>
@@ -35,7 +36,7 @@ using WebViewFactory = std::function<IWebView*(QWidget* parent, const QUrl& home
 class frmMain : public QMainWindow, public IMainView {
     Q_OBJECT
 public:
-    static constexpr int kPanelWidth = 150;
+    static constexpr int kPanelWidth = SidePanel::kPanelWidth;
     // The tool tip a tool-bar button was given, empty for none. QAction answers its caption
     // when it has no tip, and the button would show that; a button without a tip shows none.
     static constexpr char kGivenToolTip[] = "givenToolTip";
@@ -47,7 +48,6 @@ public:
 
     // IMainView.
     void showWindow() override;
-    QStringList friends() const override;
     void setFriends(const QStringList& nicknames) override;
     void AddLogEntry(const QString& text) override;
     void setServerKickMenus(bool srvKick, bool brutalSrvKick) override;
@@ -79,14 +79,14 @@ public:
     QAction* toolAction(const QString& key) const;
     QMdiArea* childArea() const { return mdiArea_; }
     QTabBar* taskBar() const { return tstTaskbar_; }
-    QLabel* friendsLabel() const { return lblFriends_; }
-    QLabel* logLabel() const { return lblLog_; }
-    QListWidget* friendsList() const { return lstFriends_; }
-    QListWidget* logList() const { return lstLog_; }
-    QLineEdit* friendBox() const { return txtFriend_; }
-    QPushButton* addFriendButton() const { return cmdAddFriend_; }
-    QPushButton* removeFriendButton() const { return cmdRemoveFriend_; }
-    QPushButton* panelButton() const { return cmdResize_; }
+    QLabel* friendsLabel() const { return picPanel_->friendsLabel(); }
+    QLabel* logLabel() const { return picPanel_->logLabel(); }
+    QListWidget* friendsList() const { return picPanel_->friendsList(); }
+    QListWidget* logList() const { return picPanel_->logList(); }
+    QLineEdit* friendBox() const { return picPanel_->friendBox(); }
+    QPushButton* addFriendButton() const { return picPanel_->addFriendButton(); }
+    QPushButton* removeFriendButton() const { return picPanel_->removeFriendButton(); }
+    QPushButton* panelButton() const { return picPanel_->panelButton(); }
     QWidget* panel() const { return picPanel_; }
     QWidget* adsView() const;
     QWidget* newsPanel() const { return picBox_; }
@@ -107,7 +107,6 @@ private:
     void buildTop();
     void buildToolBar();
     void buildNewsPanel();
-    void buildPanel();
     void buildTaskBar();
     void buildWindowKeys();
     void layoutTop();
@@ -117,8 +116,6 @@ private:
     void onToolAction(const QString& key, bool checked);
     void openOptions();
     void onSubWindowActivated(QMdiSubWindow* sub);
-    void onFriendDoubleClicked(const QString& nickname);
-    void sendFriendCommand(bool add);
     void userMenuAction(const QString& action, const QString& param = QString());
 
     SessionContext& session_;
@@ -135,15 +132,7 @@ private:
     QWidget* picAni_ = nullptr;
     Mp3PlayerLine* mp3Line_ = nullptr;
     QMdiArea* mdiArea_ = nullptr;
-    QWidget* picPanel_ = nullptr;
-    QLabel* lblFriends_ = nullptr;
-    QListWidget* lstFriends_ = nullptr;
-    QLineEdit* txtFriend_ = nullptr;
-    QPushButton* cmdAddFriend_ = nullptr;
-    QPushButton* cmdRemoveFriend_ = nullptr;
-    QLabel* lblLog_ = nullptr;
-    QListWidget* lstLog_ = nullptr;
-    QPushButton* cmdResize_ = nullptr;
+    SidePanel* picPanel_ = nullptr;
     QTabBar* tstTaskbar_ = nullptr;
 
     QMenu* mnuUser_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/friendsmodel.h"
 #include "session/windowregistry.h"
 #include "session/taskbarmodel.h"
 #include "session/roomdata.h"
@@ -23,6 +24,7 @@ struct SessionContext {
     clsQuorvix& QuorvixClient;
     WindowRegistry registry;
     TaskbarModel taskbar;
+    FriendsModel friends;
     // The channel window that last popped up the main window's user or channel menu.
     IChannelWindow* PopupChannel = nullptr;
     // -1 while the windows lie over a maximised channel window (ArrangeSharedPlacement), else 0.

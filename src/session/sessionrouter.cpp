@@ -168,6 +168,11 @@ void SessionRouter::onLoginError(qint16 code) {
 
 void SessionRouter::onLoggedIn() {
     WriteDebugLog(QStringLiteral("Login erfolgreich"));
+    // A new session's friends come with the server's list; after a lost connection the
+    // frame keeps showing those it knew until then.
+    if (!reconnector_.resuming()) {
+        session_.friends.clear();
+    }
     login_->setProgressVisible(false);
     login_->setStatus(QStringLiteral("Login erfolgreich!"));
     login_->hideWindow();
@@ -472,24 +477,19 @@ void SessionRouter::onUserUnIgnored(const QString& user, const QString& tag) {
 }
 
 void SessionRouter::onFriendsList(const QString& list) {
-    if (IMainView* main = factory_->mainWindow(true)) {
-        main->setFriends(DecodeFriendsList(list));
-    }
+    session_.friends.setOnline(DecodeFriendsList(list));
+    showFriends();
 }
 
 void SessionRouter::onFriendLoggedIn(const QString& user) {
-    if (IMainView* main = factory_->mainWindow(true)) {
-        main->setFriends(main->friends() << user);
-    }
+    session_.friends.loggedIn(user);
+    showFriends();
     addLogEntry(QStringLiteral("Login: ") + user);
 }
 
 void SessionRouter::onFriendLoggedOut(const QString& user) {
-    if (IMainView* main = factory_->mainWindow(true)) {
-        QStringList friends = main->friends();
-        if (friends.removeOne(user)) {
-            main->setFriends(friends);
-        }
+    if (session_.friends.loggedOut(user)) {
+        showFriends();
     }
     addLogEntry(QStringLiteral("Logout: ") + user);
 }
@@ -533,6 +533,12 @@ void SessionRouter::onDataSent(const QString& data) {
 }
 
 // ---- Shared ----
+
+void SessionRouter::showFriends() {
+    if (IMainView* main = factory_->mainWindow(true)) {
+        main->setFriends(session_.friends.online());
+    }
+}
 
 void SessionRouter::addLogEntry(const QString& text) {
     if (IMainView* main = factory_->mainWindow(true)) {

@@ -96,6 +96,7 @@ private:
     IChannelWindow* serverChannelWindow(const QString& channel);
     IDialogWindow* serverDialogWindow(const QString& user);
     IWhoisWindow* serverWhoisWindow(const QString& user);
+    void showFriends();
     bool admitWindow(ServerWindowQuota::Kind kind, const QString& key);
 
     SessionContext& session_;

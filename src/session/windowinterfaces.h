@@ -124,8 +124,7 @@ class IMainView {
 public:
     virtual ~IMainView() = default;
     virtual void showWindow() = 0;
-    // The nicknames in lstFriends, in their order.
-    virtual QStringList friends() const = 0;
+    // Shows the session's online friends in lstFriends.
     virtual void setFriends(const QStringList& nicknames) = 0;
     virtual void AddLogEntry(const QString& text) = 0;
     // Shows or hides mnuUserSrvKick and mnuUserBrutalSrvKick.

@@ -151,7 +151,6 @@ public:
     void showWindow() override {
         journal_.add(QStringLiteral("main"), QStringLiteral("showWindow"));
     }
-    QStringList friends() const override { return friendList; }
     void setFriends(const QStringList& n) override { friendList = n; }
     void AddLogEntry(const QString& t) override {
         journal_.add(QStringLiteral("main"), QStringLiteral("AddLogEntry"), {t});
