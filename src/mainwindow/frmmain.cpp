@@ -10,6 +10,7 @@
 #include "mainwindow/mp3playerline.h"
 #include "mainwindow/mp3playermodel.h"
 #include "mainwindow/statuspanel.h"
+#include "mainwindow/newspanel.h"
 #include "mainwindow/sidepanel.h"
 #include "mainwindow/toplayout.h"
 #include "mainwindow/webpages.h"
@@ -31,8 +32,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -124,7 +123,7 @@ frmMain::frmMain(SessionContext& session, WebViewFactory webViews, QWidget* pare
     PanelResized();
     TogglePanel();
     mp3Line_->player().Load();
-    loadAds();
+    picBox_->loadAds();
 }
 
 // The child area, the task bar and the child windows die after this body, in the base class
@@ -248,7 +247,7 @@ void frmMain::buildTop() {
     buildToolBar();
     picMyAds_ = new AdTextStrip(picTop_);
     picMyAds_->setGeometry(0, 56, 432, 23);
-    buildNewsPanel();
+    picBox_ = new NewsPanel(webViews_, picTop_);
     auto* status = new StatusPanel(picTop_);
     status->setUserCount([&session = session_] { return session.OnlineUserCount; });
     picAni_ = status;
@@ -368,79 +367,16 @@ void frmMain::openOptions() {
     options_->showWindow();
 }
 
-void frmMain::buildNewsPanel() {
-    picBox_ = new QWidget(picTop_);
-    picBox_->setAccessibleName(QStringLiteral("Neuigkeiten"));
-    picBox_->setAutoFillBackground(true);
-    QPalette white = picBox_->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    picBox_->setPalette(white);
-    picBox_->setGeometry(432, 0, 472, 79);
-
-    auto* icon = new QLabel(picBox_);
-    icon->setPixmap(VqxIcon(QStringLiteral("logo")).pixmap(32, 32));
-    icon->setGeometry(6, 6, 32, 32);
-    auto* text = new QLabel(
-        QStringLiteral("Sie verwenden eine Alphaversion von VelmoraQX. Dieser Chat-Client ist noch "
-                       "nicht fertiggestellt und noch nicht komplett fehlerfrei. Bei Problemen "
-                       "schreiben Sie bitte an ") +
-            QString::fromLatin1(buildsettings::kSupportMail) + QLatin1Char('.'),
-        picBox_);
-    text->setWordWrap(true);
-    text->setFont(UiFont(8));
-    text->setGeometry(44, 4, 422, 54);
-    // Intended: the news panel names an older release than the program's version (0.5.0a).
-    auto* release = new QLabel(QStringLiteral("Alpha-Release 0.3.0"), picBox_);
-    release->setFont(UiFont(8, true));
-    release->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    release->setGeometry(200, 60, 266, 16);
-}
-
 void frmMain::ShowAdText(const QString& text, const QString& url) {
     picMyAds_->show(text, url);
 }
 
 QWidget* frmMain::adsView() const {
-    return webAds_ ? webAds_->widget() : nullptr;
+    return picBox_->adsView();
 }
 
-// The frame page is written beside the program; the view is shown over the news panel only
-// when the advertising server answers, so that an unreachable server leaves the news visible
-// instead of an error page.
-void frmMain::loadAds() {
-    QString path;
-    if (!WriteAdsPage(&path) || !webViews_) {
-        return;
-    }
-    auto* network = new QNetworkAccessManager(this);
-    QNetworkReply* reply = network->head(QNetworkRequest(QUrl(AdsFrameAddress())));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, path, network] {
-        const bool reachable = reply->error() == QNetworkReply::NoError;
-        reply->deleteLater();
-        network->deleteLater();
-        if (reachable) {
-            showAds(path);
-        }
-    });
-}
-
-// The view is made only now: a web view starts the web engine and its helper processes, which
-// a frame without advertising never needs.
-void frmMain::showAds(const QString& path) {
-    if (!webAds_) {
-        webAds_ = webViews_(picTop_, QUrl(WebHostAddress() + QLatin1Char('/')));
-        if (!webAds_) {
-            return;
-        }
-        webAds_->widget()->setAccessibleName(QStringLiteral("Werbung"));
-        // ads.html is a local frame page around the advertising server's page.
-        webAds_->allowWebFramesInLocalPages();
-        layoutTop();
-    }
-    webAds_->navigate(QUrl::fromLocalFile(path));
-    webAds_->widget()->show();
-    webAds_->widget()->raise();
+QWidget* frmMain::newsPanel() const {
+    return picBox_;
 }
 
 void frmMain::layoutTop() {
@@ -453,9 +389,6 @@ void frmMain::layoutTop() {
     picMyAds_->setGeometry(places.adText);
     mp3Line_->resize(picMyAds_->size());
     picBox_->setGeometry(places.news);
-    if (webAds_) {
-        webAds_->widget()->setGeometry(places.news);
-    }
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {

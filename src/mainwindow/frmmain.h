@@ -27,6 +27,7 @@ class QPushButton;
 class QTabBar;
 class QToolBar;
 class AdTextStrip;
+class NewsPanel;
 
 // Makes the embedded page views; the desktop makes WebEngine views, tests make fakes.
 using WebViewFactory = std::function<IWebView*(QWidget* parent, const QUrl& homePage)>;
@@ -89,7 +90,7 @@ public:
     QPushButton* panelButton() const { return picPanel_->panelButton(); }
     QWidget* panel() const { return picPanel_; }
     QWidget* adsView() const;
-    QWidget* newsPanel() const { return picBox_; }
+    QWidget* newsPanel() const;
     QWidget* statusPanel() const { return picAni_; }
     Mp3PlayerLine* playerLine() const { return mp3Line_; }
     QAction* srvKickAction() const { return mnuUserSrvKick_; }
@@ -106,12 +107,9 @@ private:
     void buildChannelMenu();
     void buildTop();
     void buildToolBar();
-    void buildNewsPanel();
     void buildTaskBar();
     void buildWindowKeys();
     void layoutTop();
-    void loadAds();
-    void showAds(const QString& path);
     void showAbout();
     void onToolAction(const QString& key, bool checked);
     void openOptions();
@@ -127,8 +125,7 @@ private:
     QWidget* picTop_ = nullptr;
     QToolBar* tbaMain_ = nullptr;
     AdTextStrip* picMyAds_ = nullptr;
-    IWebView* webAds_ = nullptr;
-    QWidget* picBox_ = nullptr;
+    NewsPanel* picBox_ = nullptr;
     QWidget* picAni_ = nullptr;
     Mp3PlayerLine* mp3Line_ = nullptr;
     QMdiArea* mdiArea_ = nullptr;
