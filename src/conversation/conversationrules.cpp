@@ -4,41 +4,11 @@
 
 namespace {
 
-bool isDecimalDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 // The border and caption of the windows the layout numbers were made for, in twips.
 constexpr QSize kChannelChrome{120, 480};
 constexpr QSize kDialogChrome{120, 510};
 
 }  // namespace
-
-std::optional<QList<ChannelUser>> DecodeChannelUserList(qint16 userCount, const QString& userList) {
-    const QStringList parts = userList.split(QLatin1Char('#'));
-    const int capacity = qMax<int>(userCount, 0);
-    int nonEmpty = 0;
-    for (const QString& part : parts) {
-        nonEmpty += part.isEmpty() ? 0 : 1;
-    }
-    if (nonEmpty > capacity) {
-        return std::nullopt;
-    }
-    QList<ChannelUser> users;
-    for (const QString& part : parts) {
-        if (part.isEmpty()) {
-            break;
-        }
-        if (!isDecimalDigit(part.at(0))) {
-            return std::nullopt;
-        }
-        const QString nickName = part.mid(2);
-        if (!nickName.isEmpty()) {
-            users.append({nickName, static_cast<qint16>(part.at(0).digitValue())});
-        }
-    }
-    return users;
-}
 
 UserMenuCommand UserMenuAction(const QString& action, const QString& user, const QString& param,
                                qint16 serverLevel) {

@@ -7,22 +7,8 @@
 #include <QSize>
 #include <QString>
 
-#include <optional>
-
-// The rules of the channel and dialog windows that need no display: the room's user list as
-// the server sends it, the user menu's actions, the dialog caption and the resize rules.
-
-struct ChannelUser {
-    QString nickName;
-    qint16 level = 0;
-};
-
-// Reads the "#"-separated entries (level digit, one ignored flag character, nickname) into a
-// table of userCount entries; an empty part ends the table. Entries without a nickname are
-// left out. Gives nothing when the list is malformed: more non-empty parts than userCount, or
-// a part read into the table that does not start with a decimal digit. The window then keeps
-// the list it shows.
-std::optional<QList<ChannelUser>> DecodeChannelUserList(qint16 userCount, const QString& userList);
+// The rules of the channel and dialog windows that need no display: the user menu's actions,
+// the dialog caption and the resize rules.
 
 // What one item of the main window's user menu does with the selected user.
 struct UserMenuCommand {

@@ -8,6 +8,7 @@
 #include "conversation/transcript.h"
 #include "conversation/transcriptview.h"
 #include "protocol/clsquorvix.h"
+#include "protocol/serverlists.h"
 #include "session/sessioncontext.h"
 
 #include <QMdiSubWindow>

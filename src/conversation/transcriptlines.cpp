@@ -1,5 +1,7 @@
 #include "conversation/transcriptlines.h"
 
+#include "protocol/serverlists.h"
+
 #include <QStringList>
 
 #include <array>
@@ -93,14 +95,9 @@ QList<QString> BanlistLines(const QString& list) {
         return {QStringLiteral("[In diesem Raum sind keine Benutzer gebannt]")};
     }
     QList<QString> lines{QStringLiteral("Banlist:")};
-    const QStringList entries = list.split(QChar(11), Qt::SkipEmptyParts);
-    for (const QString& entry : entries) {
-        const QStringList fields = entry.split(QLatin1Char('#'));
-        if (fields.size() < 3) {
-            break;
-        }
-        lines.append(fields.at(0) + QStringLiteral(" (gebannt von ") + fields.at(1) +
-                     QStringLiteral(" am ") + banStamp(fields.at(2)) + QStringLiteral(" Uhr)"));
+    for (const BanEntry& ban : DecodeBanList(list)) {
+        lines.append(ban.user + QStringLiteral(" (gebannt von ") + ban.byOperator +
+                     QStringLiteral(" am ") + banStamp(ban.stamp) + QStringLiteral(" Uhr)"));
     }
     return lines;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/roomdata.h"
+#include "protocol/serverlists.h"
 
 #include <QList>
 #include <QRect>

@@ -41,8 +41,13 @@ void clsQuorvix::Logout() {
 }
 
 void clsQuorvix::SendData(const QString& Data) {
+    QString sent;
+    sendLine(Data, &sent);
+}
+
+bool clsQuorvix::sendLine(const QString& Data, QString* sent) {
     if (socket_->state() != IChatSocket::StateConnected) {
-        return;
+        return false;
     }
     QString line = Data;
     for (QChar& c : line) {
@@ -54,6 +59,8 @@ void clsQuorvix::SendData(const QString& Data) {
     bytes.append('\n');
     socket_->send(bytes);
     emit DataSent(line);
+    *sent = line;
+    return true;
 }
 
 void clsQuorvix::onConnected() {

@@ -115,6 +115,10 @@ signals:
     void ServerLevelChanged(qint16 Level);
     void DataReceived(const QString& Data);
     void DataSent(const QString& Data);
+    // The user asked to join a room, or sent an echo (a word lookup begins "w"): the answers
+    // that follow were asked for. Raised after the line was written, with the text as sent.
+    void JoinRequested(const QString& Channel);
+    void EchoRequested(const QString& Text);
 
 private:
     void onConnected();
@@ -132,6 +136,8 @@ private:
     void onAccepted(const QString& nickName, qint32 userId);
     void onRefused(const QString& remainder);
     void dropConnection();
+    // The line as SendData writes it; false when it would not be written (not connected).
+    bool sendLine(const QString& Data, QString* sent);
 
     IChatSocket* socket_;
     LineFramer framer_;

@@ -9,7 +9,12 @@ QString room(QChar code, const QString& channel, const char* rest) {
 }  // namespace
 
 void clsQuorvix::JoinChannel(const QString& Channel) {
-    SendData(room('+', Channel, "#a"));
+    QString sent;
+    // A "#" in the name makes the line another command than a join.
+    if (sendLine(room('+', Channel, "#a"), &sent) && !Channel.isEmpty() &&
+        !Channel.contains(QLatin1Char('#'))) {
+        emit JoinRequested(sent.mid(1, sent.size() - 3));
+    }
 }
 
 void clsQuorvix::LeaveChannel(const QString& Channel) {
@@ -82,7 +87,10 @@ void clsQuorvix::RequestChannelList() {
 }
 
 void clsQuorvix::Echo(const QString& Text) {
-    SendData(QLatin1Char('J') + Text);
+    QString sent;
+    if (sendLine(QLatin1Char('J') + Text, &sent)) {
+        emit EchoRequested(sent.mid(1));
+    }
 }
 
 void clsQuorvix::RequestServerInfo() {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "protocol/serverlists.h"
 #include "session/friendsmodel.h"
 #include "session/windowregistry.h"
 #include "session/taskbarmodel.h"
-#include "session/roomdata.h"
 
 #include <QList>
 #include <QtGlobal>

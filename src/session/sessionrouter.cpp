@@ -6,7 +6,7 @@
 #include "session/windowregistry.h"
 #include "platform/services.h"
 #include "protocol/clsquorvix.h"
-#include "session/roomdata.h"
+#include "protocol/serverlists.h"
 #include "session/sessioncontext.h"
 
 namespace {
@@ -109,6 +109,14 @@ void SessionRouter::connectRoutes() {
     connect(client_, &Q::FriendLoggedOut, this, &R::onFriendLoggedOut);
     connect(client_, &Q::DataReceived, this, &R::onDataReceived);
     connect(client_, &Q::DataSent, this, &R::onDataSent);
+    // What the user asked for opens its window whatever the quota of the server's windows.
+    connect(client_, &Q::JoinRequested, this,
+            [this](const QString& room) { windowQuota_.expectJoin(room); });
+    connect(client_, &Q::EchoRequested, this, [this](const QString& text) {
+        if (text.startsWith(QLatin1Char('w'))) {
+            windowQuota_.expect(ServerWindowQuota::Kind::WordInfo, text.mid(1));
+        }
+    });
 }
 
 QString SessionRouter::LoginErrorText(qint16 code) {
@@ -517,16 +525,6 @@ void SessionRouter::onDataReceived(const QString& data) {
 void SessionRouter::onDataSent(const QString& data) {
     if (App().CompleteDebugLog) {
         WriteDebugLog(ProtocolLogLine(data, true));
-    }
-    // A join the user sent ("+room#a"): the server's answer opens the room whatever the quota.
-    if (data.size() > 3 && data.startsWith(QLatin1Char('+')) &&
-        data.endsWith(QLatin1String("#a")) && data.count(QLatin1Char('#')) == 1) {
-        windowQuota_.expectJoin(data.mid(1, data.size() - 3));
-    }
-    // A word lookup the user asked for ("Jw" + word): its echo opens the popup whatever the
-    // quota.
-    if (data.startsWith(QLatin1String("Jw"))) {
-        windowQuota_.expect(ServerWindowQuota::Kind::WordInfo, data.mid(2));
     }
     debugConsole(QStringLiteral("SND"),
                  data.startsWith(QLatin1Char(')')) ? QStringLiteral(")") + kMask : data);

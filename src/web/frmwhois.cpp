@@ -4,6 +4,7 @@
 #include "widgets/icons.h"
 #include "platform/webview.h"
 #include "protocol/clsquorvix.h"
+#include "protocol/serverlists.h"
 #include "session/sessioncontext.h"
 #include "web/whoisrules.h"
 
@@ -118,7 +119,7 @@ void frmWhois::ShowData(const WhoisData& info) {
     chkIgnoresYou_->setChecked(info.IgnoresYou);
     chkOnline_->setChecked(true);
     lstChannels_->clear();
-    lstChannels_->addItems(WhoisChannelNames(info.Channels));
+    lstChannels_->addItems(DecodeWhoisChannels(info.Channels));
 }
 
 void frmWhois::UserIsOffline() {

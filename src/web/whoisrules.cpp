@@ -24,10 +24,6 @@ QString IdleCaption(qint32 idle) {
     return QString::number(idle) + QStringLiteral(" Millisekunden");
 }
 
-QStringList WhoisChannelNames(const QString& channels) {
-    return channels.split(QLatin1Char('#'), Qt::SkipEmptyParts);
-}
-
 QUrl WhoisProfileAddress(const QString& nickname, const QString& sessionId) {
     const QString address =
         QStringLiteral("http://") + QString::fromLatin1(buildsettings::kWebHost) +

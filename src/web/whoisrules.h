@@ -16,8 +16,6 @@
 QString ServerLevelCaption(qint16 level);
 // "<ms> Millisekunden".
 QString IdleCaption(qint32 idle);
-// The rooms of a whois answer: the non-empty pieces between "#", in order.
-QStringList WhoisChannelNames(const QString& channels);
 
 // The profile page of a user. The nickname and the session id are percent-encoded, so neither
 // can add query keys, a fragment or path steps to the address.

@@ -1,3 +1,4 @@
+#include "protocol/serverlists.h"
 #include "conversation/conversationrules.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,8 @@
 #include "support/eventrecorder.h"
 #include "support/fakechatsocket.h"
 
+#include <QStringList>
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -87,4 +89,25 @@ TEST_F(CommandTest, LinesAreWindows1252OnTheWireAndReportedAsSent) {
 TEST_F(CommandTest, ALineFeedInsideAnArgumentCannotStartASecondCommand) {
     client.TalkInChannel(QStringLiteral("Lobby"), QStringLiteral("hallo\n$avictim"));
     EXPECT_EQ(socket.takeSentLines(), QStringList{QStringLiteral("*Lobby#G#hallo $avictim")});
+}
+
+// What the user asks for is known from the command itself, after its line went out.
+TEST_F(CommandTest, JoinsAndEchoesTellWhatWasAskedFor) {
+    QStringList asked;
+    QObject::connect(&client, &clsQuorvix::JoinRequested,
+                     [&](const QString& room) { asked << "join " + room; });
+    QObject::connect(&client, &clsQuorvix::EchoRequested,
+                     [&](const QString& text) { asked << "echo " + text; });
+    client.JoinChannel(QStringLiteral("Lobby"));
+    client.JoinChannel(QStringLiteral("a#b"));  // another command on the wire, not a join
+    client.JoinChannel(QString());
+    client.Echo(QStringLiteral("wHaus"));
+    client.LeaveChannel(QStringLiteral("Lobby"));
+    EXPECT_EQ(asked, (QStringList{"join Lobby", "echo wHaus"}));
+    EXPECT_EQ(socket.takeSentLines(),
+              (QStringList{"+Lobby#a", "+a#b#a", "+#a", "JwHaus", "+Lobby#A"}));
+    client.Logout();
+    asked.clear();
+    client.JoinChannel(QStringLiteral("Lobby"));  // nothing goes out, nothing was asked for
+    EXPECT_TRUE(asked.isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "protocol/serverlists.h"
 #include "qtprinters.h"
 #include "buildsettings.h"
 #include "web/whoisrules.h"
@@ -71,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WhoisTextsTest, IdleInMillisecondsAndRoomsBetweenHashes) {
     EXPECT_EQ(IdleCaption(65000), "65000 Millisekunden");
     EXPECT_EQ(IdleCaption(0), "0 Millisekunden");
-    EXPECT_EQ(WhoisChannelNames(QStringLiteral("#lobby##talk")), (QStringList{"lobby", "talk"}));
-    EXPECT_EQ(WhoisChannelNames(QStringLiteral("lobby#")), QStringList{"lobby"});
-    EXPECT_TRUE(WhoisChannelNames(QString()).isEmpty());
-    EXPECT_TRUE(WhoisChannelNames(QStringLiteral("###")).isEmpty());
+    EXPECT_EQ(DecodeWhoisChannels(QStringLiteral("#lobby##talk")), (QStringList{"lobby", "talk"}));
+    EXPECT_EQ(DecodeWhoisChannels(QStringLiteral("lobby#")), QStringList{"lobby"});
+    EXPECT_TRUE(DecodeWhoisChannels(QString()).isEmpty());
+    EXPECT_TRUE(DecodeWhoisChannels(QStringLiteral("###")).isEmpty());
 }
 
 TEST(WhoisProfileAddressTest, PageOfTheServiceWithNicknameAndSessionId) {

@@ -1,7 +1,7 @@
 #include "buildsettings.h"
 #include "mainwindow/webpages.h"
 #include "platform/webviewreports.h"
-#include "session/roomdata.h"
+#include "protocol/serverlists.h"
 #include "support/programfolder.h"
 
 #include <QFile>

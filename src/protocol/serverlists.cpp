@@ -1,4 +1,4 @@
-#include "session/roomdata.h"
+#include "protocol/serverlists.h"
 
 namespace {
 
@@ -6,7 +6,11 @@ QString field(const QStringList& fields, int index) {
     return index < fields.size() ? fields.at(index) : QString();
 }
 
-qint16 toInt16(const QString& text) {
+bool isDecimalDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+qint16 shortOrZero(const QString& text) {
     bool ok = false;
     const short value = text.toShort(&ok);
     return ok ? value : 0;
@@ -25,7 +29,7 @@ QList<RoomListEntry> DecodeRoomList(const QString& channels) {
         const QStringList fields = piece.split(QLatin1Char('#'));
         RoomListEntry entry;
         entry.Name = field(fields, 0);
-        entry.UserCount = toInt16(field(fields, 1));
+        entry.UserCount = shortOrZero(field(fields, 1));
         entry.Highlighted = field(fields, 2) == QLatin1String("1");
         entry.Owner = field(fields, 3);
         entry.Topic = field(fields, 4);
@@ -49,7 +53,7 @@ QList<RoomUserEntry> DecodeRoomUserList(qint16 userCount, const QString& userLis
             users.append(entry);
             break;
         }
-        entry.Level = toInt16(piece.left(1));
+        entry.Level = shortOrZero(piece.left(1));
         entry.Flag = piece.mid(1, 1) == QLatin1String("1");
         entry.Nick = piece.mid(2);
         users.append(entry);
@@ -69,4 +73,46 @@ QStringList DecodeFriendsList(const QString& list) {
         }
     }
     return online;
+}
+
+std::optional<QList<ChannelUser>> DecodeChannelUserList(qint16 userCount, const QString& userList) {
+    const QStringList parts = userList.split(QLatin1Char('#'));
+    const int capacity = qMax<int>(userCount, 0);
+    int nonEmpty = 0;
+    for (const QString& part : parts) {
+        nonEmpty += part.isEmpty() ? 0 : 1;
+    }
+    if (nonEmpty > capacity) {
+        return std::nullopt;
+    }
+    QList<ChannelUser> users;
+    for (const QString& part : parts) {
+        if (part.isEmpty()) {
+            break;
+        }
+        if (!isDecimalDigit(part.at(0))) {
+            return std::nullopt;
+        }
+        const QString nickName = part.mid(2);
+        if (!nickName.isEmpty()) {
+            users.append({nickName, static_cast<qint16>(part.at(0).digitValue())});
+        }
+    }
+    return users;
+}
+
+QList<BanEntry> DecodeBanList(const QString& list) {
+    QList<BanEntry> bans;
+    for (const QString& entry : list.split(QChar(11), Qt::SkipEmptyParts)) {
+        const QStringList fields = entry.split(QLatin1Char('#'));
+        if (fields.size() < 3) {
+            break;
+        }
+        bans.append({fields.at(0), fields.at(1), fields.at(2)});
+    }
+    return bans;
+}
+
+QStringList DecodeWhoisChannels(const QString& channels) {
+    return channels.split(QLatin1Char('#'), Qt::SkipEmptyParts);
 }
