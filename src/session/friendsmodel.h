@@ -1,25 +1,18 @@
 #pragma once
 
-#include <QObject>
 #include <QStringList>
 
 // The session's friends who are online, in the order the server named them: the whole list
-// from the server's answer, then one by one as they log in and out. The frame's friends panel
-// draws it; nothing reads the friends back from a window.
-class FriendsModel : public QObject {
-    Q_OBJECT
+// from the server's answer, then one by one as they log in and out. The session router keeps
+// it and shows it in the frame's friends panel; nothing reads the friends back from a window.
+class FriendsModel {
 public:
-    using QObject::QObject;
-
     const QStringList& online() const { return online_; }
-    void setOnline(const QStringList& nicknames);
-    void loggedIn(const QString& nickname);
+    void setOnline(const QStringList& nicknames) { online_ = nicknames; }
+    void loggedIn(const QString& nickname) { online_ << nickname; }
     // False when the nickname (exactly as written) was not in the list.
-    bool loggedOut(const QString& nickname);
-    void clear();
-
-signals:
-    void changed();
+    bool loggedOut(const QString& nickname) { return online_.removeOne(nickname); }
+    void clear() { online_.clear(); }
 
 private:
     QStringList online_;
