@@ -17,9 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FakeChatSocket socket;
     clsQuorvix client(&socket);
     // Handlers that answer while a line is parsed, as the session form's do.
-    QObject::connect(&client, &clsQuorvix::ChannelMessage, &client,
-                     [&client](const QString& room, const QString&, const QString& text) {
-                         client.TalkInChannel(room, text);
+    QObject::connect(&client, &clsQuorvix::EventReceived, &client,
+                     [&client](const ServerMessage& m) {
+                         if (const auto* said = std::get_if<srv::ChannelMessage>(&m)) {
+                             client.TalkInChannel(said->Channel, said->Text);
+                         }
                      });
     QObject::connect(&client, &clsQuorvix::LoginError, &client, [&client](qint16) {
         client.Login(QStringLiteral("h"), 1, QStringLiteral("fuzz"), QString());

@@ -98,3 +98,19 @@ QString FormatTimestamp(const QString& stamp, qint16 detail) {
 bool OpenDocument(const QString& target, bool inNewBrowserWindow) {
     return App().Services->openDocument(target, inNewBrowserWindow);
 }
+
+namespace {
+
+QString masked(const QString& line) {
+    return line.left(1) + QStringLiteral("********");
+}
+
+}  // namespace
+
+QString ProtocolLogLine(const QString& line, bool sent) {
+    const bool secret =
+        sent ? (line.startsWith(QLatin1Char(')')) || line.startsWith(QLatin1Char('>')))
+             : line.startsWith(QLatin1Char('d'));
+    return (sent ? QStringLiteral("SND ") : QStringLiteral("REC ")) +
+           (secret ? masked(line) : line);
+}

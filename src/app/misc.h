@@ -23,3 +23,8 @@ bool OpenDocument(const QString& target, bool inNewBrowserWindow);
 // The German general date format of the debug log and the short date of the settings file.
 QString GeneralDateText(const QDateTime& when);
 QString ShortDateText(const QDate& date);
+
+// A protocol line as the complete debug log writes it: "SND " or "REC " and the line, with the
+// password line, the challenge answer and the session-ID line reduced to their code and
+// eight asterisks.
+QString ProtocolLogLine(const QString& line, bool sent);

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // The options of the pages "Allgemein / Start", "Login" and "Debug", kept per user in the
 // settings store below "User\<nickname>\Options" ("True"/"False", the program list as
 // "RunOnStartCount" and "RunOnStart1".."RunOnStartN"). The defaults are the designed states of
@@ -46,24 +44,3 @@ QString UserOptionText(const QString& name, const QString& fallback,
 void SaveUserOptionText(const QString& name, const QString& value,
                         const QString& nickName = QString());
 void SaveUserOptions(const UserOptions& options, const QString& nickName = QString());
-
-// A protocol line as the complete debug log writes it: "SND " or "REC " and the line, with the
-// password line, the challenge answer and the session-ID line reduced to their code and
-// eight asterisks.
-QString ProtocolLogLine(const QString& line, bool sent);
-
-// The autostart entry: ~/.config/autostart/velmoraqx.desktop (XDG_CONFIG_HOME respected).
-QString AutostartEntryPath();
-// The "Exec" value that starts exactly this program file, quoted for a desktop entry; empty
-// when the path cannot be written there (not absolute, or holding control characters).
-QString DesktopExecValue(const QString& executable);
-// Writes (on) or removes (off) the entry pointing at executable; false with a German message
-// when that fails.
-bool SetAutostartEntry(bool on, const QString& executable, QString* error = nullptr);
-
-// Starts each program directly (no shell, no arguments); a program that cannot be started is
-// reported in a message box and the others still start.
-using ProgramLauncher = std::function<bool(const QString& program)>;
-bool LaunchDetached(const QString& program);
-void StartRunOnStartPrograms(const QStringList& programs,
-                             const ProgramLauncher& launch = LaunchDetached);

@@ -30,6 +30,8 @@ public:
                            const QString& /*text*/) {}
     // The quick-button bar of a channel window, made a child of parent; a pressed button calls
     // clicked(caption, text). Null when the host has no bar (the window keeps an empty place).
+    // The title of the song the frame's player plays; empty while none plays.
+    virtual QString nowPlaying() const { return QString(); }
     using QuickButtonClicked = std::function<void(const QString&, const QString&)>;
     virtual QWidget* createQuickButtons(QWidget* /*parent*/, QuickButtonClicked /*clicked*/) {
         return nullptr;

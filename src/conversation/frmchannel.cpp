@@ -9,6 +9,7 @@
 #include "conversation/transcriptview.h"
 #include "protocol/clsquorvix.h"
 #include "protocol/serverlists.h"
+#include "session/roommembers.h"
 #include "session/sessioncontext.h"
 
 #include <QMdiSubWindow>
@@ -51,14 +52,7 @@ void frmChannel::buildControls() {
     }
     qbuQuickButtons_->setGeometry(design.quickButtons);
 
-    talkLine()->setCompletionUsers([this] {
-        QStringList names;
-        const UserListModel& users = uliUserlist_->model();
-        for (int i = 1; i <= users.count(); ++i) {
-            names << users.entry(i).name;
-        }
-        return names;
-    });
+    talkLine()->setCompletionUsers([this] { return members().names(); });
     connect(uliUserlist_, &ctlUserList::Click, this,
             [this](int x, int y, int button) { onUserListClick(x, y, button); });
     connect(uliUserlist_, &ctlUserList::DblClick, this,
@@ -69,6 +63,7 @@ void frmChannel::buildControls() {
 
 void frmChannel::Init(const QString& Channel) {
     openConversation(Channel);
+    members();
     // "Chat / Highlighting": the own nickname unless the user chose other words.
     highlight_.setWords(HighlightRules::parse(
         UserOptionText(QStringLiteral("HighlightWords"), HighlightRules::defaultText()),
@@ -103,25 +98,57 @@ void frmChannel::ShowBanlist(const QString& List) {
     transcript()->ShowBanlist(List);
 }
 
+RoomMembers& frmChannel::members() {
+    RoomMembers& current = session().roomMembers.of(MyChannel());
+    if (drawn_ != &current) {
+        drawMembers(current);
+    }
+    return current;
+}
+
+void frmChannel::drawMembers(RoomMembers& members) {
+    if (drawn_) {
+        drawn_->disconnect(this);
+    }
+    drawn_ = &members;
+    ctlUserList* list = uliUserlist_;
+    connect(&members, &RoomMembers::added, this,
+            [list](const QString& name, qint16 level) { list->AddUser(name, level); });
+    connect(&members, &RoomMembers::removed, this,
+            [list](const QString& name) { list->RemoveUser(name); });
+    connect(&members, &RoomMembers::levelChanged, this,
+            [list](const QString& name, qint16 level) { list->UpdateUser(name, level); });
+    connect(&members, &RoomMembers::wasReset, this, &frmChannel::drawAllMembers);
+    drawAllMembers();
+}
+
+void frmChannel::drawAllMembers() {
+    uliUserlist_->Clear(false);
+    for (const RoomMembers::Member& member : drawn_->members()) {
+        uliUserlist_->AddUser(member.name, member.level, false);
+    }
+    uliUserlist_->Redraw();
+}
+
 void frmChannel::AddJoinMessage(const QString& User) {
-    uliUserlist_->AddUser(User, 0);
+    members().add(User, 0);
     transcript()->AddJoinMessage(User, MyChannel());
     lastEntered_ = User;
 }
 
 void frmChannel::AddLeaveMessage(const QString& User) {
-    uliUserlist_->RemoveUser(User);
+    members().remove(User);
     transcript()->AddLeaveMessage(User, MyChannel());
     lastLeft_ = User;
 }
 
 void frmChannel::UserLevelChanged(const QString& User, const QString& Operator, qint16 NewLevel) {
-    const qint16 oldLevel = uliUserlist_->getUserLevel(User);
+    const qint16 oldLevel = members().level(User);
     if (oldLevel < 0) {
         return;
     }
     const qint16 level = qMax<qint16>(NewLevel, 0);
-    uliUserlist_->UpdateUser(User, level);
+    members().setLevel(User, level);
     transcript()->AddLevelChangeMessage(User, Operator, oldLevel, level);
 }
 
@@ -130,11 +157,7 @@ void frmChannel::DisplayUserList(qint16 UserCount, const QString& UserList) {
     if (!users) {
         return;
     }
-    uliUserlist_->Clear(false);
-    for (const ChannelUser& user : *users) {
-        uliUserlist_->AddUser(user.nickName, user.level, false);
-    }
-    uliUserlist_->Redraw();
+    members().reset(*users);
 }
 
 // ---- Talk line, menus and quick buttons ----
@@ -153,6 +176,10 @@ QString frmChannel::SelectedUser() const {
 
 qint16 frmChannel::SelectedLevel() const {
     return uliUserlist_->SelectedLevel();
+}
+
+QString frmChannel::NowPlaying() const {
+    return host() ? host()->nowPlaying() : QString();
 }
 
 void frmChannel::OpenDialog(const QString& nick) {
@@ -272,6 +299,7 @@ void frmChannel::Unload() {
 void frmChannel::leaveConversation() {
     client().LeaveChannel(MyChannel());
     session().registry.removeChannelWindow(MyChannel());
+    session().roomMembers.drop(MyChannel());
     if (session().PopupChannel == this) {
         session().PopupChannel = nullptr;
     }

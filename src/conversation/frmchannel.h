@@ -4,7 +4,10 @@
 #include "conversation/highlightrules.h"
 #include "conversation/talkinterpreter.h"
 
+#include <QPointer>
+
 class ctlUserList;
+class RoomMembers;
 
 // The window of one joined room: transcript, the room's users, the talk line and the place of
 // the quick-button bar. The session router feeds it; closing it leaves the room.
@@ -44,6 +47,7 @@ public:
     QString LastLeft() const override { return lastLeft_; }
     void OpenDialog(const QString& nick) override;
     void OpenWhois(const QString& nick) override;
+    QString NowPlaying() const override;
 
     // Placement changes made by the shared placement are not the user's own.
     void setPlacement(const QRect& rect) override;
@@ -67,9 +71,14 @@ private:
     void onUserListClick(int x, int y, int button);
     void onUserListDblClick(const QString& nick);
     void onTranscriptRelease(Qt::MouseButton button, const QPoint& globalPos);
+    // The session's members of this room, drawn by the user list from the first call on.
+    RoomMembers& members();
+    void drawMembers(RoomMembers& members);
+    void drawAllMembers();
 
     ChannelTalkInterpreter interpreter_;
     ctlUserList* uliUserlist_ = nullptr;
+    QPointer<RoomMembers> drawn_;
     QWidget* qbuQuickButtons_ = nullptr;
 
     HighlightRules highlight_;

@@ -52,7 +52,7 @@ QString ChannelTalkInterpreter::ReplacePlaceholders(const QString& input) const 
         {"%date%", date},
         {"%time%", time},
         {"%datetime%", date + QLatin1Char(' ') + time},
-        {"%nowplaying%", App().CurrentSongTitle},
+        {"%nowplaying%", target_.NowPlaying()},
     };
     QString line = input;
     for (const auto& [placeholder, value] : table) {
@@ -105,7 +105,7 @@ bool ChannelTalkInterpreter::runCommand(const QString& line, const QStringList& 
     } else if (isOneOf(command, {"/raw", "/quote"})) {
         client_.SendData(restAfter(line, w, 1));
     } else if (isOneOf(command, {"/np", "/playing", "/nowplaying"})) {
-        client_.TalkInChannel(room, QStringLiteral("Now playing: ") + App().CurrentSongTitle);
+        client_.TalkInChannel(room, QStringLiteral("Now playing: ") + target_.NowPlaying());
     } else if (isOneOf(command, {"/help"})) {
         target_.AddWarningMessage(QStringLiteral("Keine Hilfe verfügbar"));
     } else if (isOneOf(command, {"/ambrel"})) {

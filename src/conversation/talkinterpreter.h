@@ -22,6 +22,8 @@ public:
     virtual void OpenDialog(const QString& nick) = 0;
     // The whois window about nick, opened when missing, then its RefreshData.
     virtual void OpenWhois(const QString& nick) = 0;
+    // The title of the song the user's player plays; empty while none plays.
+    virtual QString NowPlaying() const = 0;
 };
 
 // What a dialog window's talk line needs from its window.

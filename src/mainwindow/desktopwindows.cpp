@@ -34,6 +34,11 @@ WebViewFactory DesktopWindows::DesktopWebViews() {
 
 // Off unless the user switched it on ("Chat / Korrektur"); German unless another installed
 // dictionary was chosen.
+// The frame's MP3 player keeps the title of what it plays.
+QString DesktopWindows::nowPlaying() const {
+    return App().CurrentSongTitle;
+}
+
 ISpellChecker* DesktopWindows::spellChecker() {
     if (!UserOptionFlag(&UserOptions::SpellCheck)) {
         return nullptr;

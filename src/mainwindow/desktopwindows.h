@@ -40,6 +40,7 @@ public:
     void popupChannelMenu(const QPoint& globalPos, const QString& wordInfoCaption) override;
     void openBrowser(const QString& url) override;
     ISpellChecker* spellChecker() override;
+    QString nowPlaying() const override;
     void attention(IChildWindow* window, const QString& title, const QString& text) override;
     QWidget* createQuickButtons(QWidget* parent, QuickButtonClicked clicked) override;
     // Tests put a recorder in place of the session bus.

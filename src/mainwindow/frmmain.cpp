@@ -105,11 +105,13 @@ frmMain::frmMain(SessionContext& session, WebViewFactory webViews, QWidget* pare
     auto* middle = new QHBoxLayout;
     middle->setSpacing(0);
     mdiArea_ = new QMdiArea(central);
+    mdiArea_->setObjectName(QStringLiteral("mdiArea"));
     mdiArea_->setAccessibleName(QStringLiteral("Fensterbereich"));
     mdiArea_->setBackground(palette().brush(QPalette::Dark));
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &frmMain::onSubWindowActivated);
     middle->addWidget(mdiArea_, 1);
     picPanel_ = new SidePanel(session_, central);
+    picPanel_->setObjectName(QStringLiteral("picPanel"));
     middle->addWidget(picPanel_);
     column->addLayout(middle, 1);
 
@@ -182,6 +184,8 @@ void frmMain::buildUserMenu() {
     mnuUserSrvKick_ = item(QStringLiteral("SrvKick (vorsicht!)"), QStringLiteral("srvkick"));
     mnuUserBrutalSrvKick_ =
         item(QStringLiteral("Brutaler SrvKick (vorsicht!)"), QStringLiteral("brutalsrvkick"));
+    mnuUserSrvKick_->setObjectName(QStringLiteral("mnuUserSrvKick"));
+    mnuUserBrutalSrvKick_->setObjectName(QStringLiteral("mnuUserBrutalSrvKick"));
     const qint16 level = session_.QuorvixClient.ServerLevel();
     setServerKickMenus(level >= 1, level >= 9);
 }
@@ -248,6 +252,7 @@ void frmMain::buildTop() {
     picMyAds_ = new AdTextStrip(picTop_);
     picMyAds_->setGeometry(0, 56, 432, 23);
     picBox_ = new NewsPanel(webViews_, picTop_);
+    picBox_->setObjectName(QStringLiteral("picBox"));
     auto* status = new StatusPanel(picTop_);
     status->setUserCount([&session = session_] { return session.OnlineUserCount; });
     picAni_ = status;
@@ -285,6 +290,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void frmMain::buildToolBar() {
     tbaMain_ = new QToolBar(picTop_);
+    tbaMain_->setObjectName(QStringLiteral("tbaMain"));
     tbaMain_->setAccessibleName(QStringLiteral("Werkzeugleiste"));
     tbaMain_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tbaMain_->setIconSize(QSize(24, 24));
@@ -369,14 +375,6 @@ void frmMain::openOptions() {
 
 void frmMain::ShowAdText(const QString& text, const QString& url) {
     picMyAds_->show(text, url);
-}
-
-QWidget* frmMain::adsView() const {
-    return picBox_->adsView();
-}
-
-QWidget* frmMain::newsPanel() const {
-    return picBox_;
 }
 
 void frmMain::layoutTop() {

@@ -75,10 +75,8 @@ public:
     QMenu* channelMenu() const { return mnuChannel_; }
     QAction* wordInfoAction() const { return mnuChannelWordInfo_; }
 
-    // For tests and the screenshot run.
-    QToolBar* toolBar() const { return tbaMain_; }
+    // The controls that language packs caption (by their established names).
     QAction* toolAction(const QString& key) const;
-    QMdiArea* childArea() const { return mdiArea_; }
     QTabBar* taskBar() const { return tstTaskbar_; }
     QLabel* friendsLabel() const { return picPanel_->friendsLabel(); }
     QLabel* logLabel() const { return picPanel_->logLabel(); }
@@ -88,13 +86,8 @@ public:
     QPushButton* addFriendButton() const { return picPanel_->addFriendButton(); }
     QPushButton* removeFriendButton() const { return picPanel_->removeFriendButton(); }
     QPushButton* panelButton() const { return picPanel_->panelButton(); }
-    QWidget* panel() const { return picPanel_; }
-    QWidget* adsView() const;
-    QWidget* newsPanel() const;
     QWidget* statusPanel() const { return picAni_; }
     Mp3PlayerLine* playerLine() const { return mp3Line_; }
-    QAction* srvKickAction() const { return mnuUserSrvKick_; }
-    QAction* brutalSrvKickAction() const { return mnuUserBrutalSrvKick_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -8,7 +8,7 @@ class IMediaDevice;
 
 // The MP3 player behind the main window's player line: the playlist of MP3Player.ini, one song
 // at a time through a media device, the label text and the speaker state. The song title goes
-// to App().CurrentSongTitle for the talk line's "%nowplaying%" and "/np".
+// to App().CurrentSongTitle, which the frame hands to the talk lines ("%nowplaying%", "/np").
 class Mp3PlayerModel : public QObject {
     Q_OBJECT
 public:

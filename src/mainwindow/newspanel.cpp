@@ -65,6 +65,7 @@ void NewsPanel::showAds(const QString& path) {
             return;
         }
         webAds_->widget()->setAccessibleName(QStringLiteral("Werbung"));
+        webAds_->widget()->setObjectName(QStringLiteral("webAds"));
         // ads.html is a local frame page around the advertising server's page.
         webAds_->allowWebFramesInLocalPages();
         webAds_->widget()->setGeometry(rect());

@@ -21,7 +21,6 @@ public:
     // Writes the frame page and asks the advertising server whether it is there.
     void loadAds();
     // The advertising view, or nullptr while there is none.
-    QWidget* adsView() const { return webAds_ ? webAds_->widget() : nullptr; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -7,8 +7,6 @@
 
 #include <vector>
 
-using K = ServerMessageKind;
-
 clsQuorvix::clsQuorvix(IChatSocket* socket, QObject* parent) : QObject(parent), socket_(socket) {
     connect(socket_, &IChatSocket::connected, this, &clsQuorvix::onConnected);
     connect(socket_, &IChatSocket::closed, this, &clsQuorvix::onClosed);
@@ -177,96 +175,29 @@ void clsQuorvix::dispatchHandshake(const ServerMessage& m) {
     if (!isConnecting_) {
         return;
     }
-    switch (m.kind) {
-        case K::HandshakeHello: onHello(); break;
-        case K::PasswordRequested:
-            SendData(QStringLiteral(")") + passWord_);
-            emit LoginProgress(3, loginStepCount_);
-            break;
-        case K::Challenge: onChallenge(m.number[0]); break;
-        case K::LoginAccepted: onAccepted(m.text[0], m.number[0]); break;
-        case K::LoginRefused: onRefused(m.text[0]); break;
-        default: break;
+    if (std::holds_alternative<srv::HandshakeHello>(m)) {
+        onHello();
+    } else if (std::holds_alternative<srv::PasswordRequested>(m)) {
+        SendData(QStringLiteral(")") + passWord_);
+        emit LoginProgress(3, loginStepCount_);
+    } else if (const auto* challenge = std::get_if<srv::Challenge>(&m)) {
+        onChallenge(challenge->Value);
+    } else if (const auto* accepted = std::get_if<srv::LoginAccepted>(&m)) {
+        onAccepted(accepted->NickName, accepted->UserId);
+    } else if (const auto* refused = std::get_if<srv::LoginRefused>(&m)) {
+        onRefused(refused->Remainder);
     }
 }
 
 void clsQuorvix::dispatch(const ServerMessage& m) {
-    switch (m.kind) {
-        case K::Ignored: return;
-        case K::HandshakeHello:
-        case K::PasswordRequested:
-        case K::Challenge:
-        case K::LoginAccepted:
-        case K::LoginRefused: dispatchHandshake(m); return;
-        case K::SessionId: sessionId_ = m.text[0]; return;
-        case K::ServerLevel:
-            serverLevel_ = static_cast<qint16>(m.number[0]);
-            emit ServerLevelChanged(serverLevel_);
-            return;
-        default: break;
-    }
-    dispatchRoomEvent(m);
-    dispatchUserEvent(m);
-    dispatchServerEvent(m);
-}
-
-void clsQuorvix::dispatchRoomEvent(const ServerMessage& m) {
-    const QString* t = m.text;
-    const auto n16 = [&m](int i) { return static_cast<qint16>(m.number[i]); };
-    switch (m.kind) {
-        case K::ChannelJoined: emit ChannelJoined(t[0], t[1]); break;
-        case K::ChannelLeft: emit ChannelLeft(t[0], t[1]); break;
-        case K::ChannelHidden: emit ChannelHidden(t[0], t[1], m.flag[0]); break;
-        case K::ChannelUserLevelChanged:
-            emit ChannelUserLevelChanged(t[0], t[1], t[2], n16(0));
-            break;
-        case K::ChannelKicked: emit ChannelKicked(t[0], t[1], t[2]); break;
-        case K::ChannelMuted: emit ChannelMuted(t[0], t[1], t[2]); break;
-        case K::ChannelDeMuted: emit ChannelDeMuted(t[0], t[1], t[2]); break;
-        case K::ChannelBanned: emit ChannelBanned(t[0], t[1], t[2], t[3]); break;
-        case K::ChannelIPDebanned: emit ChannelIPDebanned(t[0], t[1], t[2]); break;
-        case K::ChannelMessage: emit ChannelMessage(t[0], t[1], t[2]); break;
-        case K::ChannelJoinFailed: emit ChannelJoinFailed(t[0], n16(0)); break;
-        case K::ChannelJoinUserList: emit ChannelJoinUserList(t[0], n16(0), t[1]); break;
-        case K::ChannelJoinInformation: emit ChannelJoinInformation(t[0], t[1], t[2]); break;
-        case K::ChannelUserList: emit ChannelUserList(t[0], n16(0), t[1]); break;
-        case K::BanList: emit BanList(t[0], t[1]); break;
-        case K::NotInChannel: emit NotInChannel(t[0]); break;
-        default: break;
-    }
-}
-
-void clsQuorvix::dispatchUserEvent(const ServerMessage& m) {
-    const QString* t = m.text;
-    switch (m.kind) {
-        case K::UserIsOffline: emit UserIsOffline(t[0], t[1]); break;
-        case K::UserIsAway: emit UserIsAway(t[0], t[1]); break;
-        case K::PrivateMessageReceived: emit PrivateMessageReceived(t[0], t[1]); break;
-        case K::PrivateMessageDelivered: emit PrivateMessageDelivered(t[0], t[1]); break;
-        case K::WhoIsInfo:
-            emit WhoIsInfo(t[0], t[1], t[2], m.number[0], t[3], m.flag[0], m.flag[1],
-                           static_cast<qint16>(m.number[1]), m.flag[2], m.flag[3], t[4]);
-            break;
-        case K::UserIgnored: emit UserIgnored(t[0], t[1]); break;
-        case K::UserUnIgnored: emit UserUnIgnored(t[0], t[1]); break;
-        case K::FriendsList: emit FriendsList(t[0]); break;
-        case K::FriendLoggedIn: emit FriendLoggedIn(t[0]); break;
-        case K::FriendLoggedOut: emit FriendLoggedOut(t[0]); break;
-        default: break;
-    }
-}
-
-void clsQuorvix::dispatchServerEvent(const ServerMessage& m) {
-    const QString* t = m.text;
-    switch (m.kind) {
-        case K::FloodprotectionTriggered: emit FloodprotectionTriggered(); break;
-        case K::SrvKicked: emit SrvKicked(t[0], static_cast<qint16>(m.number[0])); break;
-        case K::ImportantMessage: emit ImportantMessage(t[0], t[1]); break;
-        case K::ChannelList: emit ChannelList(t[0]); break;
-        case K::Echo: emit EchoReceived(t[0]); break;
-        case K::ServerInfo: emit ServerInfo(t[0]); break;
-        case K::ServerTime: emit ServerTime(m.number[0]); break;
-        case K::UserCount: emit UserCount(m.number[0]); break;
-        default: break;
+    if (isServerEvent(m)) {
+        emit EventReceived(m);
+    } else if (const auto* session = std::get_if<srv::SessionId>(&m)) {
+        sessionId_ = session->Id;
+    } else if (const auto* level = std::get_if<srv::ServerLevel>(&m)) {
+        serverLevel_ = level->Level;
+        emit ServerLevelChanged(serverLevel_);
+    } else {
+        dispatchHandshake(m);
     }
 }

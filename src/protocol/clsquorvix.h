@@ -71,47 +71,9 @@ signals:
     void ConnectionError(qint16 Number, const QString& Description);
     void LoggedIn();
     void LoggedOut();
-    void FloodprotectionTriggered();
-    void ChannelJoined(const QString& Channel, const QString& User);
-    void ChannelLeft(const QString& Channel, const QString& User);
-    void ChannelHidden(const QString& Channel, const QString& User, bool Hidden);
-    void ChannelUserLevelChanged(const QString& Channel, const QString& ChangedUser,
-                                 const QString& Operator, qint16 NewUserLevel);
-    void ChannelKicked(const QString& Channel, const QString& KickedUser, const QString& Operator);
-    void ChannelMuted(const QString& Channel, const QString& MutedUser, const QString& Operator);
-    void ChannelDeMuted(const QString& Channel, const QString& DemutedUser,
-                        const QString& Operator);
-    void ChannelBanned(const QString& Channel, const QString& BannedUser, const QString& Operator,
-                       const QString& IPAdress);
-    void ChannelIPDebanned(const QString& Channel, const QString& IP, const QString& Operator);
-    void ChannelMessage(const QString& Channel, const QString& User, const QString& Text);
-    void ChannelJoinFailed(const QString& Channel, qint16 Code);
-    void ChannelJoinUserList(const QString& Channel, qint16 UserCount, const QString& UserList);
-    void ChannelJoinInformation(const QString& Channel, const QString& Topic,
-                                const QString& HomePage);
-    void ChannelUserList(const QString& Channel, qint16 UserCount, const QString& UserList);
-    void BanList(const QString& Channel, const QString& List);
-    void NotInChannel(const QString& Channel);
-    void UserIsOffline(const QString& User, const QString& Source);
-    void UserIsAway(const QString& User, const QString& Source);
-    void PrivateMessageReceived(const QString& User, const QString& Text);
-    void PrivateMessageDelivered(const QString& User, const QString& Text);
-    void WhoIsInfo(const QString& User, const QString& Tag, const QString& IPAdress, qint32 Idle,
-                   const QString& Client, bool Away, bool Registered, qint16 ServerLevel,
-                   bool IsIgnored, bool IgnoresYou, const QString& Channels);
-    void UserIgnored(const QString& User, const QString& Tag);
-    void UserUnIgnored(const QString& User, const QString& Tag);
-    void ChannelList(const QString& Channels);
-    // The server's echo of an "J" line (the command of the same name sends one).
-    void EchoReceived(const QString& Text);
-    void ServerInfo(const QString& Text);
-    void ServerTime(qint32 timestamp);
-    void UserCount(qint32 Users);
-    void SrvKicked(const QString& Operator, qint16 Level);
-    void ImportantMessage(const QString& User, const QString& Message);
-    void FriendsList(const QString& List);
-    void FriendLoggedIn(const QString& User);
-    void FriendLoggedOut(const QString& User);
+    // Every event of the server, one typed value per line (servermessage.h); the event's name
+    // is its type's, its arguments are the members in their declared order.
+    void EventReceived(const ServerMessage& Event);
     void ServerLevelChanged(qint16 Level);
     void DataReceived(const QString& Data);
     void DataSent(const QString& Data);
@@ -128,9 +90,6 @@ private:
     void ParseLine(const QString& line);
     void dispatch(const ServerMessage& m);
     void dispatchHandshake(const ServerMessage& m);
-    void dispatchRoomEvent(const ServerMessage& m);
-    void dispatchUserEvent(const ServerMessage& m);
-    void dispatchServerEvent(const ServerMessage& m);
     void onHello();
     void onChallenge(qint32 challenge);
     void onAccepted(const QString& nickName, qint32 userId);

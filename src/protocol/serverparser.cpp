@@ -5,7 +5,6 @@
 
 namespace {
 
-using K = ServerMessageKind;
 using OptView = std::optional<QStringView>;
 
 constexpr QChar kSep = QLatin1Char('#');
@@ -42,42 +41,17 @@ OptView textAfter(QStringView s, int n) {
     return s.mid(start);
 }
 
-bool allPresent(std::initializer_list<OptView> views) {
-    for (const auto& v : views) {
-        if (!v) {
-            return false;
-        }
-    }
-    return true;
+template <typename... Views>
+bool present(const Views&... views) {
+    return (views.has_value() && ...);
 }
 
-ServerMessage make(K kind, std::initializer_list<OptView> texts) {
-    ServerMessage m;
-    if (!allPresent(texts)) {
-        return m;
-    }
-    m.kind = kind;
-    int i = 0;
-    for (const auto& v : texts) {
-        m.text[i++] = v->toString();
-    }
-    return m;
+QString str(const OptView& v) {
+    return v->toString();
 }
 
-ServerMessage withNumber(ServerMessage m, std::optional<qint32> n, int index = 0) {
-    if (m.kind == K::Ignored || !n) {
-        return ServerMessage{};
-    }
-    m.number[index] = *n;
-    return m;
-}
-
-std::optional<qint32> int16(OptView v) {
-    if (!v) {
-        return std::nullopt;
-    }
-    const auto n = wirenum::toInt16(*v);
-    return n ? std::optional<qint32>(*n) : std::nullopt;
+std::optional<qint16> int16(OptView v) {
+    return v ? wirenum::toInt16(*v) : std::nullopt;
 }
 
 std::optional<qint32> int32(OptView v) {
@@ -88,6 +62,38 @@ bool isFlag(QStringView v) {
     return v == u"1";
 }
 
+// A message of type T from the listed fields, or nothing when one of them is missing.
+template <typename T, typename... Views>
+ServerMessage texts(const Views&... views) {
+    if (!present(views...)) {
+        return {};
+    }
+    return T{str(views)...};
+}
+
+// Room, user and operator: the shape of most moderation lines.
+template <typename T>
+ServerMessage roomUserOperator(QStringView r) {
+    return texts<T>(field(r, 0), field(r, 2), field(r, 3));
+}
+
+ServerMessage userList(QStringView r, bool requested) {
+    const OptView room = field(r, 0);
+    const OptView list = textAfter(r, 3);
+    const std::optional<qint16> count = int16(field(r, 2));
+    if (!present(room, list, count)) {
+        return {};
+    }
+    if (requested) {
+        return srv::ChannelUserList{str(room), *count, str(list)};
+    }
+    return srv::ChannelJoinUserList{str(room), *count, str(list)};
+}
+
+ServerMessage joinFailed(const OptView& room, qint16 code) {
+    return srv::ChannelJoinFailed{str(room), code};
+}
+
 ServerMessage parseRoom(QStringView r) {  // "+"
     const OptView room = field(r, 0);
     const OptView sub = field(r, 1);
@@ -95,25 +101,35 @@ ServerMessage parseRoom(QStringView r) {  // "+"
         return {};
     }
     switch (sub->at(0).unicode()) {
-        case 'a': return make(K::ChannelJoined, {room, field(r, 2)});
-        case 'A': return make(K::ChannelLeft, {room, field(r, 2)});
-        case 'b': return make(K::BanList, {room, textAfter(r, 2)});
+        case 'a': return texts<srv::ChannelJoined>(room, field(r, 2));
+        case 'A': return texts<srv::ChannelLeft>(room, field(r, 2));
+        case 'b': return texts<srv::BanList>(room, textAfter(r, 2));
         case 'c': {
+            const OptView user = field(r, 2);
             const OptView flag = field(r, 3);
-            ServerMessage m = make(K::ChannelHidden, {room, field(r, 2), flag});
-            m.flag[0] = flag && isFlag(*flag);
-            m.text[2].clear();
-            return m;
+            if (!present(user, flag)) {
+                return {};
+            }
+            return srv::ChannelHidden{str(room), str(user), isFlag(*flag)};
         }
-        case 'Z': return withNumber(make(K::ChannelJoinFailed, {room}), 1);
-        case 'X': return withNumber(make(K::ChannelJoinFailed, {room}), 3);
-        case 'E': return withNumber(make(K::ChannelJoinFailed, {room}), 4);
-        case 'D': return withNumber(make(K::ChannelJoinFailed, {room}), 5);
-        case 'j':
-            return withNumber(make(K::ChannelUserList, {room, textAfter(r, 3)}),
-                              int16(field(r, 2)));
+        case 'Z': return joinFailed(room, 1);
+        case 'X': return joinFailed(room, 3);
+        case 'E': return joinFailed(room, 4);
+        case 'D': return joinFailed(room, 5);
+        case 'j': return userList(r, true);
         default: return {};
     }
+}
+
+ServerMessage levelChanged(QStringView r) {
+    const OptView room = field(r, 0);
+    const OptView user = field(r, 2);
+    const OptView op = field(r, 3);
+    const std::optional<qint16> level = int16(field(r, 4));
+    if (!present(room, user, op, level)) {
+        return {};
+    }
+    return srv::ChannelUserLevelChanged{str(room), str(user), str(op), *level};
 }
 
 ServerMessage parseModeration(QStringView r) {  // "*"
@@ -122,38 +138,42 @@ ServerMessage parseModeration(QStringView r) {  // "*"
     if (!room || !sub || sub->size() != 1) {
         return {};
     }
-    const OptView f2 = field(r, 2);
-    const OptView f3 = field(r, 3);
     switch (sub->at(0).unicode()) {
-        case 'o':
-            return withNumber(make(K::ChannelUserLevelChanged, {room, f2, f3}), int16(field(r, 4)));
-        case 'B': return make(K::ChannelKicked, {room, f2, f3});
-        case 'M': return make(K::ChannelMuted, {room, f2, f3});
-        case 'm': return make(K::ChannelDeMuted, {room, f2, f3});
-        case 'D': return make(K::ChannelBanned, {room, f2, f3, field(r, 4)});
-        case 'd': return make(K::ChannelIPDebanned, {room, f2, f3});
-        case 'G': return make(K::ChannelMessage, {room, f2, textAfter(r, 3)});
+        case 'o': return levelChanged(r);
+        case 'B': return roomUserOperator<srv::ChannelKicked>(r);
+        case 'M': return roomUserOperator<srv::ChannelMuted>(r);
+        case 'm': return roomUserOperator<srv::ChannelDeMuted>(r);
+        case 'D': return texts<srv::ChannelBanned>(room, field(r, 2), field(r, 3), field(r, 4));
+        case 'd': return roomUserOperator<srv::ChannelIPDebanned>(r);
+        case 'G': return texts<srv::ChannelMessage>(room, field(r, 2), textAfter(r, 3));
         default: return {};
     }
 }
 
 ServerMessage parseWhois(QStringView r) {
     // At most twelve fields: the last one keeps any further "#".
-    std::optional<QStringView> f[12];
+    OptView f[12];
     for (int i = 0; i < 11; ++i) {
         f[i] = field(r, i);
     }
     f[11] = textAfter(r, 11);
-    ServerMessage m = make(K::WhoIsInfo, {f[0], f[2], f[3], f[5], f[11]});
-    m = withNumber(std::move(m), int32(f[4]), 0);
-    m = withNumber(std::move(m), int16(f[8]), 1);
-    if (m.kind == K::Ignored || !allPresent({f[6], f[7], f[9], f[10]})) {
+    const std::optional<qint32> idle = int32(f[4]);
+    const std::optional<qint16> level = int16(f[8]);
+    if (!present(f[0], f[2], f[3], f[5], f[6], f[7], f[9], f[10], f[11], idle, level)) {
         return {};
     }
-    m.flag[0] = isFlag(*f[6]);   // Away
-    m.flag[1] = isFlag(*f[7]);   // Registered
-    m.flag[2] = isFlag(*f[9]);   // IsIgnored
-    m.flag[3] = isFlag(*f[10]);  // IgnoresYou
+    srv::WhoIsInfo m;
+    m.User = str(f[0]);
+    m.Tag = str(f[2]);
+    m.IPAdress = str(f[3]);
+    m.Idle = *idle;
+    m.Client = str(f[5]);
+    m.Away = isFlag(*f[6]);
+    m.Registered = isFlag(*f[7]);
+    m.ServerLevel = *level;
+    m.IsIgnored = isFlag(*f[9]);
+    m.IgnoresYou = isFlag(*f[10]);
+    m.Channels = str(f[11]);
     return m;
 }
 
@@ -164,11 +184,11 @@ ServerMessage parseUser(QStringView r) {  // "-"
         return {};
     }
     switch (sub->at(0).unicode()) {
-        case 'G': return make(K::PrivateMessageReceived, {user, textAfter(r, 2)});
-        case 'w': return make(K::PrivateMessageDelivered, {user, textAfter(r, 2)});
+        case 'G': return texts<srv::PrivateMessageReceived>(user, textAfter(r, 2));
+        case 'w': return texts<srv::PrivateMessageDelivered>(user, textAfter(r, 2));
         case 'k': return parseWhois(r);
-        case 'W': return make(K::UserIgnored, {user, field(r, 2)});
-        case 'O': return make(K::UserUnIgnored, {user, field(r, 2)});
+        case 'W': return texts<srv::UserIgnored>(user, field(r, 2));
+        case 'O': return texts<srv::UserUnIgnored>(user, field(r, 2));
         default: return {};
     }
 }
@@ -179,58 +199,82 @@ ServerMessage parseFriends(QStringView r) {  // ":"
     }
     const OptView payload = r.mid(1);
     switch (r.at(0).unicode()) {
-        case 'a': return make(K::FriendsList, {payload});
-        case 'b': return make(K::FriendLoggedIn, {payload});
-        case 'c': return make(K::FriendLoggedOut, {payload});
+        case 'a': return texts<srv::FriendsList>(payload);
+        case 'b': return texts<srv::FriendLoggedIn>(payload);
+        case 'c': return texts<srv::FriendLoggedOut>(payload);
         default: return {};
     }
 }
 
 ServerMessage parseImportant(QStringView r) {  // "{"
-    ServerMessage m = make(K::ImportantMessage, {field(r, 0), textAfter(r, 1)});
-    m.text[1].replace(QChar(1), QStringLiteral("\r\n"));
-    return m;
+    const OptView user = field(r, 0);
+    const OptView message = textAfter(r, 1);
+    if (!present(user, message)) {
+        return {};
+    }
+    QString text = str(message);
+    text.replace(QChar(1), QStringLiteral("\r\n"));
+    return srv::ImportantMessage{str(user), text};
 }
 
 ServerMessage parseAccepted(QStringView r) {  // "]"
-    return withNumber(make(K::LoginAccepted, {field(r, 0)}), int32(field(r, 2)));
+    const OptView nick = field(r, 0);
+    const std::optional<qint32> id = int32(field(r, 2));
+    if (!present(nick, id)) {
+        return {};
+    }
+    return srv::LoginAccepted{str(nick), *id};
 }
 
 ServerMessage parseKicked(QStringView r) {  // "$"
-    if (!r.contains(kSep)) {
+    const OptView op = field(r, 0);
+    const std::optional<qint16> level = int16(field(r, 1));
+    if (!r.contains(kSep) || !present(op, level)) {
         return {};
     }
-    return withNumber(make(K::SrvKicked, {field(r, 0)}), int16(field(r, 1)));
+    return srv::SrvKicked{str(op), *level};
+}
+
+// A message whose only member is the number that follows the code.
+template <typename T, typename Number>
+ServerMessage number(const std::optional<Number>& n) {
+    if (!n) {
+        return {};
+    }
+    return T{*n};
+}
+
+ServerMessage parseJoinInformation(QStringView r) {  // "2"
+    return texts<srv::ChannelJoinInformation>(field(r, 0), field(r, 2), field(r, 3));
 }
 
 ServerMessage parseCode(char16_t code, QStringView r) {
+    const OptView all = r;
     switch (code) {
-        case u'\u00A7': return make(K::FloodprotectionTriggered, {});
+        case u'\u00A7': return srv::FloodprotectionTriggered{};
         case u'$': return parseKicked(r);
         case u'{': return parseImportant(r);
-        case u'!': return withNumber(make(K::ServerLevel, {}), int16(r));
-        case u'1':
-            return withNumber(make(K::ChannelJoinUserList, {field(r, 0), textAfter(r, 3)}),
-                              int16(field(r, 2)));
-        case u'2': return make(K::ChannelJoinInformation, {field(r, 0), field(r, 2), field(r, 3)});
-        case u'd': return make(K::SessionId, {r});
-        case u'l': return make(K::ChannelList, {r});
-        case u'J': return make(K::Echo, {r});
-        case u'p': return make(K::ServerInfo, {r});
-        case u't': return withNumber(make(K::ServerTime, {}), int32(r));
-        case u's': return withNumber(make(K::UserCount, {}), int32(r));
-        case u'v': return make(K::NotInChannel, {r});
-        case u'x': return make(K::UserIsOffline, {field(r, 0), field(r, 1)});
-        case u'u': return make(K::UserIsAway, {field(r, 0), field(r, 1)});
+        case u'!': return number<srv::ServerLevel>(int16(r));
+        case u'1': return userList(r, false);
+        case u'2': return parseJoinInformation(r);
+        case u'd': return texts<srv::SessionId>(all);
+        case u'l': return texts<srv::ChannelList>(all);
+        case u'J': return texts<srv::EchoReceived>(all);
+        case u'p': return texts<srv::ServerInfo>(all);
+        case u't': return number<srv::ServerTime>(int32(r));
+        case u's': return number<srv::UserCount>(int32(r));
+        case u'v': return texts<srv::NotInChannel>(all);
+        case u'x': return texts<srv::UserIsOffline>(field(r, 0), field(r, 1));
+        case u'u': return texts<srv::UserIsAway>(field(r, 0), field(r, 1));
         case u'+': return parseRoom(r);
         case u'*': return parseModeration(r);
         case u'-': return parseUser(r);
         case u':': return parseFriends(r);
-        case u'&': return make(K::HandshakeHello, {});
-        case u'c': return make(K::PasswordRequested, {});
-        case u'@': return withNumber(make(K::Challenge, {}), int32(r));
+        case u'&': return srv::HandshakeHello{};
+        case u'c': return srv::PasswordRequested{};
+        case u'@': return number<srv::Challenge>(int32(r));
         case u']': return parseAccepted(r);
-        case u')': return make(K::LoginRefused, {r});
+        case u')': return texts<srv::LoginRefused>(all);
         default: return {};
     }
 }

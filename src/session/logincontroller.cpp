@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/misc.h"
 #include "app/settings.h"
+#include "app/startprograms.h"
 #include "app/useroptions.h"
 #include "buildsettings.h"
 #include "protocol/clsquorvix.h"

@@ -2,6 +2,7 @@
 
 #include "protocol/serverlists.h"
 #include "session/friendsmodel.h"
+#include "session/roommembers.h"
 #include "session/windowregistry.h"
 #include "session/taskbarmodel.h"
 
@@ -25,6 +26,8 @@ struct SessionContext {
     WindowRegistry registry;
     TaskbarModel taskbar;
     FriendsModel friends;
+    // The users of each room whose window is open; the window draws them.
+    RoomMembersBook roomMembers;
     // The channel window that last popped up the main window's user or channel menu.
     IChannelWindow* PopupChannel = nullptr;
     // -1 while the windows lie over a maximised channel window (ArrangeSharedPlacement), else 0.

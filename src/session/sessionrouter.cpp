@@ -1,19 +1,13 @@
 #include "session/sessionrouter.h"
 
 #include "app/appstate.h"
-#include "app/misc.h"
-#include "app/useroptions.h"
 #include "session/windowregistry.h"
 #include "platform/services.h"
 #include "protocol/clsquorvix.h"
 #include "protocol/serverlists.h"
 #include "session/sessioncontext.h"
 
-namespace {
-
-const QString kMask = QStringLiteral("********");
-
-}  // namespace
+#include <variant>
 
 SessionRouter::SessionRouter(SessionContext& session, IWindowFactory* factory, ILoginView* login,
                              QObject* parent)
@@ -27,47 +21,8 @@ SessionRouter::SessionRouter(SessionContext& session, IWindowFactory* factory, I
     connectReconnector();
 }
 
-void SessionRouter::connectReconnector() {
-    connect(&reconnector_, &Reconnector::countdownChanged, this, [this](int) {
-        login_->setStatus(statusBeforeCountdown_ + reconnector_.countdownText());
-    });
-    connect(&reconnector_, &Reconnector::attemptLogin, this, [this](const Reconnector::Target& t) {
-        WriteDebugLog(QStringLiteral("Neuer Loginversuch"));
-        client_->Login(t.host, t.port, t.nickName, t.passWord);
-    });
-}
-
-// After a broken connection: counts down to the next attempt while the login window shows
-// why, with "Abbrechen" to give up. False when no attempt follows.
-bool SessionRouter::resumeAfterLoss() {
-    if (!reconnector_.resuming() && !reconnector_.connectionLost()) {
-        return false;
-    }
-    if (!reconnector_.counting() && !reconnector_.attemptFailed()) {
-        return false;
-    }
-    login_->EnableControls(false);
-    return true;
-}
-
-void SessionRouter::rejoinAfterResume() {
-    for (IChannelWindow* window : registry_->channels.values()) {
-        client_->JoinChannel(window->MyChannel());
-    }
-    tellConversations(QStringLiteral("Verbindung wiederhergestellt."));
-}
-
-void SessionRouter::tellConversations(const QString& text) {
-    for (IChannelWindow* window : registry_->channels.values()) {
-        window->AddWarningMessage(text);
-    }
-    for (IDialogWindow* window : registry_->dialogs.values()) {
-        window->AddWarningMessage(text);
-    }
-}
-
-// The routing table: one row per event. ChannelJoinInformation, NotInChannel, ServerTime and
-// ServerInfo have no row; they are raised and ignored.
+// The routing table: the protocol client's signals of the connection, then one row per server
+// event (the specialisations of on() below, chosen by onEvent).
 void SessionRouter::connectRoutes() {
     using Q = clsQuorvix;
     using R = SessionRouter;
@@ -76,37 +31,8 @@ void SessionRouter::connectRoutes() {
     connect(client_, &Q::LoggedIn, this, &R::onLoggedIn);
     connect(client_, &Q::LoggedOut, this, &R::onLoggedOut);
     connect(client_, &Q::ConnectionError, this, &R::onConnectionError);
-    connect(client_, &Q::SrvKicked, this, &R::onSrvKicked);
     connect(client_, &Q::ServerLevelChanged, this, &R::onServerLevelChanged);
-    connect(client_, &Q::UserCount, this, &R::onUserCount);
-    connect(client_, &Q::EchoReceived, this, &R::onEcho);
-    connect(client_, &Q::FloodprotectionTriggered, this, &R::onFloodprotection);
-    connect(client_, &Q::ImportantMessage, this, &R::onImportantMessage);
-    connect(client_, &Q::ChannelJoined, this, &R::onChannelJoined);
-    connect(client_, &Q::ChannelLeft, this, &R::onChannelLeft);
-    connect(client_, &Q::ChannelMessage, this, &R::onChannelMessage);
-    connect(client_, &Q::ChannelJoinUserList, this, &R::onChannelJoinUserList);
-    connect(client_, &Q::ChannelUserList, this, &R::onChannelUserList);
-    connect(client_, &Q::ChannelUserLevelChanged, this, &R::onChannelUserLevelChanged);
-    connect(client_, &Q::ChannelKicked, this, &R::onChannelKicked);
-    connect(client_, &Q::ChannelMuted, this, &R::onChannelMuted);
-    connect(client_, &Q::ChannelDeMuted, this, &R::onChannelDeMuted);
-    connect(client_, &Q::ChannelBanned, this, &R::onChannelBanned);
-    connect(client_, &Q::ChannelIPDebanned, this, &R::onChannelIPDebanned);
-    connect(client_, &Q::ChannelHidden, this, &R::onChannelHidden);
-    connect(client_, &Q::ChannelJoinFailed, this, &R::onChannelJoinFailed);
-    connect(client_, &Q::BanList, this, &R::onBanList);
-    connect(client_, &Q::ChannelList, this, &R::onChannelList);
-    connect(client_, &Q::PrivateMessageReceived, this, &R::onPrivateMessageReceived);
-    connect(client_, &Q::PrivateMessageDelivered, this, &R::onPrivateMessageDelivered);
-    connect(client_, &Q::UserIsAway, this, &R::onUserIsAway);
-    connect(client_, &Q::UserIsOffline, this, &R::onUserIsOffline);
-    connect(client_, &Q::WhoIsInfo, this, &R::onWhoIsInfo);
-    connect(client_, &Q::UserIgnored, this, &R::onUserIgnored);
-    connect(client_, &Q::UserUnIgnored, this, &R::onUserUnIgnored);
-    connect(client_, &Q::FriendsList, this, &R::onFriendsList);
-    connect(client_, &Q::FriendLoggedIn, this, &R::onFriendLoggedIn);
-    connect(client_, &Q::FriendLoggedOut, this, &R::onFriendLoggedOut);
+    connect(client_, &Q::EventReceived, this, &R::onEvent);
     connect(client_, &Q::DataReceived, this, &R::onDataReceived);
     connect(client_, &Q::DataSent, this, &R::onDataSent);
     // What the user asked for opens its window whatever the quota of the server's windows.
@@ -119,161 +45,34 @@ void SessionRouter::connectRoutes() {
     });
 }
 
-QString SessionRouter::LoginErrorText(qint16 code) {
-    switch (code) {
-        case 1: return QStringLiteral("Server ist nicht erreichbar!");
-        case 2: return QStringLiteral("Nickname ist zu kurz!");
-        case 3: return QStringLiteral("Nickname ist zu lang!");
-        case 4: return QStringLiteral("Verbotener Nickname!");
-        case 5: return QStringLiteral("Nickname wird bereits verwendet!");
-        case 6: return QStringLiteral("Sie sind gebannt!");
-        case 8: return QStringLiteral("Falsches Passwort!");
-        default: return QStringLiteral("Login fehlgeschlagen!");
-    }
-}
+// ChannelJoinInformation, NotInChannel, ServerTime and ServerInfo, and the lines of the
+// handshake, have no row.
+template <typename Event>
+void SessionRouter::on(const Event&) {}
 
-QString SessionRouter::JoinFailedText(qint16 code) {
-    switch (code) {
-        case 1:
-        case 5: return QStringLiteral("Verbotener Raum");
-        case 3: return QStringLiteral("Join fehlgeschlagen");
-        case 4: return QStringLiteral("Raum ist voll");
-        default: return QString();
-    }
-}
+// ---- Server ----
 
-// ---- Login and connection ----
-
-void SessionRouter::onLoginProgress(qint16 progress, qint16 max) {
-    WriteDebugLog(QStringLiteral("Login %1/%2").arg(progress).arg(max));
-    if (max == 0) {
-        return;
-    }
-    login_->showWindow();
-    login_->setProgress(progress, max);
-    login_->setStatus(QString());
-}
-
-void SessionRouter::onLoginError(qint16 code) {
-    if (LoadUserOptions(App().CurrentNickName).LogLoginErrors) {
-        WriteDebugLog(QStringLiteral("Loginfehler: %1").arg(code));
-    }
-    login_->setStatus(LoginErrorText(code));
-    login_->showWindow();
-    login_->EnableControls(true);
-    login_->setProgressVisible(false);
-    login_->focusOK();
-    // Only an unreachable server is worth another try; a refusal stays a refusal.
-    if (reconnector_.attempting()) {
-        if (code == 1) {
-            statusBeforeCountdown_ = LoginErrorText(code);
-            resumeAfterLoss();
-        } else {
-            reconnector_.stop();
-        }
-    }
-}
-
-void SessionRouter::onLoggedIn() {
-    WriteDebugLog(QStringLiteral("Login erfolgreich"));
-    // A new session's friends come with the server's list; after a lost connection the
-    // frame keeps showing those it knew until then.
-    if (!reconnector_.resuming()) {
-        session_.friends.clear();
-    }
-    login_->setProgressVisible(false);
-    login_->setStatus(QStringLiteral("Login erfolgreich!"));
-    login_->hideWindow();
-    if (IMainView* main = factory_->mainWindow(true)) {
-        main->showWindow();
-    }
-    client_->RequestUserCount();
-    addLogEntry(QStringLiteral("Eingeloggt (") + client_->NickName() + QLatin1Char(')'));
-    client_->RequestServerInfo();
-    const bool resumed = reconnector_.resuming();
-    // Stored with the user's other options; on unless switched off.
-    reconnector_.setEnabled(UserOptionFlag(&UserOptions::Reconnect));
-    reconnector_.loggedIn(
-        {client_->ServerHost(), client_->ServerPort(), client_->NickName(), client_->PassWord()});
-    if (resumed) {
-        rejoinAfterResume();
-    }
-    autoJoin(resumed);
-}
-
-// The user's own list of rooms to enter after every login ("Chat / Auto-Join"), one per line.
-// Rooms whose windows are still open after a lost connection were joined again already.
-void SessionRouter::autoJoin(bool resumed) {
-    const QString stored = UserOptionText(QStringLiteral("AutoJoin"), QString());
-    QStringList joined;
-    for (const QString& line : stored.split(QLatin1Char('\n'))) {
-        const QString room = line.trimmed();
-        // A "#" would split the join line into fields of its own.
-        if (room.isEmpty() || room.contains(QLatin1Char('#')) ||
-            joined.contains(room, Qt::CaseInsensitive) ||
-            (resumed && registry_->getChannelWindow(room, false))) {
-            continue;
-        }
-        joined << room;
-        client_->JoinChannel(room);
-    }
-}
-
-void SessionRouter::backToLogin(const QString& status) {
-    login_->showWindow();
-    login_->setStatus(status);
-    login_->EnableControls(true);
-    login_->setProgressVisible(false);
-}
-
-void SessionRouter::onLoggedOut() {
-    reconnector_.stop();
-    backToLogin(QStringLiteral("Ausgeloggt."));
-    login_->focusOK();
-}
-
-void SessionRouter::onConnectionError(qint16, const QString& description) {
-    WriteDebugLog(QStringLiteral("Verbindungsfehler: ") + description);
-    backToLogin(QStringLiteral("Verbindungsfehler!"));
-    login_->focusOK();
-    statusBeforeCountdown_ = QStringLiteral("Verbindungsfehler!");
-    if (resumeAfterLoss()) {
-        tellConversations(QStringLiteral("Verbindung verloren."));
-    }
-}
-
-void SessionRouter::onSrvKicked(const QString& op, qint16) {
+template <>
+void SessionRouter::on(const srv::SrvKicked& e) {
     // The server closes the connection after a kick: that loss must not log in again.
     reconnector_.stop();
-    backToLogin(QStringLiteral("Gekickt von ") + op);
-    addLogEntry(QStringLiteral("Gekickt von ") + op);
+    backToLogin(QStringLiteral("Gekickt von ") + e.Operator);
+    addLogEntry(QStringLiteral("Gekickt von ") + e.Operator);
 }
 
-void SessionRouter::onServerLevelChanged(qint16 level) {
-    IMainView* main = factory_->mainWindow(true);
-    if (level <= 0) {
-        if (main) {
-            main->setServerKickMenus(false, false);
-        }
-        return;
-    }
-    addLogEntry(QStringLiteral("Serverlevel %1").arg(level));
-    if (main) {
-        main->setServerKickMenus(true, level >= 9);
-    }
-}
-
-void SessionRouter::onUserCount(qint32 users) {
-    session_.OnlineUserCount = users;
+template <>
+void SessionRouter::on(const srv::UserCount& e) {
+    session_.OnlineUserCount = e.Users;
 }
 
 // Every lookup gets a popup of its own; those the user did not ask for count against the
 // quota of windows from the server.
-void SessionRouter::onEcho(const QString& text) {
-    if (!text.startsWith(QLatin1Char('w'))) {
+template <>
+void SessionRouter::on(const srv::EchoReceived& e) {
+    if (!e.Text.startsWith(QLatin1Char('w'))) {
         return;
     }
-    const QString word = text.mid(1);
+    const QString word = e.Text.mid(1);
     if (!admitWindow(ServerWindowQuota::Kind::WordInfo, word)) {
         return;
     }
@@ -282,78 +81,83 @@ void SessionRouter::onEcho(const QString& text) {
     }
 }
 
-void SessionRouter::onFloodprotection() {
+template <>
+void SessionRouter::on(const srv::FloodprotectionTriggered&) {
     for (IChannelWindow* window : registry_->channels.values()) {
         window->AddWarningMessage(QStringLiteral("Floodschutz ausgelöst"));
     }
     addLogEntry(QStringLiteral("Floodschutz!"));
 }
 
-void SessionRouter::onImportantMessage(const QString& user, const QString& message) {
+template <>
+void SessionRouter::on(const srv::ImportantMessage& e) {
     const QList<IChannelWindow*> channels = registry_->channels.values();
     const QList<IDialogWindow*> dialogs = registry_->dialogs.values();
     for (IChannelWindow* window : channels) {
-        window->AddImportantMessage(user, message);
+        window->AddImportantMessage(e.User, e.Message);
     }
     for (IDialogWindow* window : dialogs) {
-        window->AddImportantMessage(user, message);
+        window->AddImportantMessage(e.User, e.Message);
     }
     if (channels.isEmpty() && dialogs.isEmpty()) {
         App().Services->messageBox(
-            user + QStringLiteral(": ") + message, IPlatformServices::Icon::Information,
+            e.User + QStringLiteral(": ") + e.Message, IPlatformServices::Icon::Information,
             IPlatformServices::Buttons::Ok, QStringLiteral("Wichtige Nachricht"));
     }
 }
 
 // ---- Rooms ----
 
-void SessionRouter::onChannelJoined(const QString& channel, const QString& user) {
-    if (IChannelWindow* window = serverChannelWindow(channel)) {
-        window->AddJoinMessage(user);
+template <>
+void SessionRouter::on(const srv::ChannelJoined& e) {
+    if (IChannelWindow* window = serverChannelWindow(e.Channel)) {
+        window->AddJoinMessage(e.User);
     }
 }
 
-void SessionRouter::onChannelLeft(const QString& channel, const QString& user) {
-    if (user == client_->NickName()) {
+template <>
+void SessionRouter::on(const srv::ChannelLeft& e) {
+    if (e.User == client_->NickName()) {
         return;
     }
-    if (IChannelWindow* window = serverChannelWindow(channel)) {
-        window->AddLeaveMessage(user);
+    if (IChannelWindow* window = serverChannelWindow(e.Channel)) {
+        window->AddLeaveMessage(e.User);
     }
 }
 
-void SessionRouter::onChannelMessage(const QString& channel, const QString& user,
-                                     const QString& text) {
-    if (IChannelWindow* window = serverChannelWindow(channel)) {
-        window->AddUserMessage(user, text);
+template <>
+void SessionRouter::on(const srv::ChannelMessage& e) {
+    if (IChannelWindow* window = serverChannelWindow(e.Channel)) {
+        window->AddUserMessage(e.User, e.Text);
     }
 }
 
-void SessionRouter::onChannelJoinUserList(const QString& channel, qint16 count,
-                                          const QString& list) {
-    if (IChannelWindow* window = serverChannelWindow(channel)) {
-        window->DisplayUserList(count, list);
+template <>
+void SessionRouter::on(const srv::ChannelJoinUserList& e) {
+    if (IChannelWindow* window = serverChannelWindow(e.Channel)) {
+        window->DisplayUserList(e.UserCount, e.UserList);
     }
 }
 
-void SessionRouter::onChannelUserList(const QString& channel, qint16 count, const QString& list) {
+template <>
+void SessionRouter::on(const srv::ChannelUserList& e) {
     if (session_.RoomUsersRequested) {
-        session_.RoomUserList = DecodeRoomUserList(count, list);
+        session_.RoomUserList = DecodeRoomUserList(e.UserCount, e.UserList);
         if (IRoomListWindow* rooms = factory_->roomListWindow(true)) {
             rooms->showWindow();
             rooms->DisplayChannelUsers();
         }
         session_.RoomUsersRequested = false;
     }
-    if (IChannelWindow* window = registry_->getChannelWindow(channel, false)) {
-        window->DisplayUserList(count, list);
+    if (IChannelWindow* window = registry_->getChannelWindow(e.Channel, false)) {
+        window->DisplayUserList(e.UserCount, e.UserList);
     }
 }
 
-void SessionRouter::onChannelUserLevelChanged(const QString& channel, const QString& changed,
-                                              const QString& op, qint16 level) {
-    if (IChannelWindow* window = serverChannelWindow(channel)) {
-        window->UserLevelChanged(changed, op, level);
+template <>
+void SessionRouter::on(const srv::ChannelUserLevelChanged& e) {
+    if (IChannelWindow* window = serverChannelWindow(e.Channel)) {
+        window->UserLevelChanged(e.ChangedUser, e.Operator, e.NewUserLevel);
     }
 }
 
@@ -363,54 +167,63 @@ void SessionRouter::channelWarning(const QString& channel, const QString& text) 
     }
 }
 
-void SessionRouter::onChannelKicked(const QString& channel, const QString& user,
-                                    const QString& op) {
-    channelWarning(channel, user + QStringLiteral(" wurde von ") + op + QStringLiteral(" gekickt"));
+// "<user> wurde von <operator> <what>" in the room's window.
+void SessionRouter::moderation(const QString& channel, const QString& user, const QString& op,
+                               const QString& what) {
+    channelWarning(channel, user + QStringLiteral(" wurde von ") + op + QLatin1Char(' ') + what);
 }
 
-void SessionRouter::onChannelMuted(const QString& channel, const QString& user, const QString& op) {
-    channelWarning(channel,
-                   user + QStringLiteral(" wurde von ") + op + QStringLiteral(" stummgestellt"));
+template <>
+void SessionRouter::on(const srv::ChannelKicked& e) {
+    moderation(e.Channel, e.KickedUser, e.Operator, QStringLiteral("gekickt"));
 }
 
-void SessionRouter::onChannelDeMuted(const QString& channel, const QString& user,
-                                     const QString& op) {
-    channelWarning(channel,
-                   user + QStringLiteral(" wurde von ") + op + QStringLiteral(" entmuted"));
+template <>
+void SessionRouter::on(const srv::ChannelMuted& e) {
+    moderation(e.Channel, e.MutedUser, e.Operator, QStringLiteral("stummgestellt"));
 }
 
-void SessionRouter::onChannelBanned(const QString& channel, const QString& user, const QString& op,
-                                    const QString& address) {
-    channelWarning(channel, user + QStringLiteral(" (") + address + QStringLiteral(") wurde von ") +
-                                op + QStringLiteral(" gebannt"));
+template <>
+void SessionRouter::on(const srv::ChannelDeMuted& e) {
+    moderation(e.Channel, e.DemutedUser, e.Operator, QStringLiteral("entmuted"));
 }
 
-void SessionRouter::onChannelIPDebanned(const QString& channel, const QString& ip,
-                                        const QString& op) {
-    channelWarning(channel, ip + QStringLiteral(" wurde von ") + op + QStringLiteral(" entbannt"));
+template <>
+void SessionRouter::on(const srv::ChannelBanned& e) {
+    moderation(e.Channel, e.BannedUser + QStringLiteral(" (") + e.IPAdress + QLatin1Char(')'),
+               e.Operator, QStringLiteral("gebannt"));
 }
 
-void SessionRouter::onChannelHidden(const QString& channel, const QString& user, bool hidden) {
-    channelWarning(channel, QStringLiteral("Dieser Raum wurde durch ") + user +
-                                (hidden ? QStringLiteral(" unsichtbar gemacht")
-                                        : QStringLiteral(" sichtbar gemacht")));
+template <>
+void SessionRouter::on(const srv::ChannelIPDebanned& e) {
+    moderation(e.Channel, e.IP, e.Operator, QStringLiteral("entbannt"));
 }
 
-void SessionRouter::onChannelJoinFailed(const QString&, qint16 code) {
-    const QString text = JoinFailedText(code);
+template <>
+void SessionRouter::on(const srv::ChannelHidden& e) {
+    channelWarning(e.Channel, QStringLiteral("Dieser Raum wurde durch ") + e.User +
+                                  (e.Hidden ? QStringLiteral(" unsichtbar gemacht")
+                                            : QStringLiteral(" sichtbar gemacht")));
+}
+
+template <>
+void SessionRouter::on(const srv::ChannelJoinFailed& e) {
+    const QString text = JoinFailedText(e.Code);
     if (!text.isEmpty()) {
         addLogEntry(text);
     }
 }
 
-void SessionRouter::onBanList(const QString& channel, const QString& list) {
-    if (IChannelWindow* window = registry_->getChannelWindow(channel, false)) {
-        window->ShowBanlist(list);
+template <>
+void SessionRouter::on(const srv::BanList& e) {
+    if (IChannelWindow* window = registry_->getChannelWindow(e.Channel, false)) {
+        window->ShowBanlist(e.List);
     }
 }
 
-void SessionRouter::onChannelList(const QString& channels) {
-    session_.RoomList = DecodeRoomList(channels);
+template <>
+void SessionRouter::on(const srv::ChannelList& e) {
+    session_.RoomList = DecodeRoomList(e.Channels);
     if (IRoomListWindow* rooms = factory_->roomListWindow(true)) {
         if (!rooms->isShown()) {
             rooms->showWindow();
@@ -421,43 +234,44 @@ void SessionRouter::onChannelList(const QString& channels) {
 
 // ---- Users ----
 
-void SessionRouter::onPrivateMessageReceived(const QString& user, const QString& text) {
-    if (IDialogWindow* window = serverDialogWindow(user)) {
-        window->AddUserMessage(user, text);
+template <>
+void SessionRouter::on(const srv::PrivateMessageReceived& e) {
+    if (IDialogWindow* window = serverDialogWindow(e.User)) {
+        window->AddUserMessage(e.User, e.Text);
     }
 }
 
-void SessionRouter::onPrivateMessageDelivered(const QString& user, const QString& text) {
-    if (IDialogWindow* window = serverDialogWindow(user)) {
-        window->AddUserMessage(client_->NickName(), text);
+template <>
+void SessionRouter::on(const srv::PrivateMessageDelivered& e) {
+    if (IDialogWindow* window = serverDialogWindow(e.User)) {
+        window->AddUserMessage(client_->NickName(), e.Text);
     }
 }
 
-void SessionRouter::onUserIsAway(const QString& user, const QString&) {
-    if (IDialogWindow* window = serverDialogWindow(user)) {
+template <>
+void SessionRouter::on(const srv::UserIsAway& e) {
+    if (IDialogWindow* window = serverDialogWindow(e.User)) {
         window->SetUserState(false, true);
     }
 }
 
-void SessionRouter::onUserIsOffline(const QString& user, const QString& source) {
-    if (source == QLatin1String("h")) {
-        if (IDialogWindow* window = serverDialogWindow(user)) {
+template <>
+void SessionRouter::on(const srv::UserIsOffline& e) {
+    if (e.Source == QLatin1String("h")) {
+        if (IDialogWindow* window = serverDialogWindow(e.User)) {
             window->SetUserState(true, false);
         }
-    } else if (source == QLatin1String("k")) {
-        if (IWhoisWindow* window = serverWhoisWindow(user)) {
+    } else if (e.Source == QLatin1String("k")) {
+        if (IWhoisWindow* window = serverWhoisWindow(e.User)) {
             window->UserIsOffline();
         }
     }
 }
 
-void SessionRouter::onWhoIsInfo(const QString& user, const QString& tag, const QString& address,
-                                qint32 idle, const QString& clientName, bool away, bool registered,
-                                qint16 serverLevel, bool isIgnored, bool ignoresYou,
-                                const QString& channels) {
-    if (IWhoisWindow* window = serverWhoisWindow(user)) {
-        window->ShowData(WhoisData{user, tag, address, idle, clientName, away, registered,
-                                   serverLevel, isIgnored, ignoresYou, channels});
+template <>
+void SessionRouter::on(const srv::WhoIsInfo& e) {
+    if (IWhoisWindow* window = serverWhoisWindow(e.User)) {
+        window->ShowData(e);
     }
 }
 
@@ -475,62 +289,38 @@ void SessionRouter::ignoreAnswer(const QString& user, const QString& tag, const 
     }
 }
 
-void SessionRouter::onUserIgnored(const QString& user, const QString& tag) {
-    ignoreAnswer(user, tag, QStringLiteral(" ignoriert"), QStringLiteral(" wird jetzt ignoriert"));
+template <>
+void SessionRouter::on(const srv::UserIgnored& e) {
+    ignoreAnswer(e.User, e.Tag, QStringLiteral(" ignoriert"),
+                 QStringLiteral(" wird jetzt ignoriert"));
 }
 
-void SessionRouter::onUserUnIgnored(const QString& user, const QString& tag) {
-    ignoreAnswer(user, tag, QStringLiteral(" deignoriert"),
+template <>
+void SessionRouter::on(const srv::UserUnIgnored& e) {
+    ignoreAnswer(e.User, e.Tag, QStringLiteral(" deignoriert"),
                  QStringLiteral(" wird nicht mehr ignoriert"));
 }
 
-void SessionRouter::onFriendsList(const QString& list) {
-    session_.friends.setOnline(DecodeFriendsList(list));
+template <>
+void SessionRouter::on(const srv::FriendsList& e) {
+    session_.friends.setOnline(DecodeFriendsList(e.List));
     showFriends();
 }
 
-void SessionRouter::onFriendLoggedIn(const QString& user) {
-    session_.friends.loggedIn(user);
+template <>
+void SessionRouter::on(const srv::FriendLoggedIn& e) {
+    session_.friends.loggedIn(e.User);
     showFriends();
-    addLogEntry(QStringLiteral("Login: ") + user);
+    addLogEntry(QStringLiteral("Login: ") + e.User);
 }
 
-void SessionRouter::onFriendLoggedOut(const QString& user) {
-    if (session_.friends.loggedOut(user)) {
+template <>
+void SessionRouter::on(const srv::FriendLoggedOut& e) {
+    if (session_.friends.loggedOut(e.User)) {
         showFriends();
     }
-    addLogEntry(QStringLiteral("Logout: ") + user);
+    addLogEntry(QStringLiteral("Logout: ") + e.User);
 }
-
-// ---- Debug console ----
-
-void SessionRouter::debugConsole(const QString& speaker, const QString& line) {
-    if (!App().DebugConsoleEnabled) {
-        return;
-    }
-    if (IChannelWindow* window = registry_->getChannelWindow(QStringLiteral("QXDebug"), true)) {
-        window->AddUserMessage(speaker, line);
-    }
-}
-
-void SessionRouter::onDataReceived(const QString& data) {
-    if (App().CompleteDebugLog) {
-        WriteDebugLog(ProtocolLogLine(data, false));
-    }
-    // The session-ID line signs the user in to the web pages; it never reaches the screen.
-    debugConsole(QStringLiteral("REC"),
-                 data.startsWith(QLatin1Char('d')) ? QStringLiteral("d") + kMask : data);
-}
-
-void SessionRouter::onDataSent(const QString& data) {
-    if (App().CompleteDebugLog) {
-        WriteDebugLog(ProtocolLogLine(data, true));
-    }
-    debugConsole(QStringLiteral("SND"),
-                 data.startsWith(QLatin1Char(')')) ? QStringLiteral(")") + kMask : data);
-}
-
-// ---- Shared ----
 
 void SessionRouter::showFriends() {
     if (IMainView* main = factory_->mainWindow(true)) {
@@ -538,47 +328,17 @@ void SessionRouter::showFriends() {
     }
 }
 
-void SessionRouter::addLogEntry(const QString& text) {
-    if (IMainView* main = factory_->mainWindow(true)) {
-        main->AddLogEntry(text);
-    }
+// After every row above, so that each event finds its own.
+void SessionRouter::onEvent(const ServerMessage& event) {
+    std::visit([this](const auto& e) { on(e); }, event);
 }
 
-// The server's events open a missing conversation window only within the quota.
-IChannelWindow* SessionRouter::serverChannelWindow(const QString& channel) {
-    if (IChannelWindow* window = registry_->getChannelWindow(channel, false)) {
-        return window;
+QString SessionRouter::JoinFailedText(qint16 code) {
+    switch (code) {
+        case 1:
+        case 5: return QStringLiteral("Verbotener Raum");
+        case 3: return QStringLiteral("Join fehlgeschlagen");
+        case 4: return QStringLiteral("Raum ist voll");
+        default: return QString();
     }
-    return admitWindow(ServerWindowQuota::Kind::Room, channel)
-               ? registry_->getChannelWindow(channel, true)
-               : nullptr;
-}
-
-IDialogWindow* SessionRouter::serverDialogWindow(const QString& user) {
-    if (IDialogWindow* window = registry_->getDialogWindow(user, false)) {
-        return window;
-    }
-    return admitWindow(ServerWindowQuota::Kind::Dialog, user)
-               ? registry_->getDialogWindow(user, true)
-               : nullptr;
-}
-
-// A whois window the user opened (user menu, "/whois") is there before its answer comes.
-IWhoisWindow* SessionRouter::serverWhoisWindow(const QString& user) {
-    if (IWhoisWindow* window = registry_->getWhoisWindow(user, false)) {
-        return window;
-    }
-    return admitWindow(ServerWindowQuota::Kind::Whois, user) ? registry_->getWhoisWindow(user, true)
-                                                             : nullptr;
-}
-
-bool SessionRouter::admitWindow(ServerWindowQuota::Kind kind, const QString& key) {
-    const int open =
-        int(registry_->channels.size() + registry_->dialogs.size() + registry_->whois.size()) +
-        factory_->openWordInfoWindows();
-    const ServerWindowQuota::Decision decision = windowQuota_.admit(kind, key, open);
-    if (!decision.logLine.isEmpty()) {
-        addLogEntry(decision.logLine);
-    }
-    return decision.open;
 }

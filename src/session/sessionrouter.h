@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/servermessage.h"
 #include "session/reconnector.h"
 #include "session/windowinterfaces.h"
 #include "session/windowquota.h"
@@ -37,45 +38,13 @@ private:
     void onLoggedIn();
     void onLoggedOut();
     void onConnectionError(qint16 number, const QString& description);
-    void onSrvKicked(const QString& op, qint16 level);
     void onServerLevelChanged(qint16 level);
-    void onUserCount(qint32 users);
-    void onEcho(const QString& text);
-    void onFloodprotection();
-    void onImportantMessage(const QString& user, const QString& message);
 
-    // Rooms.
-    void onChannelJoined(const QString& channel, const QString& user);
-    void onChannelLeft(const QString& channel, const QString& user);
-    void onChannelMessage(const QString& channel, const QString& user, const QString& text);
-    void onChannelJoinUserList(const QString& channel, qint16 count, const QString& list);
-    void onChannelUserList(const QString& channel, qint16 count, const QString& list);
-    void onChannelUserLevelChanged(const QString& channel, const QString& changed,
-                                   const QString& op, qint16 level);
-    void onChannelKicked(const QString& channel, const QString& user, const QString& op);
-    void onChannelMuted(const QString& channel, const QString& user, const QString& op);
-    void onChannelDeMuted(const QString& channel, const QString& user, const QString& op);
-    void onChannelBanned(const QString& channel, const QString& user, const QString& op,
-                         const QString& address);
-    void onChannelIPDebanned(const QString& channel, const QString& ip, const QString& op);
-    void onChannelHidden(const QString& channel, const QString& user, bool hidden);
-    void onChannelJoinFailed(const QString& channel, qint16 code);
-    void onBanList(const QString& channel, const QString& list);
-    void onChannelList(const QString& channels);
-
-    // Users.
-    void onPrivateMessageReceived(const QString& user, const QString& text);
-    void onPrivateMessageDelivered(const QString& user, const QString& text);
-    void onUserIsAway(const QString& user, const QString& source);
-    void onUserIsOffline(const QString& user, const QString& source);
-    void onWhoIsInfo(const QString& user, const QString& tag, const QString& address, qint32 idle,
-                     const QString& clientName, bool away, bool registered, qint16 serverLevel,
-                     bool isIgnored, bool ignoresYou, const QString& channels);
-    void onUserIgnored(const QString& user, const QString& tag);
-    void onUserUnIgnored(const QString& user, const QString& tag);
-    void onFriendsList(const QString& list);
-    void onFriendLoggedIn(const QString& user);
-    void onFriendLoggedOut(const QString& user);
+    // The server's events: one row each, on<srv::ChannelJoined> and so on, all in
+    // sessionrouter.cpp. An event without a row is raised and ignored.
+    void onEvent(const ServerMessage& event);
+    template <typename Event>
+    void on(const Event& event);
 
     // Debug console.
     void onDataReceived(const QString& data);
@@ -90,6 +59,8 @@ private:
     void tellConversations(const QString& text);
     void addLogEntry(const QString& text);
     void channelWarning(const QString& channel, const QString& text);
+    void moderation(const QString& channel, const QString& user, const QString& op,
+                    const QString& what);
     void ignoreAnswer(const QString& user, const QString& tag, const QString& logSuffix,
                       const QString& warningSuffix);
     void debugConsole(const QString& speaker, const QString& line);

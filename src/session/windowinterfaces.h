@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/servermessage.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -70,15 +72,8 @@ public:
     virtual void SetUserState(bool Offline, bool Away) = 0;
 };
 
-struct WhoisData {
-    QString User, Tag, IPAdress;
-    qint32 Idle = 0;
-    QString Client;
-    bool Away = false, Registered = false;
-    qint16 ServerLevel = 0;
-    bool IsIgnored = false, IgnoresYou = false;
-    QString Channels;
-};
+// What the whois answer says, as the server's event carries it.
+using WhoisData = srv::WhoIsInfo;
 
 class IWhoisWindow : public virtual IChildWindow {
 public:

@@ -1,3 +1,4 @@
+#include "support/named.h"
 #include "conversation/conversationrules.h"
 #include "conversation/ctluserlist.h"
 #include "conversation/logpaths.h"
@@ -56,7 +57,7 @@ TEST_F(ChannelWindowTest, ServerLineOpensTheWindowAndRendersTheLine) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->MyChannel(), "Raum");
     EXPECT_EQ(window->windowTitle(), "Raum");
-    EXPECT_EQ(subWindowOf(window)->mdiArea(), frame()->childArea());
+    EXPECT_EQ(subWindowOf(window)->mdiArea(), named<QMdiArea>(frame(), "mdiArea"));
     EXPECT_EQ(window->size(), ChannelOpenSize()) << "the frame keeps the opening size";
     EXPECT_TRUE(window->transcript()->plainText().contains(QStringLiteral("Hallo zusammen")));
     EXPECT_TRUE(window->transcript()->plainText().contains(QStringLiteral("alice")));
@@ -100,6 +101,7 @@ TEST_P(ChannelCloseTest, SendsOneLeaveAndUnregisters) {
     ASSERT_NE(window, nullptr);
     const QPointer<frmChannel> alive(window);
     session().PopupChannel = window;
+    ASSERT_NE(session().roomMembers.find(QStringLiteral("RAUM")), nullptr);
     switch (GetParam()) {
         case CloseBy::SubWindow: subWindowOf(window)->close(); break;
         case CloseBy::ChannelMenu: frame()->channelMenu()->actions().at(0)->trigger(); break;
@@ -115,6 +117,8 @@ TEST_P(ChannelCloseTest, SendsOneLeaveAndUnregisters) {
     EXPECT_TRUE(taskbar().TaskbarWindows().isEmpty());
     EXPECT_EQ(session().PopupChannel, nullptr);
     EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(session().roomMembers.find(QStringLiteral("Raum")), nullptr)
+        << "the session forgets the users of a room it left";
 
     windows.reset();
     EXPECT_TRUE(
@@ -212,6 +216,9 @@ TEST_F(ChannelWindowTest, JoinAddsARowEvenTwiceAndLeaveRemovesOne) {
     server(QStringLiteral("+Raum#a#alice"));
     server(QStringLiteral("+Raum#a#alice"));
     EXPECT_EQ(rows(window), (QList<QPair<QString, int>>{{"alice", 0}, {"alice", 0}, {"me", 0}}));
+    // The session holds the users; the list only draws them.
+    EXPECT_EQ(session().roomMembers.of(QStringLiteral("raum")).names(),
+              (QStringList{"me", "alice", "alice"}));
     EXPECT_EQ(window->LastEntered(), "alice");
     server(QStringLiteral("+Raum#A#alice"));
     EXPECT_EQ(rows(window), (QList<QPair<QString, int>>{{"alice", 0}, {"me", 0}}));
@@ -351,7 +358,7 @@ TEST_F(ChannelWindowTest, DoubleClickOpensTheDialog) {
     frmDialog* bob = dialog(QStringLiteral("bob"));
     ASSERT_NE(bob, nullptr);
     EXPECT_EQ(bob->windowTitle(), "bob");
-    EXPECT_EQ(frame()->childArea()->activeSubWindow(), subWindowOf(bob));
+    EXPECT_EQ(named<QMdiArea>(frame(), "mdiArea")->activeSubWindow(), subWindowOf(bob));
     // Below the last row nobody is selected: nothing opens.
     doubleClick(QPoint(5, window->userList()->height() - 3));
     EXPECT_EQ(registry().dialogs.values().size(), 1);
@@ -423,7 +430,7 @@ TEST_F(ChannelWindowTest, MaximisingLaysOtherWindowsOverItAndRestoringPutsThemBa
     frmChannel* b = joinRoom(QStringLiteral("B"));
     frmChannel* c = joinRoom(QStringLiteral("C"));
     ASSERT_TRUE(a && b && c);
-    frame()->childArea()->resize(900, 700);
+    named<QMdiArea>(frame(), "mdiArea")->resize(900, 700);
     subWindowOf(a)->setGeometry(10, 10, 500, 350);
     subWindowOf(b)->setGeometry(40, 60, 520, 380);
     subWindowOf(c)->setGeometry(80, 90, 560, 400);

@@ -1,3 +1,4 @@
+#include "support/named.h"
 #include "conversation/talkline.h"
 #include "conversation/transcript.h"
 #include "conversation/transcriptview.h"
@@ -26,7 +27,7 @@ TEST_F(DialogWindowTest, PrivateMessageOpensTheWindow) {
     EXPECT_FALSE(window->IsOffline());
     EXPECT_FALSE(window->IsAway());
     EXPECT_TRUE(window->transcript()->plainText().contains(QStringLiteral("Hallo du")));
-    EXPECT_EQ(subWindowOf(window)->mdiArea(), frame()->childArea());
+    EXPECT_EQ(subWindowOf(window)->mdiArea(), named<QMdiArea>(frame(), "mdiArea"));
     ASSERT_GE(tabIndex(window), 0);
     EXPECT_EQ(taskbar().tabs().at(tabIndex(window)).iconKey, "dia-off");
 

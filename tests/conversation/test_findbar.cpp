@@ -1,3 +1,4 @@
+#include "support/named.h"
 #include "conversation/findbar.h"
 #include "conversation/talkline.h"
 #include "conversation/transcriptsearch.h"
@@ -159,9 +160,9 @@ TEST_F(ChildPlacementTest, NewWindowsStayInsideASmallChildArea) {
     }
     server(QStringLiteral("-bob#G#hallo"));
     QCoreApplication::processEvents();
-    const QRect area = frame()->childArea()->viewport()->rect();
+    const QRect area = named<QMdiArea>(frame(), "mdiArea")->viewport()->rect();
     ASSERT_FALSE(area.isEmpty());
-    for (QMdiSubWindow* sub : frame()->childArea()->subWindowList()) {
+    for (QMdiSubWindow* sub : named<QMdiArea>(frame(), "mdiArea")->subWindowList()) {
         SCOPED_TRACE(qPrintable(sub->windowTitle()));
         if (sub->width() <= area.width()) {
             EXPECT_LE(sub->geometry().right(), area.right())

@@ -25,12 +25,14 @@ public:
     void AddWarningMessage(const QString& Text) override { local << "warn:" + Text; }
     void OpenDialog(const QString& nick) override { local << "dialog:" + nick; }
     void OpenWhois(const QString& nick) override { local << "whois:" + nick; }
+    QString NowPlaying() const override { return nowPlaying; }
 
     QString channel = QStringLiteral("Lobby");
     QString selectedUser;
     qint16 selectedLevel = 0;
     QString lastEntered;
     QString lastLeft;
+    QString nowPlaying;
     QStringList local;
 };
 
@@ -137,7 +139,7 @@ TEST_F(TalkTest, PlaceholdersAreReplacedInOrderBeforeTheCommandIsRead) {
     channel.selectedLevel = 3;
     channel.lastEntered = QStringLiteral("carl");
     channel.lastLeft = QStringLiteral("%channel%");  // replaced again by the later placeholder?
-    App().CurrentSongTitle = QStringLiteral("Lied");
+    channel.nowPlaying = QStringLiteral("Lied");
     channelTalk.ProcessTalkMessage(
         QStringLiteral("%selecteduser%/%selectedlevel% in %channel%, +%lastentered% -%lastleft% "
                        "%date% %time% %datetime% %nowplaying% %SELECTEDUSER%"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/named.h"
 #include "session/windowregistry.h"
 #include "conversation/conversationrules.h"
 #include "conversation/frmchannel.h"
@@ -85,7 +86,7 @@ protected:
     }
     QList<frmBrowser*> browsers() const {
         QList<frmBrowser*> list;
-        for (QMdiSubWindow* sub : frame()->childArea()->subWindowList()) {
+        for (QMdiSubWindow* sub : named<QMdiArea>(frame(), "mdiArea")->subWindowList()) {
             if (auto* browser = qobject_cast<frmBrowser*>(sub->widget())) {
                 list << browser;
             }

@@ -250,6 +250,8 @@ TEST_F(Mp3PlayerTest, AnnounceCarriesTheCurrentTitle) {
         void AddWarningMessage(const QString&) override {}
         void OpenDialog(const QString&) override {}
         void OpenWhois(const QString&) override {}
+        // What the frame hands its rooms.
+        QString NowPlaying() const override { return App().CurrentSongTitle; }
     } room;
     FakeChatSocket socket;
     clsQuorvix client(&socket);

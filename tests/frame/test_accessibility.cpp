@@ -1,3 +1,4 @@
+#include "support/named.h"
 #include "loginwindow/frmlogin.h"
 #include "web/frmmail.h"
 #include "windowsfixture.h"
@@ -127,7 +128,7 @@ TEST_F(AccessibilityTest, EveryWindowCanBeReadByItsAccessibilityTree) {
     auto* mail = new frmMail(session(), MailServer{QStringLiteral("127.0.0.1"), closedPort}, {});
     frame()->addChildWindow(mail);
     mail->LoadWindow();
-    ASSERT_EQ(frame()->childArea()->subWindowList().size(), 6);
+    ASSERT_EQ(named<QMdiArea>(frame(), "mdiArea")->subWindowList().size(), 6);
     QTest::mouseClick(frame()->panelButton(), Qt::LeftButton);
 
     // The login window, with a status text shown.
@@ -174,7 +175,8 @@ TEST_F(AccessibilityTest, LoginStatusIsReadAsShown) {
     QAccessibleInterface* frameName = QAccessible::queryAccessibleInterface(frame());
     EXPECT_EQ(frameName->text(QAccessible::Name), frame()->windowTitle());
     QAccessibleInterface* first = QAccessible::queryAccessibleInterface(
-        frame()->toolBar()->widgetForAction(frame()->toolBar()->actions().first()));
+        named<QToolBar>(frame(), "tbaMain")
+            ->widgetForAction(named<QToolBar>(frame(), "tbaMain")->actions().first()));
     EXPECT_EQ(first->text(QAccessible::Name), QStringLiteral("Räume"));
 }
 

@@ -1,3 +1,4 @@
+#include "support/named.h"
 #include "conversation/talkline.h"
 #include "windowsfixture.h"
 
@@ -30,7 +31,7 @@ protected:
     // On X11 desktops a child window's own menu closes with Ctrl+W, not Ctrl+F4 (the test
     // platform follows the Windows key scheme): take Ctrl+F4 off those menus, as X11 has them.
     void useX11WindowMenuKeys() {
-        for (QMdiSubWindow* sub : frame()->childArea()->subWindowList()) {
+        for (QMdiSubWindow* sub : named<QMdiArea>(frame(), "mdiArea")->subWindowList()) {
             for (QAction* action : sub->systemMenu()->actions()) {
                 QList<QKeySequence> keys = action->shortcuts();
                 keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4));
@@ -39,7 +40,7 @@ protected:
         }
     }
     QWidget* activeChild() const {
-        QMdiSubWindow* sub = frame()->childArea()->activeSubWindow();
+        QMdiSubWindow* sub = named<QMdiArea>(frame(), "mdiArea")->activeSubWindow();
         return sub ? sub->widget() : nullptr;
     }
 };
@@ -54,7 +55,7 @@ TEST_F(FrameKeysTest, CtrlF4ClosesTheActiveChildAndLeavesItsRoomOnce) {
     EXPECT_EQ(socket->takeSentLines(), QStringList{"+Keller#A"});
     EXPECT_EQ(channel(QStringLiteral("Keller")), nullptr);
     EXPECT_EQ(channel(QStringLiteral("Lobby")), lobby);
-    EXPECT_EQ(frame()->childArea()->subWindowList().size(), 1);
+    EXPECT_EQ(named<QMdiArea>(frame(), "mdiArea")->subWindowList().size(), 1);
     EXPECT_EQ(taskbar().tabs().size(), 1);
     QTest::qWait(0);
     EXPECT_TRUE(keller.isNull());

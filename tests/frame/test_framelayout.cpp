@@ -1,3 +1,4 @@
+#include "support/named.h"
 #include "mainwindow/mp3playerline.h"
 #include "windowsfixture.h"
 
@@ -49,8 +50,8 @@ TEST_P(FrameLayoutTest, TopStripPartsDoNotOverlap) {
     EXPECT_EQ(panel.left(), strip()->width() - panel.width() - 9);
 
     QRect buttons;
-    for (QAction* action : frame()->toolBar()->actions()) {
-        QWidget* button = frame()->toolBar()->widgetForAction(action);
+    for (QAction* action : named<QToolBar>(frame(), "tbaMain")->actions()) {
+        QWidget* button = named<QToolBar>(frame(), "tbaMain")->widgetForAction(action);
         ASSERT_NE(button, nullptr) << action->text().toStdString();
         EXPECT_TRUE(button->isVisible()) << action->text().toStdString();
         EXPECT_FALSE(inStrip(button).intersects(panel)) << action->text().toStdString();
@@ -60,14 +61,14 @@ TEST_P(FrameLayoutTest, TopStripPartsDoNotOverlap) {
     EXPECT_FALSE(adText.intersects(panel));
     EXPECT_FALSE(adText.intersects(buttons));
 
-    QWidget* news = frame()->newsPanel();
+    QWidget* news = named<QWidget>(frame(), "picBox");
     ASSERT_TRUE(news->isVisible());
     EXPECT_GT(news->width(), 0);
     const QRect newsPlace = inStrip(news);
     EXPECT_GT(newsPlace.left(), buttons.right());
     EXPECT_LT(newsPlace.right(), panel.left());
     EXPECT_FALSE(newsPlace.intersects(adText));
-    if (QWidget* ads = frame()->adsView()) {
+    if (QWidget* ads = frame()->findChild<QWidget*>(QStringLiteral("webAds"))) {
         EXPECT_EQ(inStrip(ads), newsPlace);
     }
 }
@@ -79,10 +80,10 @@ TEST_P(FrameLayoutTest, StripPartsFollowTheStripItself) {
     strip()->resize(width, strip()->height());
     const QRect panel = inStrip(frame()->statusPanel());
     EXPECT_EQ(panel.left(), width - panel.width() - 9);
-    const QRect news = inStrip(frame()->newsPanel());
+    const QRect news = inStrip(named<QWidget>(frame(), "picBox"));
     EXPECT_LT(news.right(), panel.left());
-    for (QAction* action : frame()->toolBar()->actions()) {
-        QWidget* button = frame()->toolBar()->widgetForAction(action);
+    for (QAction* action : named<QToolBar>(frame(), "tbaMain")->actions()) {
+        QWidget* button = named<QToolBar>(frame(), "tbaMain")->widgetForAction(action);
         EXPECT_FALSE(inStrip(button).intersects(panel)) << action->text().toStdString();
     }
 }
@@ -96,7 +97,7 @@ TEST_P(FrameLayoutTest, TaskBarAndSidePanelAreWhole) {
 
     QTest::mouseClick(frame()->panelButton(), Qt::LeftButton);
     QTest::qWait(0);
-    QWidget* panel = frame()->panel();
+    QWidget* panel = named<QWidget>(frame(), "picPanel");
     const QRect panelPlace(panel->mapTo(frame(), QPoint()), panel->size());
     EXPECT_EQ(panel->width(), frmMain::kPanelWidth);
     EXPECT_EQ(panelPlace.right(), frame()->rect().right());

@@ -1,5 +1,7 @@
 // The options window in the frame: tree, pages, one instance, stored options, and language
 // packs applied to the frame and to itself.
+#include "support/named.h"
+#include "app/startprograms.h"
 #include "app/useroptions.h"
 #include "core/filehelpers.h"
 #include "fakewebview.h"
@@ -88,7 +90,7 @@ protected:
     }
     int optionWindows() const {
         int n = 0;
-        for (QMdiSubWindow* sub : main->childArea()->subWindowList()) {
+        for (QMdiSubWindow* sub : named<QMdiArea>(main, "mdiArea")->subWindowList()) {
             n += qobject_cast<frmOptionen*>(sub->widget()) ? 1 : 0;
         }
         return n;
@@ -371,7 +373,8 @@ TEST_F(OptionsWindowTest, LanguagePackRoundTrip) {
     choose(window, QStringLiteral("English.lng"));
     check("English");
     // The longer texts fit the bar: none falls into its overflow menu.
-    EXPECT_GE(main->toolBar()->width(), main->toolBar()->sizeHint().width());
+    EXPECT_GE(named<QToolBar>(main, "tbaMain")->width(),
+              named<QToolBar>(main, "tbaMain")->sizeHint().width());
     EXPECT_EQ(window->langLabel()->text(), QStringLiteral("English"));
     EXPECT_EQ(window->authorLabel()->text(), QStringLiteral("The VelmoraQX team"));
     EXPECT_EQ(window->node(QStringLiteral("general:lang"))->text(0), QStringLiteral("Language"));
@@ -483,7 +486,8 @@ TEST_F(OptionsWindowTest, OversizedPackIsRefusedAndAPackLaysTheFrameOutOnce) {
     main->removeEventFilter(&counter);
     EXPECT_EQ(main->toolAction(QStringLiteral("channels"))->text(), QStringLiteral("Rooms"));
     EXPECT_EQ(counter.resizes, 1) << "eight new tool-bar captions, one layout";
-    EXPECT_GE(main->toolBar()->width(), main->toolBar()->sizeHint().width());
+    EXPECT_GE(named<QToolBar>(main, "tbaMain")->width(),
+              named<QToolBar>(main, "tbaMain")->sizeHint().width());
 }
 
 TEST_F(OptionsWindowTest, EveryControlHasItsAccessibleName) {

@@ -1,4 +1,6 @@
 // The per-user options, the pieces they act through, and the option tree's rules.
+#include "app/misc.h"
+#include "app/startprograms.h"
 #include "app/useroptions.h"
 #include "core/filehelpers.h"
 #include "mainwindow/optionstree.h"

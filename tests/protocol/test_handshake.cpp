@@ -198,7 +198,7 @@ TEST_F(HandshakeTest, NestedEventLoopInAHandlerNeitherRepeatsNorLosesLines) {
     socket.serverSendLine(QStringLiteral("]bob#0#1"));
     recorder.take();
     bool nested = false;
-    QObject::connect(&client, &clsQuorvix::ChannelJoined, &client, [&] {
+    connectEvent<srv::ChannelJoined>(&client, &client, [&](const srv::ChannelJoined&) {
         if (nested) {
             return;
         }
@@ -221,10 +221,9 @@ TEST_F(HandshakeTest, HandlersMaySendWhileALineIsParsed) {
     socket.acceptConnection();
     socket.serverSendLine(QStringLiteral("]bob#0#1"));
     socket.takeSentLines();
-    QObject::connect(&client, &clsQuorvix::ChannelMessage, &client,
-                     [&](const QString& room, const QString&, const QString& text) {
-                         client.TalkInChannel(room, QStringLiteral("re: ") + text);
-                     });
+    connectEvent<srv::ChannelMessage>(&client, &client, [&](const srv::ChannelMessage& m) {
+        client.TalkInChannel(m.Channel, QStringLiteral("re: ") + m.Text);
+    });
     socket.serverSend("*Lobby#G#anna#eins\n*Lobby#G#anna#zwei\n");
     EXPECT_EQ(socket.sentLines(), (QStringList{"*Lobby#G#re: eins", "*Lobby#G#re: zwei"}));
 }

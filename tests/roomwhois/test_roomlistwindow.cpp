@@ -1,3 +1,4 @@
+#include "support/named.h"
 #include "qtprinters.h"
 #include "conversation/ctluserlist.h"
 #include "mainwindow/frmchannellist.h"
@@ -70,7 +71,7 @@ TEST_F(RoomListWindowTest, RoomsButtonAsksAndTheAnswerOpensTheFilledWindow) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isShown());
     EXPECT_EQ(window->windowTitle(), "Raumliste");
-    EXPECT_EQ(subWindowOf(window)->mdiArea(), frame()->childArea());
+    EXPECT_EQ(subWindowOf(window)->mdiArea(), named<QMdiArea>(frame(), "mdiArea"));
     // The frame keeps the window's own opening size instead of shrinking it to nothing.
     EXPECT_EQ(window->size(), RoomListOpenSize());
     const int tab = tabIndex(window);

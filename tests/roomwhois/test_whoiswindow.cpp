@@ -1,3 +1,4 @@
+#include "support/named.h"
 #include "qtprinters.h"
 #include "buildsettings.h"
 #include "conversation/ctluserlist.h"
@@ -49,7 +50,7 @@ TEST_F(WhoisWindowTest, AnswerOpensTheWindowAndFillsEveryField) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Whois bob");
     EXPECT_EQ(window->MyUser(), "bob");
-    EXPECT_EQ(subWindowOf(window)->mdiArea(), frame()->childArea());
+    EXPECT_EQ(subWindowOf(window)->mdiArea(), named<QMdiArea>(frame(), "mdiArea"));
     const int tab = tabIndex(window);
     ASSERT_GE(tab, 0);
     EXPECT_EQ(taskbar().tabs().at(tab).iconKey, "whois");

@@ -26,12 +26,13 @@ TEST_F(EndToEnd, ClientLogsInJoinsAndHearsItsOwnTalk) {
     qint16 joinedUsers = -1;
     QObject::connect(&client, &clsQuorvix::LoginProgress, [&](qint16 p, qint16) { progress << p; });
     QObject::connect(&client, &clsQuorvix::LoginError, [&](qint16 code) { errors << code; });
-    QObject::connect(&client, &clsQuorvix::ChannelJoinUserList,
-                     [&](const QString&, qint16 count, const QString&) { joinedUsers = count; });
-    QObject::connect(&client, &clsQuorvix::ChannelMessage,
-                     [&](const QString& c, const QString& u, const QString& t) {
-                         heard << Heard{c, u, t};
-                     });
+    QObject::connect(&client, &clsQuorvix::EventReceived, [&](const ServerMessage& m) {
+        if (const auto* list = std::get_if<srv::ChannelJoinUserList>(&m)) {
+            joinedUsers = list->UserCount;
+        } else if (const auto* said = std::get_if<srv::ChannelMessage>(&m)) {
+            heard << Heard{said->Channel, said->User, said->Text};
+        }
+    });
 
     client.Login(QStringLiteral("127.0.0.1"), chatPort, QStringLiteral("echt"),
                  QStringLiteral("geheim123"));

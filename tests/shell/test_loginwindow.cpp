@@ -1,3 +1,4 @@
+#include "support/named.h"
 #include "app/settings.h"
 #include "fakewebview.h"
 #include "mainwindow/desktopwindows.h"
@@ -205,12 +206,13 @@ TEST_F(LoginWindowTest, LogoutLeavesTheRoomsThenLogsOutOnTheWire) {
     ASSERT_TRUE(waitFor([&] { return windows->main() && windows->main()->isVisible(); }));
     peer.sendLine(QStringLiteral("1Lobby#x#1#0xLumen"));
     peer.sendLine(QStringLiteral("1Keller#x#1#0xLumen"));
-    ASSERT_TRUE(waitFor([&] { return windows->main()->childArea()->subWindowList().size() == 2; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return named<QMdiArea>(windows->main(), "mdiArea")->subWindowList().size() == 2; }));
     const qsizetype before = peer.received.size();
 
-    QTest::mouseClick(
-        windows->main()->toolBar()->widgetForAction(windows->main()->toolAction("logout")),
-        Qt::LeftButton);
+    QTest::mouseClick(named<QToolBar>(windows->main(), "tbaMain")
+                          ->widgetForAction(windows->main()->toolAction("logout")),
+                      Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return peer.disconnected(); }));
     EXPECT_EQ(peer.received.mid(before), (QStringList{"+Lobby#A", "+Keller#A", "e"}));
     EXPECT_TRUE(window->isVisible());

@@ -1,3 +1,4 @@
+#include "support/named.h"
 #include "fakewebview.h"
 #include "fakewindows.h"
 #include "mainwindow/frmbrowser.h"
@@ -50,7 +51,7 @@ protected:
 
     QList<frmBrowser*> browsers() const {
         QList<frmBrowser*> list;
-        for (QMdiSubWindow* sub : main->childArea()->subWindowList()) {
+        for (QMdiSubWindow* sub : named<QMdiArea>(main, "mdiArea")->subWindowList()) {
             if (auto* b = qobject_cast<frmBrowser*>(sub->widget())) list << b;
         }
         return list;
@@ -69,7 +70,7 @@ protected:
 
 TEST_F(MainWindowTest, ToolBarHasEightButtonsInOrder) {
     QStringList captions, keys, tips;
-    for (QAction* a : main->toolBar()->actions()) {
+    for (QAction* a : named<QToolBar>(main, "tbaMain")->actions()) {
         captions << a->text();
         keys << a->objectName();
         tips << a->toolTip();
@@ -97,7 +98,7 @@ QString hoverTip(QToolBar* bar, QAction* action) {
 }
 
 TEST_F(MainWindowTest, ForenHasNoToolTipUnlessALanguagePackGivesOne) {
-    QToolBar* bar = main->toolBar();
+    QToolBar* bar = named<QToolBar>(main, "tbaMain");
     EXPECT_EQ(hoverTip(bar, main->toolAction(QStringLiteral("channels"))),
               QStringLiteral("Raumliste anzeigen"));
     EXPECT_EQ(hoverTip(bar, main->toolAction(QStringLiteral("board"))), QString());
@@ -123,7 +124,7 @@ TEST_F(MainWindowTest, ToolBarCommandsSendTheirLines) {
 // A web view starts the web engine and its helper processes: the frame makes none until one
 // is to be shown (the advertising view only once its server answers).
 TEST_F(MainWindowTest, NoWebViewUntilOneIsShown) {
-    EXPECT_EQ(main->adsView(), nullptr);
+    EXPECT_EQ(main->findChild<QWidget*>(QStringLiteral("webAds")), nullptr);
     EXPECT_TRUE(main->findChildren<FakeWebView*>().isEmpty());
     trigger("browser");
     EXPECT_EQ(main->findChildren<FakeWebView*>().size(), 1);
@@ -146,14 +147,15 @@ TEST_F(MainWindowTest, EachBrowserPressOpensOneMoreWindowWithItsTab) {
 
 TEST_F(MainWindowTest, PanelStartsCollapsedAndOpensToFullWidth) {
     EXPECT_EQ(main->panelButton()->text(), QStringLiteral("<<"));
-    EXPECT_EQ(main->panel()->width(), main->panelButton()->width() + 5);
+    EXPECT_EQ(named<QWidget>(main, "picPanel")->width(), main->panelButton()->width() + 5);
     EXPECT_FALSE(main->friendsList()->isVisible());
     QTest::mouseClick(main->panelButton(), Qt::LeftButton);
     EXPECT_EQ(main->panelButton()->text(), QStringLiteral(">>"));
-    EXPECT_EQ(main->panel()->width(), frmMain::kPanelWidth);
+    EXPECT_EQ(named<QWidget>(main, "picPanel")->width(), frmMain::kPanelWidth);
     EXPECT_TRUE(main->friendsList()->isVisible());
     EXPECT_TRUE(main->logList()->isVisible());
-    EXPECT_EQ(main->panelButton()->geometry().right(), main->panel()->width() - 1);
+    EXPECT_EQ(main->panelButton()->geometry().right(),
+              named<QWidget>(main, "picPanel")->width() - 1);
     EXPECT_EQ(main->friendsList()->width(), frmMain::kPanelWidth - 15);
 }
 
@@ -218,11 +220,11 @@ TEST_F(MainWindowTest, PopupMenusActOnThePopupChannel) {
 }
 
 TEST_F(MainWindowTest, ServerKickItemsFollowTheServerLevel) {
-    EXPECT_FALSE(main->srvKickAction()->isVisible());
-    EXPECT_FALSE(main->brutalSrvKickAction()->isVisible());
+    EXPECT_FALSE(named<QAction>(main, "mnuUserSrvKick")->isVisible());
+    EXPECT_FALSE(named<QAction>(main, "mnuUserBrutalSrvKick")->isVisible());
     main->setServerKickMenus(true, false);
-    EXPECT_TRUE(main->srvKickAction()->isVisible());
-    EXPECT_FALSE(main->brutalSrvKickAction()->isVisible());
+    EXPECT_TRUE(named<QAction>(main, "mnuUserSrvKick")->isVisible());
+    EXPECT_FALSE(named<QAction>(main, "mnuUserBrutalSrvKick")->isVisible());
 }
 
 TEST_F(MainWindowTest, BrowserOpensOnTheFavouritesPageWithTheSessionId) {
@@ -338,9 +340,9 @@ TEST_F(MainWindowTest, TabClickActivatesItsOwnWindow) {
     frmBrowser* second = main->NewBrowserWindow();
     ASSERT_EQ(main->taskBar()->count(), 2);
     taskbar.tabClicked(0);
-    EXPECT_EQ(main->childArea()->activeSubWindow()->widget(), first);
+    EXPECT_EQ(named<QMdiArea>(main, "mdiArea")->activeSubWindow()->widget(), first);
     taskbar.tabClicked(1);
-    EXPECT_EQ(main->childArea()->activeSubWindow()->widget(), second);
+    EXPECT_EQ(named<QMdiArea>(main, "mdiArea")->activeSubWindow()->widget(), second);
 }
 
 // Deleted without being closed first (as when the program ends), the frame takes its child
@@ -351,7 +353,7 @@ TEST_F(MainWindowTest, DeletingTheFrameReachesNoFrameSlot) {
     taskbar.setClock([&second] { return second++; });  // no selection is held back
     main->NewBrowserWindow();
     main->NewBrowserWindow();
-    QMdiArea* area = main->childArea();
+    QMdiArea* area = named<QMdiArea>(main, "mdiArea");
     QMdiSubWindow* sub = area->subWindowList().first();
     QTabBar* bar = main->taskBar();
     QSignalSpy selected(&taskbar, &TaskbarModel::selectionChanged);

@@ -28,163 +28,250 @@ class RouterTableTest : public SessionTest, public ::testing::WithParamInterface
 const Route kRoutes[] = {
     {"MessageOpensRoom",
      {},
-     [](clsQuorvix& c) { emit c.ChannelMessage("Lobby", "anna", "Hallo #1"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelMessage{"Lobby", "anna", "Hallo #1"});
+     },
      {"factory.createChannelWindow(Lobby)", "channel(Lobby).AddUserMessage(anna|Hallo #1)"}},
     {"MessageFindsRoomInOtherCase",
      {"lobby"},
-     [](clsQuorvix& c) { emit c.ChannelMessage("LOBBY", "anna", "x"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelMessage{"LOBBY", "anna", "x"});
+     },
      {"channel(lobby).AddUserMessage(anna|x)"}},
     {"Join",
      {},
-     [](clsQuorvix& c) { emit c.ChannelJoined("R", "bob"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelJoined{"R", "bob"});
+     },
      {"factory.createChannelWindow(R)", "channel(R).AddJoinMessage(bob)"}},
     {"LeaveOfOther",
      {"R"},
-     [](clsQuorvix& c) { emit c.ChannelLeft("R", "bob"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelLeft{"R", "bob"});
+     },
      {"channel(R).AddLeaveMessage(bob)"}},
-    {"LeaveOfSelfShowsNothing", {"R"}, [](clsQuorvix& c) { emit c.ChannelLeft("R", "Ich"); }, {}},
+    {"LeaveOfSelfShowsNothing",
+     {"R"},
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelLeft{"R", "Ich"});
+     },
+     {}},
     {"LeaveOfSelfIsCaseSensitive",
      {"R"},
-     [](clsQuorvix& c) { emit c.ChannelLeft("R", "ich"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelLeft{"R", "ich"});
+     },
      {"channel(R).AddLeaveMessage(ich)"}},
     {"JoinUserList",
      {},
-     [](clsQuorvix& c) { emit c.ChannelJoinUserList("R", 2, "00anna#11bob"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelJoinUserList{"R", 2, "00anna#11bob"});
+     },
      {"factory.createChannelWindow(R)", "channel(R).DisplayUserList(2|00anna#11bob)"}},
     {"RequestedUserListIfOpen",
      {"R"},
-     [](clsQuorvix& c) { emit c.ChannelUserList("R", 1, "00anna"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelUserList{"R", 1, "00anna"});
+     },
      {"channel(R).DisplayUserList(1|00anna)"}},
     {"RequestedUserListWithoutWindowIsDropped",
      {},
-     [](clsQuorvix& c) { emit c.ChannelUserList("R", 1, "00anna"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelUserList{"R", 1, "00anna"});
+     },
      {}},
     {"LevelChange",
      {},
-     [](clsQuorvix& c) { emit c.ChannelUserLevelChanged("R", "bob", "anna", 3); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelUserLevelChanged{"R", "bob", "anna", 3});
+     },
      {"factory.createChannelWindow(R)", "channel(R).UserLevelChanged(bob|anna|3)"}},
     {"Kick",
      {"R"},
-     [](clsQuorvix& c) { emit c.ChannelKicked("R", "bob", "anna"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelKicked{"R", "bob", "anna"});
+     },
      {"channel(R).AddWarningMessage(bob wurde von anna gekickt)"}},
     {"Mute",
      {"R"},
-     [](clsQuorvix& c) { emit c.ChannelMuted("R", "bob", "anna"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelMuted{"R", "bob", "anna"});
+     },
      {"channel(R).AddWarningMessage(bob wurde von anna stummgestellt)"}},
     {"Demute",
      {"R"},
-     [](clsQuorvix& c) { emit c.ChannelDeMuted("R", "bob", "anna"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelDeMuted{"R", "bob", "anna"});
+     },
      {"channel(R).AddWarningMessage(bob wurde von anna entmuted)"}},
     {"Ban",
      {"R"},
-     [](clsQuorvix& c) { emit c.ChannelBanned("R", "bob", "anna", "10.0.0.7"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelBanned{"R", "bob", "anna", "10.0.0.7"});
+     },
      {"channel(R).AddWarningMessage(bob (10.0.0.7) wurde von anna gebannt)"}},
     {"Deban",
      {"R"},
-     [](clsQuorvix& c) { emit c.ChannelIPDebanned("R", "10.0.0.7", "anna"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelIPDebanned{"R", "10.0.0.7", "anna"});
+     },
      {"channel(R).AddWarningMessage(10.0.0.7 wurde von anna entbannt)"}},
     {"Hidden",
      {"R"},
-     [](clsQuorvix& c) { emit c.ChannelHidden("R", "anna", true); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelHidden{"R", "anna", true});
+     },
      {"channel(R).AddWarningMessage(Dieser Raum wurde durch anna unsichtbar gemacht)"}},
     {"Visible",
      {"R"},
-     [](clsQuorvix& c) { emit c.ChannelHidden("R", "anna", false); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelHidden{"R", "anna", false});
+     },
      {"channel(R).AddWarningMessage(Dieser Raum wurde durch anna sichtbar gemacht)"}},
     {"KickOpensRoom",
      {},
-     [](clsQuorvix& c) { emit c.ChannelKicked("R", "bob", "anna"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelKicked{"R", "bob", "anna"});
+     },
      {"factory.createChannelWindow(R)",
       "channel(R).AddWarningMessage(bob wurde von anna gekickt)"}},
     {"BanListIfOpen",
      {"R"},
-     [](clsQuorvix& c) { emit c.BanList("R", "1.2.3.4#x"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::BanList{"R", "1.2.3.4#x"});
+     },
      {"channel(R).ShowBanlist(1.2.3.4#x)"}},
-    {"BanListWithoutWindowIsDropped", {}, [](clsQuorvix& c) { emit c.BanList("R", "x"); }, {}},
+    {"BanListWithoutWindowIsDropped",
+     {},
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::BanList{"R", "x"});
+     },
+     {}},
     {"JoinFailedForbidden1",
      {},
-     [](clsQuorvix& c) { emit c.ChannelJoinFailed("R", 1); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelJoinFailed{"R", 1});
+     },
      {"main.AddLogEntry(Verbotener Raum)"}},
     {"JoinFailedForbidden5",
      {},
-     [](clsQuorvix& c) { emit c.ChannelJoinFailed("R", 5); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelJoinFailed{"R", 5});
+     },
      {"main.AddLogEntry(Verbotener Raum)"}},
     {"JoinFailed3",
      {},
-     [](clsQuorvix& c) { emit c.ChannelJoinFailed("R", 3); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelJoinFailed{"R", 3});
+     },
      {"main.AddLogEntry(Join fehlgeschlagen)"}},
     {"JoinFailedFull",
      {},
-     [](clsQuorvix& c) { emit c.ChannelJoinFailed("R", 4); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelJoinFailed{"R", 4});
+     },
      {"main.AddLogEntry(Raum ist voll)"}},
-    {"JoinFailedOtherCode", {}, [](clsQuorvix& c) { emit c.ChannelJoinFailed("R", 2); }, {}},
+    {"JoinFailedOtherCode",
+     {},
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ChannelJoinFailed{"R", 2});
+     },
+     {}},
     {"PrivateMessage",
      {},
-     [](clsQuorvix& c) { emit c.PrivateMessageReceived("anna", "hi"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::PrivateMessageReceived{"anna", "hi"});
+     },
      {"factory.createDialogWindow(anna)", "dialog(anna).AddUserMessage(anna|hi)"}},
     {"PrivateMessageDeliveredShowsOwnName",
      {},
-     [](clsQuorvix& c) { emit c.PrivateMessageDelivered("anna", "hi"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::PrivateMessageDelivered{"anna", "hi"});
+     },
      {"factory.createDialogWindow(anna)", "dialog(anna).AddUserMessage(Ich|hi)"}},
     {"Away",
      {},
-     [](clsQuorvix& c) { emit c.UserIsAway("anna", "h"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::UserIsAway{"anna", "h"});
+     },
      {"factory.createDialogWindow(anna)", "dialog(anna).SetUserState(0|1)"}},
     {"OfflineFromDialog",
      {},
-     [](clsQuorvix& c) { emit c.UserIsOffline("anna", "h"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::UserIsOffline{"anna", "h"});
+     },
      {"factory.createDialogWindow(anna)", "dialog(anna).SetUserState(1|0)"}},
     {"OfflineFromWhois",
      {},
-     [](clsQuorvix& c) { emit c.UserIsOffline("anna", "k"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::UserIsOffline{"anna", "k"});
+     },
      {"factory.createWhoisWindow(anna)", "whois(anna).UserIsOffline()"}},
-    {"OfflineOtherSource", {}, [](clsQuorvix& c) { emit c.UserIsOffline("anna", "X"); }, {}},
+    {"OfflineOtherSource",
+     {},
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::UserIsOffline{"anna", "X"});
+     },
+     {}},
     {"Whois",
      {},
      [](clsQuorvix& c) {
-         emit c.WhoIsInfo("anna", "t", "1.2.3.4", 61, "VelmoraQX", true, false, 5, true, false,
-                          "#a#b");
+         emit c.EventReceived(srv::WhoIsInfo{"anna", "t", "1.2.3.4", 61, "VelmoraQX", true, false,
+                                             5, true, false, "#a#b"});
      },
      {"factory.createWhoisWindow(anna)",
       "whois(anna).ShowData(anna|t|1.2.3.4|61|VelmoraQX|1|0|5|1|0|#a#b)"}},
     {"IgnoreInRoom",
      {"R"},
-     [](clsQuorvix& c) { emit c.UserIgnored("bob", "chanR"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::UserIgnored{"bob", "chanR"});
+     },
      {"main.AddLogEntry(bob ignoriert)", "channel(R).AddWarningMessage(bob wird jetzt ignoriert)"}},
     {"IgnoreInClosedRoomOnlyLogs",
      {},
-     [](clsQuorvix& c) { emit c.UserIgnored("bob", "chanR"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::UserIgnored{"bob", "chanR"});
+     },
      {"main.AddLogEntry(bob ignoriert)"}},
     {"IgnoreOtherTagOnlyLogs",
      {"R"},
-     [](clsQuorvix& c) { emit c.UserIgnored("bob", "xyz"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::UserIgnored{"bob", "xyz"});
+     },
      {"main.AddLogEntry(bob ignoriert)"}},
     {"UnignoreInRoom",
      {"R"},
-     [](clsQuorvix& c) { emit c.UserUnIgnored("bob", "chanR"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::UserUnIgnored{"bob", "chanR"});
+     },
      {"main.AddLogEntry(bob deignoriert)",
       "channel(R).AddWarningMessage(bob wird nicht mehr ignoriert)"}},
     {"FloodToEveryRoomThenLog",
      {"A", "B"},
-     [](clsQuorvix& c) { emit c.FloodprotectionTriggered(); },
+     [](clsQuorvix& c) { emit c.EventReceived(srv::FloodprotectionTriggered{}); },
      {"channel(A).AddWarningMessage(Floodschutz ausgelöst)",
       "channel(B).AddWarningMessage(Floodschutz ausgelöst)", "main.AddLogEntry(Floodschutz!)"}},
     {"ImportantToEveryRoom",
      {"A"},
-     [](clsQuorvix& c) { emit c.ImportantMessage("Admin", "Neustart"); },
+     [](clsQuorvix& c) {
+         emit c.EventReceived(srv::ImportantMessage{"Admin", "Neustart"});
+     },
      {"channel(A).AddImportantMessage(Admin|Neustart)"}},
     {"EchoWordOpensPopup",
      {},
-     [](clsQuorvix& c) { emit c.EchoReceived("wHaus"); },
+     [](clsQuorvix& c) { emit c.EventReceived(srv::EchoReceived{"wHaus"}); },
      {"factory.createWordInfoWindow()", "wordinfo.InitWithoutData(Haus)"}},
-    {"KeepAliveEchoOpensNothing", {}, [](clsQuorvix& c) { emit c.EchoReceived("p"); }, {}},
+    {"KeepAliveEchoOpensNothing",
+     {},
+     [](clsQuorvix& c) { emit c.EventReceived(srv::EchoReceived{"p"}); },
+     {}},
     {"FriendIn",
      {},
-     [](clsQuorvix& c) { emit c.FriendLoggedIn("anna"); },
+     [](clsQuorvix& c) { emit c.EventReceived(srv::FriendLoggedIn{"anna"}); },
      {"main.AddLogEntry(Login: anna)"}},
     {"FriendOut",
      {},
-     [](clsQuorvix& c) { emit c.FriendLoggedOut("anna"); },
+     [](clsQuorvix& c) { emit c.EventReceived(srv::FriendLoggedOut{"anna"}); },
      {"main.AddLogEntry(Logout: anna)"}},
     {"ServerLevel",
      {},
@@ -194,10 +281,10 @@ const Route kRoutes[] = {
     {"IgnoredEvents",
      {"R"},
      [](clsQuorvix& c) {
-         emit c.ChannelJoinInformation("R", "t", "h");
-         emit c.NotInChannel("R");
-         emit c.ServerTime(5);
-         emit c.ServerInfo("x");
+         emit c.EventReceived(srv::ChannelJoinInformation{"R", "t", "h"});
+         emit c.EventReceived(srv::NotInChannel{"R"});
+         emit c.EventReceived(srv::ServerTime{5});
+         emit c.EventReceived(srv::ServerInfo{"x"});
      },
      {}},
 };
@@ -266,7 +353,9 @@ TEST_F(SessionTest, SessionEndingEventsBringTheLoginWindowBackReady) {
     const Case cases[] = {
         {[&] { emit client->LoggedOut(); }, "Ausgeloggt.", {}},
         {[&] { emit client->ConnectionError(10054, "reset"); }, "Verbindungsfehler!", {}},
-        {[&] { emit client->SrvKicked("Admin", 9); },
+        {[&] {
+             emit client->EventReceived(srv::SrvKicked{"Admin", 9});
+         },
          "Gekickt von Admin",
          {"main.AddLogEntry(Gekickt von Admin)"}},
     };
@@ -310,23 +399,24 @@ TEST_F(SessionTest, ServerLevelSwitchesTheKickMenus) {
 
 TEST_F(SessionTest, FriendsListKeepsOnlineEntriesAndUpdatesByName) {
     factory.main.friendList = QStringList{"alt"};
-    emit client->FriendsList(QStringLiteral("10anna#00bert#11carla##1"));
+    emit client->EventReceived(srv::FriendsList{QStringLiteral("10anna#00bert#11carla##1")});
     EXPECT_EQ(factory.main.friendList, (QStringList{"anna", "carla", ""}));
-    emit client->FriendsList(QString());
+    emit client->EventReceived(srv::FriendsList{QString()});
     EXPECT_TRUE(factory.main.friendList.isEmpty());
 
-    emit client->FriendLoggedIn(QStringLiteral("anna"));
-    emit client->FriendLoggedIn(QStringLiteral("anna"));
-    emit client->FriendLoggedIn(QStringLiteral("Bert"));
+    emit client->EventReceived(srv::FriendLoggedIn{QStringLiteral("anna")});
+    emit client->EventReceived(srv::FriendLoggedIn{QStringLiteral("anna")});
+    emit client->EventReceived(srv::FriendLoggedIn{QStringLiteral("Bert")});
     EXPECT_EQ(factory.main.friendList, (QStringList{"anna", "anna", "Bert"}));
-    emit client->FriendLoggedOut(QStringLiteral("bert"));
+    emit client->EventReceived(srv::FriendLoggedOut{QStringLiteral("bert")});
     EXPECT_EQ(factory.main.friendList, (QStringList{"anna", "anna", "Bert"}));
-    emit client->FriendLoggedOut(QStringLiteral("anna"));
+    emit client->EventReceived(srv::FriendLoggedOut{QStringLiteral("anna")});
     EXPECT_EQ(factory.main.friendList, (QStringList{"anna", "Bert"}));
 }
 
 TEST_F(SessionTest, ImportantMessageWithoutWindowsShowsABox) {
-    emit client->ImportantMessage(QStringLiteral("Admin"), QStringLiteral("Wartung um 22 Uhr"));
+    emit client->EventReceived(
+        srv::ImportantMessage{QStringLiteral("Admin"), QStringLiteral("Wartung um 22 Uhr")});
     ASSERT_EQ(services.boxes.size(), 1);
     EXPECT_EQ(services.boxes[0].text, QStringLiteral("Admin: Wartung um 22 Uhr"));
     EXPECT_EQ(services.boxes[0].title, QStringLiteral("Wichtige Nachricht"));
@@ -335,13 +425,14 @@ TEST_F(SessionTest, ImportantMessageWithoutWindowsShowsABox) {
     services.boxes.clear();
     ASSERT_NE(ruvadov->registry().getDialogWindow(QStringLiteral("anna"), true), nullptr);
     journal.take();
-    emit client->ImportantMessage(QStringLiteral("Admin"), QStringLiteral("x"));
+    emit client->EventReceived(srv::ImportantMessage{QStringLiteral("Admin"), QStringLiteral("x")});
     EXPECT_TRUE(services.boxes.isEmpty());
     EXPECT_EQ(journal.take(), QStringList{"dialog(anna).AddImportantMessage(Admin|x)"});
 }
 
 TEST_F(SessionTest, RoomListAnswersFillTheSessionAndTheWindow) {
-    emit client->ChannelList(QStringLiteral("xLobby#12#1#anna#Plaudern#http://a\x0bTech#3#0#bob"));
+    emit client->EventReceived(
+        srv::ChannelList{QStringLiteral("xLobby#12#1#anna#Plaudern#http://a\x0bTech#3#0#bob")});
     const auto& rooms = session().RoomList;
     ASSERT_EQ(rooms.size(), 2);
     EXPECT_EQ(rooms[0].Name, QStringLiteral("Lobby"));
@@ -352,7 +443,7 @@ TEST_F(SessionTest, RoomListAnswersFillTheSessionAndTheWindow) {
     EXPECT_EQ(rooms[1].Topic, QString());
     EXPECT_EQ(journal.take(), (QStringList{"rooms.showWindow()", "rooms.DisplayChannels()"}));
 
-    emit client->ChannelList(QStringLiteral("x"));
+    emit client->EventReceived(srv::ChannelList{QStringLiteral("x")});
     EXPECT_TRUE(session().RoomList.isEmpty());
     EXPECT_EQ(journal.take(), QStringList{"rooms.DisplayChannels()"});
 }
@@ -361,8 +452,8 @@ TEST_F(SessionTest, RequestedUserListGoesToRoomListOnceAndToTheOpenRoom) {
     ASSERT_NE(ruvadov->registry().getChannelWindow(QStringLiteral("Lobby"), true), nullptr);
     journal.take();
     session().RoomUsersRequested = true;
-    emit client->ChannelUserList(QStringLiteral("Lobby"), 3,
-                                 QStringLiteral("31anna#00bob#00cy#99zu"));
+    emit client->EventReceived(
+        srv::ChannelUserList{QStringLiteral("Lobby"), 3, QStringLiteral("31anna#00bob#00cy#99zu")});
     EXPECT_FALSE(session().RoomUsersRequested);
     const auto& users = session().RoomUserList;
     ASSERT_EQ(users.size(), 3);
@@ -374,7 +465,8 @@ TEST_F(SessionTest, RequestedUserListGoesToRoomListOnceAndToTheOpenRoom) {
               (QStringList{"rooms.showWindow()", "rooms.DisplayChannelUsers()",
                            "channel(Lobby).DisplayUserList(3|31anna#00bob#00cy#99zu)"}));
 
-    emit client->ChannelUserList(QStringLiteral("Lobby"), 1, QStringLiteral("00x"));
+    emit client->EventReceived(
+        srv::ChannelUserList{QStringLiteral("Lobby"), 1, QStringLiteral("00x")});
     EXPECT_EQ(journal.take(), QStringList{"channel(Lobby).DisplayUserList(1|00x)"});
 }
 
@@ -393,7 +485,8 @@ TEST_F(SessionTest, RoomUserListEdgeCases) {
     };
     for (const Case& c : cases) {
         session().RoomUsersRequested = true;
-        emit client->ChannelUserList(QStringLiteral("R"), c.count, QString::fromLatin1(c.list));
+        emit client->EventReceived(
+            srv::ChannelUserList{QStringLiteral("R"), c.count, QString::fromLatin1(c.list)});
         QStringList nicks;
         for (const auto& u : session().RoomUserList) nicks << u.Nick;
         EXPECT_EQ(nicks, c.nicks) << c.list;

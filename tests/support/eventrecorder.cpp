@@ -2,6 +2,9 @@
 
 #include "protocol/clsquorvix.h"
 
+#include <iterator>
+#include <variant>
+
 namespace {
 QString b(bool v) {
     return v ? QStringLiteral("true") : QStringLiteral("false");
@@ -22,6 +25,194 @@ QStringList EventRecorder::take() {
     return out;
 }
 
+namespace {
+
+using Args = QStringList;
+
+// Each event's arguments in their declared order.
+Args args(const std::monostate&) {
+    return {};
+}
+Args args(const srv::HandshakeHello&) {
+    return {};
+}
+Args args(const srv::PasswordRequested&) {
+    return {};
+}
+Args args(const srv::Challenge& e) {
+    return {n(e.Value)};
+}
+Args args(const srv::LoginAccepted& e) {
+    return {e.NickName, n(e.UserId)};
+}
+Args args(const srv::LoginRefused& e) {
+    return {e.Remainder};
+}
+Args args(const srv::SessionId& e) {
+    return {e.Id};
+}
+Args args(const srv::ServerLevel& e) {
+    return {n(e.Level)};
+}
+Args args(const srv::FloodprotectionTriggered&) {
+    return {};
+}
+Args args(const srv::SrvKicked& e) {
+    return {e.Operator, n(e.Level)};
+}
+Args args(const srv::ImportantMessage& e) {
+    return {e.User, e.Message};
+}
+Args args(const srv::ChannelJoinUserList& e) {
+    return {e.Channel, n(e.UserCount), e.UserList};
+}
+Args args(const srv::ChannelJoinInformation& e) {
+    return {e.Channel, e.Topic, e.HomePage};
+}
+Args args(const srv::ChannelList& e) {
+    return {e.Channels};
+}
+Args args(const srv::EchoReceived& e) {
+    return {e.Text};
+}
+Args args(const srv::ServerInfo& e) {
+    return {e.Text};
+}
+Args args(const srv::ServerTime& e) {
+    return {n(e.timestamp)};
+}
+Args args(const srv::UserCount& e) {
+    return {n(e.Users)};
+}
+Args args(const srv::NotInChannel& e) {
+    return {e.Channel};
+}
+Args args(const srv::UserIsOffline& e) {
+    return {e.User, e.Source};
+}
+Args args(const srv::UserIsAway& e) {
+    return {e.User, e.Source};
+}
+Args args(const srv::ChannelJoined& e) {
+    return {e.Channel, e.User};
+}
+Args args(const srv::ChannelLeft& e) {
+    return {e.Channel, e.User};
+}
+Args args(const srv::BanList& e) {
+    return {e.Channel, e.List};
+}
+Args args(const srv::ChannelHidden& e) {
+    return {e.Channel, e.User, b(e.Hidden)};
+}
+Args args(const srv::ChannelJoinFailed& e) {
+    return {e.Channel, n(e.Code)};
+}
+Args args(const srv::ChannelUserList& e) {
+    return {e.Channel, n(e.UserCount), e.UserList};
+}
+Args args(const srv::ChannelUserLevelChanged& e) {
+    return {e.Channel, e.ChangedUser, e.Operator, n(e.NewUserLevel)};
+}
+Args args(const srv::ChannelKicked& e) {
+    return {e.Channel, e.KickedUser, e.Operator};
+}
+Args args(const srv::ChannelMuted& e) {
+    return {e.Channel, e.MutedUser, e.Operator};
+}
+Args args(const srv::ChannelDeMuted& e) {
+    return {e.Channel, e.DemutedUser, e.Operator};
+}
+Args args(const srv::ChannelBanned& e) {
+    return {e.Channel, e.BannedUser, e.Operator, e.IPAdress};
+}
+Args args(const srv::ChannelIPDebanned& e) {
+    return {e.Channel, e.IP, e.Operator};
+}
+Args args(const srv::ChannelMessage& e) {
+    return {e.Channel, e.User, e.Text};
+}
+Args args(const srv::PrivateMessageReceived& e) {
+    return {e.User, e.Text};
+}
+Args args(const srv::PrivateMessageDelivered& e) {
+    return {e.User, e.Text};
+}
+Args args(const srv::WhoIsInfo& e) {
+    return {e.User,         e.Tag,           e.IPAdress,      n(e.Idle),
+            e.Client,       b(e.Away),       b(e.Registered), n(e.ServerLevel),
+            b(e.IsIgnored), b(e.IgnoresYou), e.Channels};
+}
+Args args(const srv::UserIgnored& e) {
+    return {e.User, e.Tag};
+}
+Args args(const srv::UserUnIgnored& e) {
+    return {e.User, e.Tag};
+}
+Args args(const srv::FriendsList& e) {
+    return {e.List};
+}
+Args args(const srv::FriendLoggedIn& e) {
+    return {e.User};
+}
+Args args(const srv::FriendLoggedOut& e) {
+    return {e.User};
+}
+
+// The names the tests know the events by, in the order of the message variant.
+const char* const kNames[] = {"Ignored",
+                              "HandshakeHello",
+                              "PasswordRequested",
+                              "Challenge",
+                              "LoginAccepted",
+                              "LoginRefused",
+                              "SessionId",
+                              "ServerLevel",
+                              "FloodprotectionTriggered",
+                              "SrvKicked",
+                              "ImportantMessage",
+                              "ChannelJoinUserList",
+                              "ChannelJoinInformation",
+                              "ChannelList",
+                              "Echo",
+                              "ServerInfo",
+                              "ServerTime",
+                              "UserCount",
+                              "NotInChannel",
+                              "UserIsOffline",
+                              "UserIsAway",
+                              "ChannelJoined",
+                              "ChannelLeft",
+                              "BanList",
+                              "ChannelHidden",
+                              "ChannelJoinFailed",
+                              "ChannelUserList",
+                              "ChannelUserLevelChanged",
+                              "ChannelKicked",
+                              "ChannelMuted",
+                              "ChannelDeMuted",
+                              "ChannelBanned",
+                              "ChannelIPDebanned",
+                              "ChannelMessage",
+                              "PrivateMessageReceived",
+                              "PrivateMessageDelivered",
+                              "WhoIsInfo",
+                              "UserIgnored",
+                              "UserUnIgnored",
+                              "FriendsList",
+                              "FriendLoggedIn",
+                              "FriendLoggedOut"};
+static_assert(std::size(kNames) == std::variant_size_v<ServerMessage>,
+              "every message needs its name");
+
+}  // namespace
+
+QString DescribeMessage(const ServerMessage& m) {
+    const QStringList list = std::visit([](const auto& e) { return args(e); }, m);
+    return QLatin1String(kNames[m.index()]) + QLatin1Char('(') + list.join(QLatin1Char('|')) +
+           QLatin1Char(')');
+}
+
 EventRecorder::EventRecorder(clsQuorvix* c, bool withRawLines) : QObject(c) {
     using Q = clsQuorvix;
     using S = const QString&;
@@ -34,69 +225,8 @@ EventRecorder::EventRecorder(clsQuorvix* c, bool withRawLines) : QObject(c) {
     });
     connect(c, &Q::LoggedIn, this, [this] { add("LoggedIn", {}); });
     connect(c, &Q::LoggedOut, this, [this] { add("LoggedOut", {}); });
-    connect(c, &Q::FloodprotectionTriggered, this, [this] { add("FloodprotectionTriggered", {}); });
-    connect(c, &Q::ChannelJoined, this, [this](S a, S u) { add("ChannelJoined", {a, u}); });
-    connect(c, &Q::ChannelLeft, this, [this](S a, S u) { add("ChannelLeft", {a, u}); });
-    connect(c, &Q::ChannelHidden, this, [this](S a, S u, bool h) {
-        add("ChannelHidden", {a, u, b(h)});
-    });
-    connect(c, &Q::ChannelUserLevelChanged, this, [this](S a, S u, S o, qint16 l) {
-        add("ChannelUserLevelChanged", {a, u, o, n(l)});
-    });
-    connect(c, &Q::ChannelKicked, this, [this](S a, S u, S o) { add("ChannelKicked", {a, u, o}); });
-    connect(c, &Q::ChannelMuted, this, [this](S a, S u, S o) { add("ChannelMuted", {a, u, o}); });
-    connect(c, &Q::ChannelDeMuted, this, [this](S a, S u, S o) {
-        add("ChannelDeMuted", {a, u, o});
-    });
-    connect(c, &Q::ChannelBanned, this, [this](S a, S u, S o, S ip) {
-        add("ChannelBanned", {a, u, o, ip});
-    });
-    connect(c, &Q::ChannelIPDebanned, this, [this](S a, S ip, S o) {
-        add("ChannelIPDebanned", {a, ip, o});
-    });
-    connect(c, &Q::ChannelMessage, this, [this](S a, S u, S t) {
-        add("ChannelMessage", {a, u, t});
-    });
-    connect(c, &Q::ChannelJoinFailed, this, [this](S a, qint16 code) {
-        add("ChannelJoinFailed", {a, n(code)});
-    });
-    connect(c, &Q::ChannelJoinUserList, this, [this](S a, qint16 k, S l) {
-        add("ChannelJoinUserList", {a, n(k), l});
-    });
-    connect(c, &Q::ChannelJoinInformation, this, [this](S a, S t, S h) {
-        add("ChannelJoinInformation", {a, t, h});
-    });
-    connect(c, &Q::ChannelUserList, this, [this](S a, qint16 k, S l) {
-        add("ChannelUserList", {a, n(k), l});
-    });
-    connect(c, &Q::BanList, this, [this](S a, S l) { add("BanList", {a, l}); });
-    connect(c, &Q::NotInChannel, this, [this](S a) { add("NotInChannel", {a}); });
-    connect(c, &Q::UserIsOffline, this, [this](S u, S s) { add("UserIsOffline", {u, s}); });
-    connect(c, &Q::UserIsAway, this, [this](S u, S s) { add("UserIsAway", {u, s}); });
-    connect(c, &Q::PrivateMessageReceived, this, [this](S u, S t) {
-        add("PrivateMessageReceived", {u, t});
-    });
-    connect(c, &Q::PrivateMessageDelivered, this, [this](S u, S t) {
-        add("PrivateMessageDelivered", {u, t});
-    });
-    connect(c, &Q::WhoIsInfo, this,
-            [this](S u, S tag, S ip, qint32 idle, S client, bool away, bool reg, qint16 level,
-                   bool ign, bool ignYou, S chans) {
-                add("WhoIsInfo", {u, tag, ip, n(idle), client, b(away), b(reg), n(level), b(ign),
-                                  b(ignYou), chans});
-            });
-    connect(c, &Q::UserIgnored, this, [this](S u, S t) { add("UserIgnored", {u, t}); });
-    connect(c, &Q::UserUnIgnored, this, [this](S u, S t) { add("UserUnIgnored", {u, t}); });
-    connect(c, &Q::ChannelList, this, [this](S l) { add("ChannelList", {l}); });
-    connect(c, &Q::EchoReceived, this, [this](S t) { add("Echo", {t}); });
-    connect(c, &Q::ServerInfo, this, [this](S t) { add("ServerInfo", {t}); });
-    connect(c, &Q::ServerTime, this, [this](qint32 t) { add("ServerTime", {n(t)}); });
-    connect(c, &Q::UserCount, this, [this](qint32 u) { add("UserCount", {n(u)}); });
-    connect(c, &Q::SrvKicked, this, [this](S o, qint16 l) { add("SrvKicked", {o, n(l)}); });
-    connect(c, &Q::ImportantMessage, this, [this](S u, S m) { add("ImportantMessage", {u, m}); });
-    connect(c, &Q::FriendsList, this, [this](S l) { add("FriendsList", {l}); });
-    connect(c, &Q::FriendLoggedIn, this, [this](S u) { add("FriendLoggedIn", {u}); });
-    connect(c, &Q::FriendLoggedOut, this, [this](S u) { add("FriendLoggedOut", {u}); });
+    connect(c, &Q::EventReceived, this,
+            [this](const ServerMessage& m) { events << DescribeMessage(m); });
     connect(c, &Q::ServerLevelChanged, this,
             [this](qint16 l) { add("ServerLevelChanged", {n(l)}); });
     if (withRawLines) {

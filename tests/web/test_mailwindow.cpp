@@ -1,6 +1,7 @@
 // The mail window against a scripted web server on loopback: lists with their markers, a mail
 // in the view, deleting after a question, the service's pages for answering and new mails,
 // and "Fehlgeschlagen!" whenever a page does not come.
+#include "support/named.h"
 #include "core/qtprinters.h"
 #include "qxwibytes.h"
 #include "scriptedserver.h"
@@ -277,7 +278,7 @@ TEST_F(MailWindowTest, MailButtonOfTheFrameOpensOneMoreMailWindow) {
     main.toolAction(QStringLiteral("mail"))->trigger();
     main.toolAction(QStringLiteral("mail"))->trigger();
     int mails = 0;
-    for (QMdiSubWindow* sub : main.childArea()->subWindowList()) {
+    for (QMdiSubWindow* sub : named<QMdiArea>(&main, "mdiArea")->subWindowList()) {
         mails += qobject_cast<frmMail*>(sub->widget()) != nullptr;
     }
     EXPECT_EQ(mails, 2);

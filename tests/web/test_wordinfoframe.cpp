@@ -1,6 +1,7 @@
 // The word-information popup and the update window reached the way a user reaches them: a
 // word's echo opens a borderless popup in the frame with its own tab, the channel menu's
 // item asks for it, and the login window's update link opens the update window.
+#include "support/named.h"
 #include "web/frmupdate.h"
 #include "web/frmwordinfo.h"
 #include "windowsfixture.h"
@@ -31,7 +32,7 @@ protected:
 
     QList<frmWordInfo*> popups() const {
         QList<frmWordInfo*> list;
-        for (QMdiSubWindow* sub : frame()->childArea()->subWindowList()) {
+        for (QMdiSubWindow* sub : named<QMdiArea>(frame(), "mdiArea")->subWindowList()) {
             if (auto* popup = qobject_cast<frmWordInfo*>(sub->widget())) {
                 list << popup;
             }
