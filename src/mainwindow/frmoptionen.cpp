@@ -135,13 +135,6 @@ void frmOptionen::showPage(int index) {
     }
 }
 
-int frmOptionen::visiblePage() const {
-    for (int i = 0; i < fraOptions_.size(); ++i) {
-        if (!fraOptions_.at(i)->isHidden()) return i;
-    }
-    return -1;
-}
-
 // Node texts from the options window's string table, keyed by node key; German otherwise.
 void frmOptionen::relabelTree() {
     for (const OptionNode& n : OptionTreeNodes()) {
@@ -183,10 +176,6 @@ QCheckBox* frmOptionen::addCheckBox(QWidget* page, const char* name, const QStri
     connect(box, &QCheckBox::toggled, this,
             [this, box, member](bool on) { onFlagToggled(box, member, on); });
     return box;
-}
-
-QCheckBox* frmOptionen::checkBox(const QString& name) const {
-    return findChild<QCheckBox*>(name);
 }
 
 void frmOptionen::buildPages() {

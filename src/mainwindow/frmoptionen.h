@@ -44,19 +44,8 @@ public:
         chooseProgram_ = std::move(chooser);
     }
 
-    // For tests and the screenshot run.
-    QTreeWidget* tree() const { return tviOptions_; }
+    // The tree's node of a page key.
     QTreeWidgetItem* node(const QString& key) const;
-    QGroupBox* page(int index) const { return fraOptions_.value(index); }
-    int visiblePage() const;
-    QCheckBox* checkBox(const QString& name) const;
-    QListWidget* programList() const { return lstRunOnStart_; }
-    QPushButton* addProgramButton() const { return cmdAddRunOnStart_; }
-    QPushButton* removeProgramButton() const { return cmdRemoveRunOnStart_; }
-    QListWidget* langFiles() const { return lstLangFiles_; }
-    QLabel* langLabel() const { return lblLang_; }
-    QLabel* authorLabel() const { return lblLangAutor_; }
-    QLabel* placeholderLabel() const { return lblNoOptions_; }
 
 signals:
     // A stored option changed; open windows that follow options take it up at once.

@@ -1,3 +1,4 @@
+#include "support/named.h"
 #include "app/settings.h"
 #include "session/taskbarmodel.h"
 #include "platform/notifier.h"
@@ -156,13 +157,13 @@ TEST_F(TextLogWindowTest, OptionsActAtOnceOnOpenRoomsAndDialogs) {
     const auto clickNode = [options](const char* key) {
         QTreeWidgetItem* item = options->node(QLatin1String(key));
         ASSERT_NE(item, nullptr) << key;
-        QTreeWidget* tree = options->tree();
+        QTreeWidget* tree = named<QTreeWidget>(options, "tviOptions");
         tree->scrollToItem(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                           tree->visualItemRect(item).center());
     };
     const auto clickBox = [options](const char* name) {
-        QCheckBox* box = options->checkBox(QLatin1String(name));
+        QCheckBox* box = named<QCheckBox>(options, QLatin1String(name));
         ASSERT_TRUE(box && box->isVisible()) << name;
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     };

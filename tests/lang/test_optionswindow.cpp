@@ -98,7 +98,7 @@ protected:
     void click(frmOptionen* window, const QString& key) {
         QTreeWidgetItem* item = window->node(key);
         ASSERT_NE(item, nullptr) << key.toStdString();
-        QTreeWidget* tree = window->tree();
+        QTreeWidget* tree = named<QTreeWidget>(window, "tviOptions");
         tree->scrollToItem(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                           tree->visualItemRect(item).center());
@@ -110,10 +110,11 @@ protected:
     }
     void choose(frmOptionen* window, const QString& file) {
         const QList<QListWidgetItem*> items =
-            window->langFiles()->findItems(file, Qt::MatchExactly);
+            named<QListWidget>(window, "lstLangFiles")->findItems(file, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << file.toStdString();
-        QTest::mouseClick(window->langFiles()->viewport(), Qt::LeftButton, {},
-                          window->langFiles()->visualItemRect(items.first()).center());
+        QTest::mouseClick(
+            named<QListWidget>(window, "lstLangFiles")->viewport(), Qt::LeftButton, {},
+            named<QListWidget>(window, "lstLangFiles")->visualItemRect(items.first()).center());
     }
     QWidget* windowOf(const LangControl& entry) const {
         return QLatin1String(entry.window) == QLatin1String("frmMain")
@@ -136,7 +137,7 @@ TEST_F(OptionsWindowTest, TreeAsDesigned) {
     frmOptionen* window = open();
     ASSERT_NE(window, nullptr);
     QStringList keys, texts, images;
-    for (QTreeWidgetItemIterator it(window->tree()); *it; ++it) {
+    for (QTreeWidgetItemIterator it(named<QTreeWidget>(window, "tviOptions")); *it; ++it) {
         keys << (*it)->data(0, Qt::UserRole).toString();
         texts << (*it)->text(0);
         images << (*it)->data(0, Qt::UserRole + 1).toString() + QLatin1Char('/') +
@@ -159,22 +160,23 @@ TEST_F(OptionsWindowTest, TreeAsDesigned) {
     EXPECT_EQ(texts, wantTexts);
     EXPECT_EQ(images, wantImages);
     // Editing a label is refused.
-    window->tree()->editItem(window->node(QStringLiteral("chat")));
-    QTest::keyClick(window->tree(), Qt::Key_F2);
-    EXPECT_TRUE(window->tree()->findChildren<QLineEdit*>().isEmpty());
+    named<QTreeWidget>(window, "tviOptions")->editItem(window->node(QStringLiteral("chat")));
+    QTest::keyClick(named<QTreeWidget>(window, "tviOptions"), Qt::Key_F2);
+    EXPECT_TRUE(named<QTreeWidget>(window, "tviOptions")->findChildren<QLineEdit*>().isEmpty());
     EXPECT_EQ(window->node(QStringLiteral("chat"))->text(0), QStringLiteral("Chat"));
-    EXPECT_FALSE(window->tree()->accessibleName().isEmpty());
+    EXPECT_FALSE(named<QTreeWidget>(window, "tviOptions")->accessibleName().isEmpty());
 }
 
 TEST_F(OptionsWindowTest, OpensOnThePlaceholderForAllgemein) {
     frmOptionen* window = open();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Optionen"));
     EXPECT_EQ(window->accessibleName(), QStringLiteral("Optionen"));
-    EXPECT_EQ(window->visiblePage(), 0);
-    EXPECT_EQ(window->page(0)->title(), QStringLiteral("Allgemein"));
-    EXPECT_EQ(window->placeholderLabel()->text(),
+    EXPECT_EQ(visibleOptionsPage(window), 0);
+    EXPECT_EQ(optionsPage(window, 0)->title(), QStringLiteral("Allgemein"));
+    EXPECT_EQ(named<QLabel>(window, "lblNoOptions")->text(),
               QStringLiteral("Zu diesem Objekt sind noch keine Optionen verfügbar"));
-    EXPECT_EQ(window->tree()->currentItem(), window->node(QStringLiteral("general")));
+    EXPECT_EQ(named<QTreeWidget>(window, "tviOptions")->currentItem(),
+              window->node(QStringLiteral("general")));
 }
 
 TEST_F(OptionsWindowTest, NodeClicksShowTheirPages) {
@@ -202,10 +204,10 @@ TEST_F(OptionsWindowTest, NodeClicksShowTheirPages) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.key);
         click(window, QLatin1String(row.key));
-        EXPECT_EQ(window->visiblePage(), row.page);
-        EXPECT_EQ(window->page(row.page)->title(), QString::fromUtf8(row.caption));
+        EXPECT_EQ(visibleOptionsPage(window), row.page);
+        EXPECT_EQ(optionsPage(window, row.page)->title(), QString::fromUtf8(row.caption));
         for (int i = 0; i < 10; ++i) {
-            EXPECT_EQ(window->page(i)->isVisible(), i == row.page);
+            EXPECT_EQ(optionsPage(window, i)->isVisible(), i == row.page);
         }
     }
 }
@@ -218,7 +220,7 @@ TEST_F(OptionsWindowTest, OneInstanceWithItsTaskBarTab) {
     EXPECT_EQ(taskbar.tabs().at(taskbar.indexOf(window)).iconKey, QStringLiteral("options"));
     EXPECT_EQ(taskbar.tabs().at(taskbar.indexOf(window)).toolTip, QStringLiteral("Optionen"));
 
-    window->checkBox(QStringLiteral("chkAutoLogin"))->click();
+    named<QCheckBox>(window, QStringLiteral("chkAutoLogin"))->click();
     click(window, QStringLiteral("chat"));
     const int tabsBefore = int(taskbar.tabs().size());
     closeOptions();
@@ -227,9 +229,9 @@ TEST_F(OptionsWindowTest, OneInstanceWithItsTaskBarTab) {
 
     frmOptionen* again = open();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->visiblePage(), 0);
-    EXPECT_EQ(again->page(0)->title(), QStringLiteral("Allgemein"));
-    EXPECT_TRUE(again->checkBox(QStringLiteral("chkAutoLogin"))->isChecked());  // stored
+    EXPECT_EQ(visibleOptionsPage(again), 0);
+    EXPECT_EQ(optionsPage(again, 0)->title(), QStringLiteral("Allgemein"));
+    EXPECT_TRUE(named<QCheckBox>(again, QStringLiteral("chkAutoLogin"))->isChecked());  // stored
 }
 
 TEST_F(OptionsWindowTest, ChecksShowTheDesignedStatesAndAreStored) {
@@ -251,7 +253,7 @@ TEST_F(OptionsWindowTest, ChecksShowTheDesignedStatesAndAreStored) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        QCheckBox* box = window->checkBox(QLatin1String(row.name));
+        QCheckBox* box = named<QCheckBox>(window, QLatin1String(row.name));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->isChecked(), row.designed);
         EXPECT_EQ(box->accessibleName(), box->text().remove(QLatin1Char('&')));
@@ -264,9 +266,9 @@ TEST_F(OptionsWindowTest, ChecksShowTheDesignedStatesAndAreStored) {
     EXPECT_TRUE(readBytes(AutostartEntryPath())
                     .contains(DesktopExecValue(QCoreApplication::applicationFilePath()).toUtf8()));
 
-    window->checkBox(QStringLiteral("chkEnableDebugConsole"))->click();
-    window->checkBox(QStringLiteral("chkCompleteDebuglog"))->click();
-    window->checkBox(QStringLiteral("chkAutoStartWithWindows"))->click();
+    named<QCheckBox>(window, QStringLiteral("chkEnableDebugConsole"))->click();
+    named<QCheckBox>(window, QStringLiteral("chkCompleteDebuglog"))->click();
+    named<QCheckBox>(window, QStringLiteral("chkAutoStartWithWindows"))->click();
     EXPECT_FALSE(App().DebugConsoleEnabled);
     EXPECT_FALSE(App().CompleteDebugLog);
     EXPECT_FALSE(QFileInfo::exists(AutostartEntryPath()));
@@ -275,7 +277,7 @@ TEST_F(OptionsWindowTest, ChecksShowTheDesignedStatesAndAreStored) {
 TEST_F(OptionsWindowTest, AutostartFailureIsShownAndNotStored) {
     ASSERT_TRUE(writeBytes(config.path() + QStringLiteral("/autostart"), "not a folder"));
     frmOptionen* window = open();
-    QCheckBox* box = window->checkBox(QStringLiteral("chkAutoStartWithWindows"));
+    QCheckBox* box = named<QCheckBox>(window, QStringLiteral("chkAutoStartWithWindows"));
     box->click();
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(LoadUserOptions(QStringLiteral("Anna")).AutoStartWithWindows);
@@ -290,24 +292,25 @@ TEST_F(OptionsWindowTest, ProgramListAddsAndRemoves) {
     QStringList answers = {QStringLiteral("/bin/true"), script, QString(),
                            QStringLiteral("/bin/true"), QStringLiteral("/bin/false")};
     window->setProgramChooser([&answers] { return answers.takeFirst(); });
-    for (int i = 0; i < 5; ++i) window->addProgramButton()->click();
+    for (int i = 0; i < 5; ++i) named<QPushButton>(window, "cmdAddRunOnStart")->click();
     EXPECT_EQ(LoadUserOptions(QStringLiteral("Anna")).RunOnStart,
               (QStringList{QStringLiteral("/bin/true"), QStringLiteral("/bin/false")}));
-    EXPECT_EQ(window->programList()->count(), 2);
+    EXPECT_EQ(named<QListWidget>(window, "lstRunOnStart")->count(), 2);
     ASSERT_EQ(services.boxes.size(), 1);  // the text file is refused with a message
     EXPECT_TRUE(services.boxes.at(0).text.contains(QStringLiteral("plain.txt")));
 
-    window->programList()->setCurrentRow(0);
-    window->removeProgramButton()->click();
-    window->programList()->setCurrentRow(-1);
-    window->removeProgramButton()->click();  // nothing selected: nothing happens
+    named<QListWidget>(window, "lstRunOnStart")->setCurrentRow(0);
+    named<QPushButton>(window, "cmdRemoveRunOnStart")->click();
+    named<QListWidget>(window, "lstRunOnStart")->setCurrentRow(-1);
+    named<QPushButton>(window, "cmdRemoveRunOnStart")
+        ->click();  // nothing selected: nothing happens
     EXPECT_EQ(LoadUserOptions(QStringLiteral("Anna")).RunOnStart,
               QStringList{QStringLiteral("/bin/false")});
-    EXPECT_EQ(window->programList()->count(), 1);
+    EXPECT_EQ(named<QListWidget>(window, "lstRunOnStart")->count(), 1);
 }
 
 TEST_F(OptionsWindowTest, LanguageListHoldsOnlyPackFiles) {
-    EXPECT_EQ(open()->langFiles()->count(), 0);
+    EXPECT_EQ(named<QListWidget>(open(), "lstLangFiles")->count(), 0);
     closeOptions();
     writePack("English");
     writePack("Deutsch");
@@ -315,8 +318,8 @@ TEST_F(OptionsWindowTest, LanguageListHoldsOnlyPackFiles) {
     ASSERT_TRUE(writeBytes(path(QStringLiteral("notes.txt")), "x"));
     ASSERT_TRUE(writeBytes(path(QStringLiteral("UPPER.LNG")), "x"));
     QStringList files;
-    for (int i = 0; i < open()->langFiles()->count(); ++i) {
-        files << options()->langFiles()->item(i)->text();
+    for (int i = 0; i < named<QListWidget>(open(), "lstLangFiles")->count(); ++i) {
+        files << named<QListWidget>(options(), "lstLangFiles")->item(i)->text();
     }
     EXPECT_EQ(files, (QStringList{"Deutsch.lng", "English.lng", "UPPER.LNG"}));
 }
@@ -375,21 +378,21 @@ TEST_F(OptionsWindowTest, LanguagePackRoundTrip) {
     // The longer texts fit the bar: none falls into its overflow menu.
     EXPECT_GE(named<QToolBar>(main, "tbaMain")->width(),
               named<QToolBar>(main, "tbaMain")->sizeHint().width());
-    EXPECT_EQ(window->langLabel()->text(), QStringLiteral("English"));
-    EXPECT_EQ(window->authorLabel()->text(), QStringLiteral("The VelmoraQX team"));
+    EXPECT_EQ(named<QLabel>(window, "lblLang")->text(), QStringLiteral("English"));
+    EXPECT_EQ(named<QLabel>(window, "lblLangAutor")->text(), QStringLiteral("The VelmoraQX team"));
     EXPECT_EQ(window->node(QStringLiteral("general:lang"))->text(0), QStringLiteral("Language"));
-    EXPECT_EQ(window->page(4)->accessibleName(), QStringLiteral("General / Language"));
+    EXPECT_EQ(optionsPage(window, 4)->accessibleName(), QStringLiteral("General / Language"));
     EXPECT_EQ(taskbar.tabs().at(taskbar.indexOf(window)).toolTip, QStringLiteral("Options"));
     EXPECT_EQ(App().CurrentLangFile, path(QStringLiteral("English.lng")));
 
     // Not a pack: nothing changes, the labels keep the earlier pack's name.
     choose(window, QStringLiteral("broken.lng"));
-    EXPECT_EQ(window->langLabel()->text(), QStringLiteral("English"));
+    EXPECT_EQ(named<QLabel>(window, "lblLang")->text(), QStringLiteral("English"));
     EXPECT_EQ(main->toolAction(QStringLiteral("channels"))->text(), QStringLiteral("Rooms"));
 
     choose(window, QStringLiteral("Deutsch.lng"));
     check("Deutsch");
-    EXPECT_EQ(window->langLabel()->text(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(named<QLabel>(window, "lblLang")->text(), QStringLiteral("Deutsch"));
     EXPECT_EQ(main->windowTitle(), mainCaption);
     // The language's name and author are the pack's, not designed texts.
     const QStringList packOwn = {QStringLiteral("lblLang"), QStringLiteral("lblLangAutor")};
@@ -442,10 +445,11 @@ TEST_F(OptionsWindowTest, PackReachesThePlayerLabelAndTheLanguageLabels) {
     EXPECT_EQ(player->toolTip(), QStringLiteral("Music"));
     EXPECT_GE(player->width(), player->sizeHint().width()) << "the longer caption shows whole";
     EXPECT_EQ(main->statusPanel()->toolTip(), QStringLiteral("Load"));
-    EXPECT_EQ(window->langLabel()->text(), QStringLiteral("Klingon"));
-    EXPECT_EQ(window->langLabel()->toolTip(), QStringLiteral("The language of the pack"));
-    EXPECT_EQ(window->authorLabel()->text(), QStringLiteral("Worf"));
-    EXPECT_EQ(window->authorLabel()->toolTip(), QStringLiteral("Who wrote it"));
+    EXPECT_EQ(named<QLabel>(window, "lblLang")->text(), QStringLiteral("Klingon"));
+    EXPECT_EQ(named<QLabel>(window, "lblLang")->toolTip(),
+              QStringLiteral("The language of the pack"));
+    EXPECT_EQ(named<QLabel>(window, "lblLangAutor")->text(), QStringLiteral("Worf"));
+    EXPECT_EQ(named<QLabel>(window, "lblLangAutor")->toolTip(), QStringLiteral("Who wrote it"));
 }
 
 // A pack larger than any real one is refused with a message and changes nothing; a pack of
@@ -469,7 +473,7 @@ TEST_F(OptionsWindowTest, OversizedPackIsRefusedAndAPackLaysTheFrameOutOnce) {
     EXPECT_EQ(services.boxes.at(0).icon, IPlatformServices::Icon::Warning);
     EXPECT_EQ(main->windowTitle(), caption);
     EXPECT_EQ(main->toolAction(QStringLiteral("channels"))->text(), QStringLiteral("Räume"));
-    EXPECT_TRUE(window->langLabel()->text().isEmpty());
+    EXPECT_TRUE(named<QLabel>(window, "lblLang")->text().isEmpty());
     EXPECT_TRUE(App().CurrentLangFile.isEmpty());
     LangWidgetTarget mainTexts(main, QStringLiteral("frmMain"));
     EXPECT_FALSE(ApplyLanguagePack(mainTexts, path(QStringLiteral("Riesig.lng")), QString()));
@@ -511,10 +515,11 @@ TEST_F(OptionsWindowTest, ResizingFollowsTheOuterSize) {
     outer->resize(700, 420);
     QCoreApplication::processEvents();
     const OptionsLayout layout = OptionsLayoutFor(outer->height() * 15, outer->width() * 15);
-    EXPECT_EQ(window->tree()->height(), twips::toPixels(layout.treeHeight));
+    EXPECT_EQ(named<QTreeWidget>(window, "tviOptions")->height(),
+              twips::toPixels(layout.treeHeight));
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(window->page(i)->height(), twips::toPixels(layout.pageHeight));
-        EXPECT_EQ(window->page(i)->width(), twips::toPixels(layout.pageWidth));
+        EXPECT_EQ(optionsPage(window, i)->height(), twips::toPixels(layout.pageHeight));
+        EXPECT_EQ(optionsPage(window, i)->width(), twips::toPixels(layout.pageWidth));
     }
 }
 
@@ -538,7 +543,7 @@ TEST_F(OptionsWindowTest, FeaturePagesStoreWhatTheFeaturesRead) {
     auto* words = window->findChild<QPlainTextEdit*>(QStringLiteral("txtHighlightWords"));
     ASSERT_NE(words, nullptr);
     EXPECT_EQ(words->toPlainText(), QStringLiteral("%me%"));
-    QCheckBox* notify = window->checkBox(QStringLiteral("chkNotify"));
+    QCheckBox* notify = named<QCheckBox>(window, QStringLiteral("chkNotify"));
     ASSERT_NE(notify, nullptr);
     EXPECT_TRUE(notify->isChecked());
     notify->click();
@@ -546,7 +551,7 @@ TEST_F(OptionsWindowTest, FeaturePagesStoreWhatTheFeaturesRead) {
               QStringLiteral("False"));
 
     click(window, QStringLiteral("chat:log"));
-    QCheckBox* logs = window->checkBox(QStringLiteral("chkTextLogs"));
+    QCheckBox* logs = named<QCheckBox>(window, QStringLiteral("chkTextLogs"));
     ASSERT_NE(logs, nullptr);
     EXPECT_FALSE(logs->isChecked());
     logs->click();
@@ -554,7 +559,7 @@ TEST_F(OptionsWindowTest, FeaturePagesStoreWhatTheFeaturesRead) {
               QStringLiteral("True"));
 
     click(window, QStringLiteral("general:login"));
-    QCheckBox* reconnect = window->checkBox(QStringLiteral("chkReconnect"));
+    QCheckBox* reconnect = named<QCheckBox>(window, QStringLiteral("chkReconnect"));
     ASSERT_NE(reconnect, nullptr);
     EXPECT_TRUE(reconnect->isChecked());
 }
