@@ -1,6 +1,7 @@
 #include "mainwindow/frmoptionen.h"
 
 #include "app/appstate.h"
+#include "app/startprograms.h"
 #include "widgets/icons.h"
 #include "mainwindow/optionicons.h"
 #include "mainwindow/optionstree.h"
