@@ -12,22 +12,10 @@ namespace {
 int g_events = 0;
 
 void connectNoOps(clsQuorvix* c) {
-    using Q = clsQuorvix;
     using S = const QString&;
-    auto count = [] { ++g_events; };
-    QObject::connect(c, &Q::ChannelMessage, c, [](S, S, S) { ++g_events; });
-    QObject::connect(c, &Q::ChannelJoined, c, [](S, S) { ++g_events; });
-    QObject::connect(c, &Q::ChannelLeft, c, [](S, S) { ++g_events; });
-    QObject::connect(c, &Q::PrivateMessageReceived, c, [](S, S) { ++g_events; });
-    QObject::connect(c, &Q::ChannelUserLevelChanged, c, [](S, S, S, qint16) { ++g_events; });
-    QObject::connect(c, &Q::ChannelJoinUserList, c, [](S, qint16, S) { ++g_events; });
-    QObject::connect(c, &Q::UserCount, c, [](qint32) { ++g_events; });
-    QObject::connect(c, &Q::EchoReceived, c, [](S) { ++g_events; });
-    QObject::connect(c, &Q::FriendLoggedIn, c, [](S) { ++g_events; });
-    QObject::connect(c, &Q::WhoIsInfo, c,
-                     [](S, S, S, qint32, S, bool, bool, qint16, bool, bool, S) { ++g_events; });
-    QObject::connect(c, &Q::FloodprotectionTriggered, c, count);
-    QObject::connect(c, &Q::DataReceived, c, [](S) {});
+    // One slot for every event, as the session router has.
+    QObject::connect(c, &clsQuorvix::EventReceived, c, [](const ServerMessage&) { ++g_events; });
+    QObject::connect(c, &clsQuorvix::DataReceived, c, [](S) {});
 }
 
 // What a busy room looks like on the wire.
