@@ -1,5 +1,6 @@
 // The login handshake: nickname, password for registered nicknames, challenge, acceptance.
 #include "challenge.h"
+#include "chatcodes.h"
 #include "chatpeer.h"
 #include "credentials.h"
 #include "passwordworker.h"
@@ -8,42 +9,34 @@
 
 #include <QPointer>
 
-namespace {
-const QString kTooShort = QStringLiteral("0");
-const QString kTooLong = QStringLiteral("1");
-const QString kForbidden = QStringLiteral("2");
-const QString kTaken = QStringLiteral("U");
-const QString kBanned = QStringLiteral("D");
-const QString kFailed = QStringLiteral("x");
-const QString kWrongPassword = QStringLiteral("c");
-}  // namespace
+using namespace code::refusal;
 
-void ChatServer::handleHandshake(Peer* peer, QChar code, const QString& rest) {
-    switch (code.unicode()) {
-        case 'A': peer->clientVersion = rest.left(64); return;
-        case 'B': peer->clientName = rest.left(64); return;
-        case ']':
+void ChatServer::handleHandshake(Peer* peer, QChar lead, const QString& rest) {
+    switch (lead.unicode()) {
+        case code::kClientVersion.unicode(): peer->clientVersion = rest.left(64); return;
+        case code::kClientName.unicode(): peer->clientName = rest.left(64); return;
+        case code::kNickname.unicode():
             if (peer->stage == Peer::Stage::Greeted) {
                 onNicknameGiven(peer, rest);
             }
             return;
-        case ')':
+        case code::kPassword.unicode():
             if (peer->stage == Peer::Stage::AwaitingPassword) {
                 onPasswordGiven(peer, rest);
             }
             return;
-        case '>':
+        case code::kAnswer.unicode():
             if (peer->stage == Peer::Stage::AwaitingAnswer) {
-                onChallengeAnswer(peer, QLatin1Char('>') + rest);
+                onChallengeAnswer(peer, code::kAnswer + rest);
             }
             return;
-        case 'e': peer->conn->close(); return;
+        case code::kQuit.unicode(): peer->conn->close(); return;
         default: return;  // nothing but the handshake counts before the login
     }
 }
 
-void ChatServer::refuse(Peer* peer, const QString& code) {
-    peer->conn->sendLine(QLatin1Char(')') + code);
+void ChatServer::refuse(Peer* peer, QChar reason) {
+    peer->conn->sendLine(QString(code::kRefusal) + reason);
     peer->conn->close();
 }
 
@@ -77,7 +70,7 @@ void ChatServer::onNicknameGiven(Peer* peer, const QString& nick) {
     if (account) {
         peer->accountId = account->id;
         peer->stage = Peer::Stage::AwaitingPassword;
-        peer->conn->sendLine(QStringLiteral("c"));
+        peer->conn->sendLine(QString(code::kPasswordWanted));
         return;
     }
     sendChallenge(peer);
@@ -153,7 +146,7 @@ void ChatServer::onPasswordChecked(Peer* peer, bool valid) {
 void ChatServer::sendChallenge(Peer* peer) {
     peer->challenge = credentials::newChallengeNumber();
     peer->stage = Peer::Stage::AwaitingAnswer;
-    peer->conn->sendLine(QLatin1Char('@') + QString::number(peer->challenge));
+    peer->conn->sendLine(code::kChallenge + QString::number(peer->challenge));
 }
 
 void ChatServer::onChallengeAnswer(Peer* peer, const QString& answer) {
@@ -186,11 +179,10 @@ void ChatServer::acceptLogin(Peer* peer) {
     byNick_.insert(names::key(peer->nick), peer);
     bySession_.insert(peer->sessionId, peer);
 
-    const QString registered = peer->accountId != 0 ? QStringLiteral("1") : QStringLiteral("0");
-    peer->conn->sendLine(QLatin1Char(']') + peer->nick + QLatin1Char('#') + registered +
-                         QLatin1Char('#') + QString::number(peer->userId));
-    peer->conn->sendLine(QLatin1Char('d') + peer->sessionId);
-    peer->conn->sendLine(QLatin1Char('!') + QString::number(peer->serverLevel));
+    peer->conn->sendLine(code::line(code::kLoggedIn, {peer->nick, code::flag(peer->accountId != 0),
+                                                      QString::number(peer->userId)}));
+    peer->conn->sendLine(code::kSession + peer->sessionId);
+    peer->conn->sendLine(code::kServerLevel + QString::number(peer->serverLevel));
     sendFriendsList(peer);
-    notifyFriendsOf(peer, QLatin1Char('b'));
+    notifyFriendsOf(peer, code::friends::kOnline);
 }

@@ -27,7 +27,6 @@ struct ChatServer::Peer {
     bool away = false;
     QSet<QString> ignored;  // names::key of ignored nicknames
     QStringList friends;
-    QStringList rooms;  // names::key of joined rooms, in joining order
     QElapsedTimer idle;
     // Raised when the connection closes, so its queued password check is skipped.
     PasswordWorker::CancelFlag cancel = PasswordWorker::newCancelFlag();

@@ -1,4 +1,5 @@
 // User lines: private messages, whois, ignore, friends, server kicks, important messages.
+#include "chatcodes.h"
 #include "chatpeer.h"
 #include "names.h"
 #include "store.h"
@@ -10,8 +11,8 @@ namespace {
 constexpr int kServerOperatorLevel = 1;
 constexpr int kServerAdminLevel = 9;
 
-QString flag(bool value) {
-    return value ? QStringLiteral("1") : QStringLiteral("0");
+QString friendLine(QChar sub, const QString& rest) {
+    return QString(code::kFriend) + sub + rest;
 }
 }  // namespace
 
@@ -23,20 +24,21 @@ void ChatServer::handleUserLine(Peer* peer, const QString& rest) {
     if (!text) {
         return;  // every user line carries its text or tag field
     }
-    if (sub == QLatin1String("G") || sub == QLatin1String("X")) {
+    if (code::is(sub, code::user::kPrivate) || code::is(sub, code::user::kSpecial)) {
         privateMessage(peer, nick, *text, sub.at(0));
-    } else if (sub == QLatin1String("k")) {
+    } else if (code::is(sub, code::user::kWhois)) {
         whois(peer, nick, *text);
-    } else if (sub == QLatin1String("W") || sub == QLatin1String("O")) {
-        setIgnored(peer, nick, *text, sub == QLatin1String("W"));
+    } else if (code::is(sub, code::user::kIgnore) || code::is(sub, code::user::kUnignore)) {
+        setIgnored(peer, nick, *text, code::is(sub, code::user::kIgnore));
     }
 }
 
 void ChatServer::privateMessage(Peer* peer, const QString& nick, const QString& text, QChar kind) {
-    const QString source = kind == QLatin1Char('G') ? QStringLiteral("h") : QStringLiteral("X");
+    const bool isPrivate = kind == code::user::kPrivate;
+    const QString source = isPrivate ? code::user::kFailedPrivate : code::user::kSpecial;
     Peer* target = findUser(nick);
     if (target == nullptr) {
-        peer->conn->sendLine(QLatin1Char('x') + nick + QLatin1Char('#') + source);
+        peer->conn->sendLine(code::line(code::kNoSuchUser, {nick, source}));
         return;
     }
     if (text.isEmpty()) {
@@ -45,16 +47,15 @@ void ChatServer::privateMessage(Peer* peer, const QString& nick, const QString& 
     peer->idle.restart();
     // An ignoring user gets nothing; the sender is not told, so ignoring stays private.
     if (!ignores(target, peer)) {
-        target->conn->sendLine(QLatin1Char('-') + peer->nick + QLatin1Char('#') + kind +
-                               QLatin1Char('#') + text);
+        target->conn->sendLine(code::line(code::kUser, {peer->nick, kind, text}));
     }
-    if (kind != QLatin1Char('G')) {
+    if (!isPrivate) {
         return;
     }
     if (target->away) {
-        peer->conn->sendLine(QLatin1Char('u') + target->nick + QLatin1Char('#') + source);
+        peer->conn->sendLine(code::line(code::kAway, {target->nick, source}));
     }
-    peer->conn->sendLine(QLatin1Char('-') + target->nick + QStringLiteral("#w#") + text);
+    peer->conn->sendLine(code::line(code::kUser, {target->nick, code::user::kEchoed, text}));
 }
 
 QString ChatServer::addressShownTo(const Peer* viewer, const Peer* subject) const {
@@ -69,35 +70,26 @@ QString ChatServer::addressShownTo(const Peer* viewer, const Peer* subject) cons
 void ChatServer::whois(Peer* peer, const QString& nick, const QString& tag) {
     const Peer* target = findUser(nick);
     if (target == nullptr) {
-        peer->conn->sendLine(QLatin1Char('x') + nick + QStringLiteral("#k"));
+        peer->conn->sendLine(code::line(code::kNoSuchUser, {nick, code::user::kWhois}));
         return;
     }
     const qint64 idleMs = qMin<qint64>(target->idle.elapsed(), std::numeric_limits<qint32>::max());
-    QStringList rooms;
-    for (const QString& roomKey : target->rooms) {
-        const auto it = rooms_.constFind(roomKey);
-        const bool shared = it != rooms_.constEnd() &&
-                            std::any_of(it->members.cbegin(), it->members.cend(),
-                                        [peer](const Member& m) { return m.peer == peer; });
-        if (it != rooms_.constEnd() && (!it->hidden || shared || peer->serverLevel > 0)) {
-            rooms << it->name;
-        }
-    }
+    const QStringList rooms = rooms_.roomsShownTo(target->nick, visitor(peer));
     const QString client =
         target->clientName.isEmpty() ? QStringLiteral("unbekannt") : target->clientName;
     const QStringList fieldsOut = {target->nick,
-                                   QStringLiteral("k"),
+                                   code::user::kWhois,
                                    tag,
                                    addressShownTo(peer, target),
                                    QString::number(idleMs),
                                    client,
-                                   flag(target->away),
-                                   flag(target->accountId != 0),
+                                   code::flag(target->away),
+                                   code::flag(target->accountId != 0),
                                    QString::number(target->serverLevel),
-                                   flag(ignores(peer, target)),
-                                   flag(ignores(target, peer)),
+                                   code::flag(ignores(peer, target)),
+                                   code::flag(ignores(target, peer)),
                                    rooms.join(wire::kSeparator)};
-    peer->conn->sendLine(QLatin1Char('-') + fieldsOut.join(wire::kSeparator));
+    peer->conn->sendLine(code::line(code::kUser, fieldsOut));
 }
 
 void ChatServer::setIgnored(Peer* peer, const QString& nick, const QString& tag, bool ignore) {
@@ -115,14 +107,14 @@ void ChatServer::setIgnored(Peer* peer, const QString& nick, const QString& tag,
     } else {
         peer->ignored.remove(key);
     }
-    peer->conn->sendLine(QLatin1Char('-') + nick +
-                         (ignore ? QStringLiteral("#W#") : QStringLiteral("#O#")) + tag);
+    const QChar sub = ignore ? code::user::kIgnore : code::user::kUnignore;
+    peer->conn->sendLine(code::line(code::kUser, {nick, sub, tag}));
 }
 
 void ChatServer::handleFriendLine(Peer* peer, const QString& rest) {
     const QChar sub = rest.isEmpty() ? QChar() : rest.at(0);
     const QString nick = rest.mid(1);
-    if (sub == QLatin1Char('a')) {
+    if (sub == code::friends::kList) {
         sendFriendsList(peer);
         return;
     }
@@ -130,7 +122,7 @@ void ChatServer::handleFriendLine(Peer* peer, const QString& rest) {
         return;
     }
     const auto sameName = [&nick](const QString& f) { return names::key(f) == names::key(nick); };
-    if (sub == QLatin1Char('f')) {
+    if (sub == code::friends::kAdd) {
         if (std::any_of(peer->friends.cbegin(), peer->friends.cend(), sameName) ||
             peer->friends.size() >= config_.maxFriends) {
             return;
@@ -140,15 +132,15 @@ void ChatServer::handleFriendLine(Peer* peer, const QString& rest) {
             store_->addFriend(peer->accountId, nick);
         }
         if (const Peer* friendPeer = findUser(nick)) {
-            peer->conn->sendLine(QStringLiteral(":b") + friendPeer->nick);
+            peer->conn->sendLine(friendLine(code::friends::kOnline, friendPeer->nick));
         }
-    } else if (sub == QLatin1Char('g')) {
+    } else if (sub == code::friends::kRemove) {
         const auto removed = peer->friends.removeIf(sameName);
         if (peer->accountId != 0) {
             store_->removeFriend(peer->accountId, nick);
         }
         if (removed > 0 && findUser(nick) != nullptr) {
-            peer->conn->sendLine(QStringLiteral(":c") + findUser(nick)->nick);
+            peer->conn->sendLine(friendLine(code::friends::kOffline, findUser(nick)->nick));
         }
     }
 }
@@ -158,14 +150,14 @@ void ChatServer::sendFriendsList(Peer* peer) {
     for (const QString& nick : std::as_const(peer->friends)) {
         const Peer* online = findUser(nick);
         const bool isOnline = online != nullptr;
-        entries << flag(isOnline) + flag(isOnline && online->away) +
+        entries << code::flag(isOnline) + code::flag(isOnline && online->away) +
                        (isOnline ? online->nick : nick);
     }
-    peer->conn->sendLine(QStringLiteral(":a") + entries.join(wire::kSeparator));
+    peer->conn->sendLine(friendLine(code::friends::kList, entries.join(wire::kSeparator)));
 }
 
-void ChatServer::notifyFriendsOf(const Peer* peer, QChar code) {
-    const QString line = QLatin1Char(':') + code + peer->nick;
+void ChatServer::notifyFriendsOf(const Peer* peer, QChar sub) {
+    const QString line = friendLine(sub, peer->nick);
     const QString nickKey = names::key(peer->nick);
     for (Peer* other : std::as_const(byNick_)) {
         if (other == peer) {
@@ -198,8 +190,8 @@ void ChatServer::serverKick(Peer* peer, const QString& nick, bool harsh) {
             serverBans_.insert(address.toString(), until);
         }
     }
-    target->conn->sendLine(QLatin1Char('$') + peer->nick + QLatin1Char('#') +
-                           QString::number(peer->serverLevel));
+    target->conn->sendLine(
+        code::line(code::kKick, {peer->nick, QString::number(peer->serverLevel)}));
     target->conn->close();
 }
 
@@ -215,6 +207,6 @@ QString ChatServer::serverInfoText() const {
                "quorvixd Entwicklungsserver - %1 Benutzer online, %2 R\u00e4ume, "
                "gestartet am %3")
         .arg(onlineCount())
-        .arg(rooms_.size())
+        .arg(rooms_.roomCount())
         .arg(startedAt_.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }

@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include "chatcodes.h"
 #include "platform/cp1252.h"
 #include "wirefields.h"
 
@@ -12,7 +13,6 @@ constexpr int kCloseGraceMs = 5000;
 constexpr qint64 kSocketFeedBytes = 64 * 1024;
 // Beyond this many times the flood rate within one window a peer is not chatting but attacking.
 constexpr int kAbuseFactor = 20;
-const QString kFloodNotice = QStringLiteral("\u00a7");
 
 QHostAddress plainAddress(const QHostAddress& address) {
     bool isV4 = false;
@@ -149,7 +149,7 @@ bool Connection::admitLine() {
     }
     if (!floodNoticeSent_) {
         floodNoticeSent_ = true;
-        sendLine(kFloodNotice);
+        sendLine(QString(code::kFlood));
     }
     return false;
 }
