@@ -169,7 +169,7 @@ void ChatServer::acceptLogin(Peer* peer) {
         const std::optional<Account> account = store_->accountById(peer->accountId);
         peer->userId = int(peer->accountId);
         peer->serverLevel = account ? account->serverLevel : 0;
-        peer->friends = store_->friendsOf(peer->accountId);
+        peer->friends.assign(store_->friendsOf(peer->accountId));
     } else {
         peer->userId = nextGuestId_++;
     }

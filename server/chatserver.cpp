@@ -61,6 +61,8 @@ void ChatServer::onNewConnection(QTcpServer* listener) {
         auto peer = std::make_unique<Peer>();
         peer->conn = conn;
         peer->idle.start();
+        peer->ignored = NickList(config_.maxIgnored);
+        peer->friends = NickList(config_.maxFriends);
         Peer* raw = peer.get();
         peers_.emplace(conn, std::move(peer));
         connect(conn, &Connection::lineReceived, this,
@@ -122,7 +124,7 @@ ChatServer::Peer* ChatServer::findUser(const QString& nick) const {
 }
 
 bool ChatServer::ignores(const Peer* who, const Peer* whom) const {
-    return who->ignored.contains(names::key(whom->nick));
+    return who->ignored.contains(whom->nick);
 }
 
 void ChatServer::broadcastToAll(const QString& line, const Peer* from) {

@@ -93,19 +93,16 @@ void ChatServer::whois(Peer* peer, const QString& nick, const QString& tag) {
 }
 
 void ChatServer::setIgnored(Peer* peer, const QString& nick, const QString& tag, bool ignore) {
-    // Only real nicknames, and no more of them than a friends list holds: the list lives in
-    // memory as long as the connection does.
-    if (names::checkNickname(nick) != names::NickVerdict::Ok) {
+    // A refused request gets no answer.
+    if (!NickList::accepts(nick)) {
         return;
     }
-    const QString key = names::key(nick);
     if (ignore) {
-        if (!peer->ignored.contains(key) && peer->ignored.size() >= config_.maxIgnored) {
+        if (peer->ignored.add(nick) == NickList::Added::Refused) {
             return;
         }
-        peer->ignored.insert(key);
     } else {
-        peer->ignored.remove(key);
+        peer->ignored.remove(nick);
     }
     const QChar sub = ignore ? code::user::kIgnore : code::user::kUnignore;
     peer->conn->sendLine(code::line(code::kUser, {nick, sub, tag}));
@@ -118,16 +115,13 @@ void ChatServer::handleFriendLine(Peer* peer, const QString& rest) {
         sendFriendsList(peer);
         return;
     }
-    if (names::checkNickname(nick) != names::NickVerdict::Ok) {
+    if (!NickList::accepts(nick)) {
         return;
     }
-    const auto sameName = [&nick](const QString& f) { return names::key(f) == names::key(nick); };
     if (sub == code::friends::kAdd) {
-        if (std::any_of(peer->friends.cbegin(), peer->friends.cend(), sameName) ||
-            peer->friends.size() >= config_.maxFriends) {
+        if (peer->friends.add(nick) != NickList::Added::Yes) {
             return;
         }
-        peer->friends << nick;
         if (peer->accountId != 0) {
             store_->addFriend(peer->accountId, nick);
         }
@@ -135,11 +129,11 @@ void ChatServer::handleFriendLine(Peer* peer, const QString& rest) {
             peer->conn->sendLine(friendLine(code::friends::kOnline, friendPeer->nick));
         }
     } else if (sub == code::friends::kRemove) {
-        const auto removed = peer->friends.removeIf(sameName);
+        const bool removed = peer->friends.remove(nick);
         if (peer->accountId != 0) {
             store_->removeFriend(peer->accountId, nick);
         }
-        if (removed > 0 && findUser(nick) != nullptr) {
+        if (removed && findUser(nick) != nullptr) {
             peer->conn->sendLine(friendLine(code::friends::kOffline, findUser(nick)->nick));
         }
     }
@@ -147,7 +141,7 @@ void ChatServer::handleFriendLine(Peer* peer, const QString& rest) {
 
 void ChatServer::sendFriendsList(Peer* peer) {
     QStringList entries;
-    for (const QString& nick : std::as_const(peer->friends)) {
+    for (const QString& nick : peer->friends.nicks()) {
         const Peer* online = findUser(nick);
         const bool isOnline = online != nullptr;
         entries << code::flag(isOnline) + code::flag(isOnline && online->away) +
@@ -158,16 +152,9 @@ void ChatServer::sendFriendsList(Peer* peer) {
 
 void ChatServer::notifyFriendsOf(const Peer* peer, QChar sub) {
     const QString line = friendLine(sub, peer->nick);
-    const QString nickKey = names::key(peer->nick);
     for (Peer* other : std::as_const(byNick_)) {
-        if (other == peer) {
-            continue;
-        }
-        for (const QString& f : std::as_const(other->friends)) {
-            if (names::key(f) == nickKey) {
-                other->conn->sendLine(line);
-                break;
-            }
+        if (other != peer && other->friends.contains(peer->nick)) {
+            other->conn->sendLine(line);
         }
     }
 }
