@@ -40,15 +40,6 @@ void ChatServer::refuse(Peer* peer, QChar reason) {
     peer->conn->close();
 }
 
-bool ChatServer::isServerBanned(const QString& nick, const QHostAddress& address) const {
-    const QDateTime now = QDateTime::currentDateTime();
-    const auto active = [&](const QString& key) {
-        const auto it = serverBans_.constFind(key);
-        return it != serverBans_.constEnd() && it.value() > now;
-    };
-    return active(names::key(nick)) || (!address.isLoopback() && active(address.toString()));
-}
-
 void ChatServer::onNicknameGiven(Peer* peer, const QString& nick) {
     switch (names::checkNickname(nick)) {
         case names::NickVerdict::TooShort: refuse(peer, kTooShort); return;
@@ -57,7 +48,10 @@ void ChatServer::onNicknameGiven(Peer* peer, const QString& nick) {
         case names::NickVerdict::Ok: break;
     }
     const std::optional<Account> account = store_->findAccount(nick);
-    if (isServerBanned(nick, peer->conn->peerAddress()) || (account && account->banned)) {
+    const QHostAddress address = peer->conn->peerAddress();
+    const bool kickedOut = serverBans_.isBanned(nick, address.toString(), address.isLoopback(),
+                                                QDateTime::currentDateTime());
+    if (kickedOut || (account && account->banned)) {
         refuse(peer, kBanned);
         return;
     }

@@ -19,6 +19,7 @@ ChatServer::ChatServer(const ServerConfig& config, Store* store, QObject* parent
       addressFailures_(config.maxLoginFailuresPerAddress, config.loginFailureWindowSec),
       nickFailures_(config.maxLoginFailuresPerNick, config.loginFailureWindowSec),
       rooms_(config.roomCapacity, config.maxRoomsPerUser),
+      serverBans_(config.harshKickBanSeconds),
       startedAt_(QDateTime::currentDateTime()) {
     for (const QString& name : config_.permanentRooms) {
         rooms_.addPermanent(name);

@@ -3,6 +3,7 @@
 #include "attemptlimiter.h"
 #include "chatview.h"
 #include "roombook.h"
+#include "serverbans.h"
 #include "serverconfig.h"
 
 #include <QDateTime>
@@ -72,7 +73,6 @@ private:
     void onChallengeAnswer(Peer* peer, const QString& answer);
     void acceptLogin(Peer* peer);
     void refuse(Peer* peer, QChar reason);
-    bool isServerBanned(const QString& nick, const QHostAddress& address) const;
 
     // chatrooms.cpp: "+" and "*" lines
     void handleRoomLine(Peer* peer, const QString& rest);
@@ -120,7 +120,7 @@ private:
     QHash<QString, Peer*> byNick_;  // names::key(nick) of logged-in users
     QHash<QString, Peer*> bySession_;
     RoomBook rooms_;
-    QHash<QString, QDateTime> serverBans_;  // nick key or address text -> end of the ban
+    ServerBans serverBans_;
     int nextGuestId_ = 1000000;
     QDateTime startedAt_;
 };

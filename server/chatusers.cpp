@@ -2,15 +2,13 @@
 #include "chatcodes.h"
 #include "chatpeer.h"
 #include "names.h"
+#include "serverlevel.h"
 #include "store.h"
 #include "wirefields.h"
 
 #include <limits>
 
 namespace {
-constexpr int kServerOperatorLevel = 1;
-constexpr int kServerAdminLevel = 9;
-
 QString friendLine(QChar sub, const QString& rest) {
     return QString(code::kFriend) + sub + rest;
 }
@@ -60,7 +58,7 @@ void ChatServer::privateMessage(Peer* peer, const QString& nick, const QString& 
 
 QString ChatServer::addressShownTo(const Peer* viewer, const Peer* subject) const {
     const QString address = subject->conn->peerAddress().toString();
-    if (viewer == subject || viewer->serverLevel >= kServerOperatorLevel) {
+    if (viewer == subject || serverlevel::isOperator(viewer->serverLevel)) {
         return address;
     }
     const qsizetype lastDot = address.lastIndexOf(QLatin1Char('.'));
@@ -160,22 +158,16 @@ void ChatServer::notifyFriendsOf(const Peer* peer, QChar sub) {
 }
 
 void ChatServer::serverKick(Peer* peer, const QString& nick, bool harsh) {
-    const int needed = harsh ? kServerAdminLevel : kServerOperatorLevel;
+    const int needed = harsh ? serverlevel::kAdmin : serverlevel::kOperator;
     Peer* target = findUser(nick);
     if (peer->serverLevel < needed || target == nullptr ||
         target->serverLevel >= peer->serverLevel) {
         return;
     }
     if (harsh) {
-        // The harsh kick keeps the user out for a while, by name and (off loopback) by address.
-        const QDateTime now = QDateTime::currentDateTime();
-        serverBans_.removeIf([&now](const auto& ban) { return ban.value() <= now; });
-        const QDateTime until = now.addSecs(config_.harshKickBanSeconds);
-        serverBans_.insert(names::key(target->nick), until);
         const QHostAddress address = target->conn->peerAddress();
-        if (!address.isLoopback()) {
-            serverBans_.insert(address.toString(), until);
-        }
+        serverBans_.ban(target->nick, address.toString(), address.isLoopback(),
+                        QDateTime::currentDateTime());
     }
     target->conn->sendLine(
         code::line(code::kKick, {peer->nick, QString::number(peer->serverLevel)}));
@@ -183,7 +175,7 @@ void ChatServer::serverKick(Peer* peer, const QString& nick, bool harsh) {
 }
 
 void ChatServer::importantMessage(Peer* peer, const QString& text) {
-    if (peer->serverLevel < kServerAdminLevel || text.isEmpty()) {
+    if (!serverlevel::isAdmin(peer->serverLevel) || text.isEmpty()) {
         return;
     }
     announce(peer->nick, text);

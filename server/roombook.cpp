@@ -1,6 +1,7 @@
 #include "roombook.h"
 
 #include "names.h"
+#include "serverlevel.h"
 
 #include <algorithm>
 
@@ -109,7 +110,7 @@ bool RoomBook::leave(const QString& name, const QString& nick) {
 }
 
 int RoomBook::powerIn(const Room& room, const RoomVisitor& who) const {
-    if (who.serverLevel >= kServerAdminLevel) {
+    if (serverlevel::isAdmin(who.serverLevel)) {
         return kServerAdminPower;
     }
     const Member* member = memberOf(room, who.nick);
@@ -221,7 +222,7 @@ QStringList RoomBook::roomsShownTo(const QString& subject, const RoomVisitor& vi
             continue;
         }
         const bool shared = memberOf(*it, viewer.nick) != nullptr;
-        if (!it->hidden || shared || viewer.serverLevel > 0) {
+        if (!it->hidden || shared || serverlevel::isOperator(viewer.serverLevel)) {
             result << it->name;
         }
     }

@@ -50,7 +50,6 @@ public:
 
     static constexpr int kOwnerLevel = 9;
     static constexpr int kRoomAdminLevel = 8;     // may hide the room
-    static constexpr int kServerAdminLevel = 9;   // server level that rules every room
     static constexpr int kServerAdminPower = 10;  // above every room level
 
     RoomBook(int roomCapacity, int maxRoomsPerUser);

@@ -1,5 +1,6 @@
 // The room rules without sockets: joining, levels, moderation, bans and what others see.
 #include "roombook.h"
+#include "serverlevel.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ protected:
 
     // Sam is the server administrator; everybody else has no server level.
     static RoomVisitor actor(const char* nick) {
-        return QByteArray(nick) == "Sam" ? user(nick, RoomBook::kServerAdminLevel) : user(nick);
+        return QByteArray(nick) == "Sam" ? user(nick, serverlevel::kAdmin) : user(nick);
     }
 
     void restart() {
