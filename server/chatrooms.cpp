@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <numeric>
+
 namespace {
 QString notInRoom(const QString& room) {
     return code::kNotInRoom + room;
@@ -152,7 +154,7 @@ void ChatServer::sendBanList(Peer* peer, const RoomBook::Room& room) {
 }
 
 void ChatServer::setHidden(Peer* peer, const QString& roomName, const QString& flag) {
-    const bool hidden = flag == QLatin1String("1");
+    const bool hidden = flag == code::flag(true);
     if (rooms_.setHidden(roomName, visitor(peer), hidden)) {
         const RoomBook::Room* room = rooms_.find(roomName);
         broadcastToRoom(*room,
@@ -170,40 +172,47 @@ QString roomListEntry(const RoomSummary& room) {
                        room.homePage}
         .join(wire::kSeparator);
 }
-}  // namespace
 
-void ChatServer::sendRoomList(Peer* peer) {
-    // The client takes the list as one line and replaces its whole list with each answer, so
-    // the list cannot be split over several lines. When all rooms do not fit into the budget,
-    // the busiest rooms are listed (still in name order): they are what a visitor looks for.
-    QList<RoomSummary> rooms = visibleRooms();
-    QList<QString> entries;
-    qsizetype length = 1;
-    for (const RoomSummary& room : std::as_const(rooms)) {
+// The entries of the room list answer within `budget` bytes. The client takes the list as
+// one line and replaces its whole list with each answer, so the list cannot be split over
+// several lines. When all rooms do not fit, the busiest rooms are listed (still in name
+// order): they are what a visitor looks for.
+QStringList roomListEntries(const QList<RoomSummary>& rooms, qsizetype budget) {
+    QStringList entries;
+    qsizetype length = 1;  // the code
+    for (const RoomSummary& room : rooms) {
         entries << roomListEntry(room);
         length += entries.last().size() + 1;
     }
-    if (length > config_.maxRoomListBytes) {
-        std::stable_sort(
-            rooms.begin(), rooms.end(),
-            [](const RoomSummary& a, const RoomSummary& b) { return a.users > b.users; });
-        QList<RoomSummary> chosen;
-        length = 1;
-        for (const RoomSummary& room : std::as_const(rooms)) {
-            const qsizetype size = roomListEntry(room).size() + 1;
-            if (length + size <= config_.maxRoomListBytes) {
-                chosen << room;
-                length += size;
-            }
-        }
-        std::sort(chosen.begin(), chosen.end(), [](const RoomSummary& a, const RoomSummary& b) {
-            return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-        });
-        entries.clear();
-        for (const RoomSummary& room : std::as_const(chosen)) {
-            entries << roomListEntry(room);
+    if (length <= budget) {
+        return entries;
+    }
+    QList<qsizetype> byUsers(rooms.size());
+    std::iota(byUsers.begin(), byUsers.end(), 0);
+    std::stable_sort(byUsers.begin(), byUsers.end(), [&rooms](qsizetype a, qsizetype b) {
+        return rooms[a].users > rooms[b].users;
+    });
+    QList<bool> chosen(rooms.size(), false);
+    length = 1;
+    for (const qsizetype i : std::as_const(byUsers)) {
+        const qsizetype size = entries[i].size() + 1;
+        if (length + size <= budget) {
+            chosen[i] = true;
+            length += size;
         }
     }
+    QStringList fitting;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (chosen[i]) {
+            fitting << entries[i];
+        }
+    }
+    return fitting;
+}
+}  // namespace
+
+void ChatServer::sendRoomList(Peer* peer) {
+    const QStringList entries = roomListEntries(visibleRooms(), config_.maxRoomListBytes);
     peer->conn->sendLine(QString(code::kRoomList) + wire::kListSeparator +
                          entries.join(wire::kListSeparator));
 }
