@@ -158,10 +158,8 @@ void ChatServer::notifyFriendsOf(const Peer* peer, QChar sub) {
 }
 
 void ChatServer::serverKick(Peer* peer, const QString& nick, bool harsh) {
-    const int needed = harsh ? serverlevel::kAdmin : serverlevel::kOperator;
     Peer* target = findUser(nick);
-    if (peer->serverLevel < needed || target == nullptr ||
-        target->serverLevel >= peer->serverLevel) {
+    if (target == nullptr || !serverlevel::mayKick(peer->serverLevel, target->serverLevel, harsh)) {
         return;
     }
     if (harsh) {

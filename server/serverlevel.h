@@ -19,5 +19,10 @@ inline bool isAdmin(int level) {
 inline bool isValid(int level) {
     return level >= 0 && level <= kAdmin;
 }
+// A server kick needs operator rights, the harsh one an administrator's, and a target of a
+// lower level: operators cannot throw each other out.
+inline bool mayKick(int actor, int target, bool harsh) {
+    return actor >= (harsh ? kAdmin : kOperator) && target < actor;
+}
 
 }  // namespace serverlevel

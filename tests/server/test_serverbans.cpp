@@ -1,6 +1,7 @@
-// The harsh kick's ban on a given clock: by nickname always, by address only off loopback,
-// and only for its time.
+// The server kick: who may throw whom out, and whom its harsh form keeps out (by nickname
+// always, by address only off loopback) for how long, on a given clock.
 #include "serverbans.h"
+#include "serverlevel.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,26 @@ TEST(ServerBans, AnotherKickStartsAFreshTimeAndForgetsEndedBans) {
     // Asked about a moment inside Anna's time: her ended ban must be gone, not just expired.
     EXPECT_FALSE(bans.isBanned(QStringLiteral("Anna"), QStringLiteral("10.0.0.5"), false,
                                first.addSecs(100)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServerLevels, KickNeedsRightsAndALowerTarget) {
+    const struct {
+        int actor;
+        int target;
+        bool harsh;
+        bool allowed;
+    } cases[] = {
+        {0, 0, false, false}, {1, 0, false, true}, {1, 1, false, false}, {2, 1, false, true},
+        {8, 0, true, false},  {9, 8, true, true},  {9, 9, true, false},  {9, 9, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(serverlevel::mayKick(c.actor, c.target, c.harsh), c.allowed)
+            << c.actor << " kicks " << c.target << (c.harsh ? " harshly" : "");
+    }
 }
 
 }  // namespace
