@@ -70,31 +70,13 @@ void ChatServer::onNicknameGiven(Peer* peer, const QString& nick) {
     sendChallenge(peer);
 }
 
-bool ChatServer::mayCheckPassword(const QString& addressKey, const QString& nickKey) {
-    // A nickname under attack stays open from the addresses its owner logged in from, so the
-    // guesses of others do not lock the owner out.
-    const bool knownAddress = knownAddresses_.value(nickKey).contains(addressKey);
-    return addressFailures_.openAttempts(addressKey) < config_.maxPasswordChecksPerAddress &&
-           addressFailures_.allows(addressKey) && (knownAddress || nickFailures_.allows(nickKey));
-}
-
-void ChatServer::rememberAddress(const QString& nickKey, const QString& addressKey) {
-    constexpr int kAddressesPerNick = 8;
-    QStringList& addresses = knownAddresses_[nickKey];
-    addresses.removeAll(addressKey);
-    addresses.prepend(addressKey);
-    while (addresses.size() > kAddressesPerNick) {
-        addresses.removeLast();
-    }
-}
-
 void ChatServer::onPasswordGiven(Peer* peer, const QString& password) {
     const std::optional<Account> account = store_->accountById(peer->accountId);
     const QString addressKey = peer->conn->peerAddress().toString();
     const QString nickKey = names::key(peer->nick);
     // Over a limit the attempt is refused without hashing: a crowd of guesses must neither
     // fill the hash queue nor keep others' logins waiting behind it.
-    if (!account || !mayCheckPassword(addressKey, nickKey)) {
+    if (!account || !loginGuard_.mayCheck(addressKey, nickKey)) {
         refuse(peer, kFailed);
         return;
     }
@@ -107,11 +89,7 @@ void ChatServer::onPasswordGiven(Peer* peer, const QString& password) {
         },
         [this, conn, addressKey, nickKey](const QVariant& result, bool ran) {
             const bool valid = ran && result.toBool();
-            addressFailures_.end(addressKey, ran && !valid);
-            nickFailures_.end(nickKey, ran && !valid);
-            if (valid) {
-                rememberAddress(nickKey, addressKey);
-            }
+            loginGuard_.end(addressKey, nickKey, ran, valid);
             const auto it = conn.isNull() ? peers_.end() : peers_.find(conn.data());
             if (ran && it != peers_.end()) {
                 onPasswordChecked(it->second.get(), valid);
@@ -121,8 +99,7 @@ void ChatServer::onPasswordGiven(Peer* peer, const QString& password) {
         refuse(peer, kFailed);
         return;
     }
-    addressFailures_.begin(addressKey);
-    nickFailures_.begin(nickKey);
+    loginGuard_.begin(addressKey, nickKey);
     peer->stage = Peer::Stage::CheckingPassword;
 }
 

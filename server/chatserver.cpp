@@ -16,8 +16,8 @@ ChatServer::ChatServer(const ServerConfig& config, Store* store, QObject* parent
       config_(config),
       store_(store),
       passwords_(new PasswordWorker(config.passwordThreads, config.maxQueuedPasswordChecks, this)),
-      addressFailures_(config.maxLoginFailuresPerAddress, config.loginFailureWindowSec),
-      nickFailures_(config.maxLoginFailuresPerNick, config.loginFailureWindowSec),
+      loginGuard_({config.maxPasswordChecksPerAddress, config.maxLoginFailuresPerAddress,
+                   config.maxLoginFailuresPerNick, config.loginFailureWindowSec}),
       rooms_(config.roomCapacity, config.maxRoomsPerUser),
       serverBans_(config.harshKickBanSeconds),
       startedAt_(QDateTime::currentDateTime()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "attemptlimiter.h"
+#include "loginguard.h"
 #include "chatview.h"
 #include "roombook.h"
 #include "serverbans.h"
@@ -65,8 +65,6 @@ private:
     // chatlogin.cpp: the handshake
     void handleHandshake(Peer* peer, QChar lead, const QString& rest);
     void onNicknameGiven(Peer* peer, const QString& nick);
-    bool mayCheckPassword(const QString& addressKey, const QString& nickKey);
-    void rememberAddress(const QString& nickKey, const QString& addressKey);
     void onPasswordGiven(Peer* peer, const QString& password);
     void onPasswordChecked(Peer* peer, bool valid);
     void sendChallenge(Peer* peer);
@@ -110,10 +108,7 @@ private:
     ServerConfig config_;
     Store* store_;
     PasswordWorker* passwords_;
-    AttemptLimiter addressFailures_;
-    AttemptLimiter nickFailures_;
-    // Per registered nickname, the latest addresses with a right password, newest first.
-    QHash<QString, QStringList> knownAddresses_;
+    LoginGuard loginGuard_;
     QList<QTcpServer*> listeners_;
     int acceptFailures_ = 0;
     std::unordered_map<const Connection*, std::unique_ptr<Peer>> peers_;
