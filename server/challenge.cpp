@@ -1,5 +1,7 @@
 #include "challenge.h"
 
+#include "chatcodes.h"
+
 #include <cmath>
 
 namespace challenge {
@@ -12,8 +14,7 @@ QString expectedAnswer(qint32 number, qsizetype nickLength, int multiplier, int 
         std::fabs(static_cast<double>(number)) / (static_cast<double>(nickLength) * multiplier);
     const auto integerPart = static_cast<qint64>(std::floor(quotient));
     const qint64 value = integerPart ^ static_cast<qint64>(mask);
-    return QLatin1Char('>') + QString::number(multiplier) + QLatin1Char('#') +
-           QString::number(value);
+    return code::line(code::kAnswer, {QString::number(multiplier), QString::number(value)});
 }
 
 }  // namespace challenge

@@ -1,5 +1,6 @@
 // The login handshake: nickname, password for registered nicknames, challenge, acceptance.
 #include "challenge.h"
+#include "chatcodes.h"
 #include "chatpeer.h"
 #include "credentials.h"
 #include "passwordworker.h"
@@ -8,52 +9,35 @@
 
 #include <QPointer>
 
-namespace {
-const QString kTooShort = QStringLiteral("0");
-const QString kTooLong = QStringLiteral("1");
-const QString kForbidden = QStringLiteral("2");
-const QString kTaken = QStringLiteral("U");
-const QString kBanned = QStringLiteral("D");
-const QString kFailed = QStringLiteral("x");
-const QString kWrongPassword = QStringLiteral("c");
-}  // namespace
+using namespace code::refusal;
 
-void ChatServer::handleHandshake(Peer* peer, QChar code, const QString& rest) {
-    switch (code.unicode()) {
-        case 'A': peer->clientVersion = rest.left(64); return;
-        case 'B': peer->clientName = rest.left(64); return;
-        case ']':
+void ChatServer::handleHandshake(Peer* peer, QChar lead, const QString& rest) {
+    switch (lead.unicode()) {
+        case code::kClientVersion.unicode(): peer->clientVersion = rest.left(64); return;
+        case code::kClientName.unicode(): peer->clientName = rest.left(64); return;
+        case code::kNickname.unicode():
             if (peer->stage == Peer::Stage::Greeted) {
                 onNicknameGiven(peer, rest);
             }
             return;
-        case ')':
+        case code::kPassword.unicode():
             if (peer->stage == Peer::Stage::AwaitingPassword) {
                 onPasswordGiven(peer, rest);
             }
             return;
-        case '>':
+        case code::kAnswer.unicode():
             if (peer->stage == Peer::Stage::AwaitingAnswer) {
-                onChallengeAnswer(peer, QLatin1Char('>') + rest);
+                onChallengeAnswer(peer, code::kAnswer + rest);
             }
             return;
-        case 'e': peer->conn->close(); return;
+        case code::kQuit.unicode(): peer->conn->close(); return;
         default: return;  // nothing but the handshake counts before the login
     }
 }
 
-void ChatServer::refuse(Peer* peer, const QString& code) {
-    peer->conn->sendLine(QLatin1Char(')') + code);
+void ChatServer::refuse(Peer* peer, QChar reason) {
+    peer->conn->sendLine(QString(code::kRefusal) + reason);
     peer->conn->close();
-}
-
-bool ChatServer::isServerBanned(const QString& nick, const QHostAddress& address) const {
-    const QDateTime now = QDateTime::currentDateTime();
-    const auto active = [&](const QString& key) {
-        const auto it = serverBans_.constFind(key);
-        return it != serverBans_.constEnd() && it.value() > now;
-    };
-    return active(names::key(nick)) || (!address.isLoopback() && active(address.toString()));
 }
 
 void ChatServer::onNicknameGiven(Peer* peer, const QString& nick) {
@@ -64,7 +48,10 @@ void ChatServer::onNicknameGiven(Peer* peer, const QString& nick) {
         case names::NickVerdict::Ok: break;
     }
     const std::optional<Account> account = store_->findAccount(nick);
-    if (isServerBanned(nick, peer->conn->peerAddress()) || (account && account->banned)) {
+    const QHostAddress address = peer->conn->peerAddress();
+    const bool kickedOut = serverBans_.isBanned(nick, address.toString(), address.isLoopback(),
+                                                QDateTime::currentDateTime());
+    if (kickedOut || (account && account->banned)) {
         refuse(peer, kBanned);
         return;
     }
@@ -77,28 +64,10 @@ void ChatServer::onNicknameGiven(Peer* peer, const QString& nick) {
     if (account) {
         peer->accountId = account->id;
         peer->stage = Peer::Stage::AwaitingPassword;
-        peer->conn->sendLine(QStringLiteral("c"));
+        peer->conn->sendLine(QString(code::kPasswordWanted));
         return;
     }
     sendChallenge(peer);
-}
-
-bool ChatServer::mayCheckPassword(const QString& addressKey, const QString& nickKey) {
-    // A nickname under attack stays open from the addresses its owner logged in from, so the
-    // guesses of others do not lock the owner out.
-    const bool knownAddress = knownAddresses_.value(nickKey).contains(addressKey);
-    return addressFailures_.openAttempts(addressKey) < config_.maxPasswordChecksPerAddress &&
-           addressFailures_.allows(addressKey) && (knownAddress || nickFailures_.allows(nickKey));
-}
-
-void ChatServer::rememberAddress(const QString& nickKey, const QString& addressKey) {
-    constexpr int kAddressesPerNick = 8;
-    QStringList& addresses = knownAddresses_[nickKey];
-    addresses.removeAll(addressKey);
-    addresses.prepend(addressKey);
-    while (addresses.size() > kAddressesPerNick) {
-        addresses.removeLast();
-    }
 }
 
 void ChatServer::onPasswordGiven(Peer* peer, const QString& password) {
@@ -107,7 +76,7 @@ void ChatServer::onPasswordGiven(Peer* peer, const QString& password) {
     const QString nickKey = names::key(peer->nick);
     // Over a limit the attempt is refused without hashing: a crowd of guesses must neither
     // fill the hash queue nor keep others' logins waiting behind it.
-    if (!account || !mayCheckPassword(addressKey, nickKey)) {
+    if (!account || !loginGuard_.mayCheck(addressKey, nickKey)) {
         refuse(peer, kFailed);
         return;
     }
@@ -120,11 +89,7 @@ void ChatServer::onPasswordGiven(Peer* peer, const QString& password) {
         },
         [this, conn, addressKey, nickKey](const QVariant& result, bool ran) {
             const bool valid = ran && result.toBool();
-            addressFailures_.end(addressKey, ran && !valid);
-            nickFailures_.end(nickKey, ran && !valid);
-            if (valid) {
-                rememberAddress(nickKey, addressKey);
-            }
+            loginGuard_.end(addressKey, nickKey, ran, valid);
             const auto it = conn.isNull() ? peers_.end() : peers_.find(conn.data());
             if (ran && it != peers_.end()) {
                 onPasswordChecked(it->second.get(), valid);
@@ -134,8 +99,7 @@ void ChatServer::onPasswordGiven(Peer* peer, const QString& password) {
         refuse(peer, kFailed);
         return;
     }
-    addressFailures_.begin(addressKey);
-    nickFailures_.begin(nickKey);
+    loginGuard_.begin(addressKey, nickKey);
     peer->stage = Peer::Stage::CheckingPassword;
 }
 
@@ -153,7 +117,7 @@ void ChatServer::onPasswordChecked(Peer* peer, bool valid) {
 void ChatServer::sendChallenge(Peer* peer) {
     peer->challenge = credentials::newChallengeNumber();
     peer->stage = Peer::Stage::AwaitingAnswer;
-    peer->conn->sendLine(QLatin1Char('@') + QString::number(peer->challenge));
+    peer->conn->sendLine(code::kChallenge + QString::number(peer->challenge));
 }
 
 void ChatServer::onChallengeAnswer(Peer* peer, const QString& answer) {
@@ -176,7 +140,7 @@ void ChatServer::acceptLogin(Peer* peer) {
         const std::optional<Account> account = store_->accountById(peer->accountId);
         peer->userId = int(peer->accountId);
         peer->serverLevel = account ? account->serverLevel : 0;
-        peer->friends = store_->friendsOf(peer->accountId);
+        peer->friends.assign(store_->friendsOf(peer->accountId));
     } else {
         peer->userId = nextGuestId_++;
     }
@@ -186,11 +150,10 @@ void ChatServer::acceptLogin(Peer* peer) {
     byNick_.insert(names::key(peer->nick), peer);
     bySession_.insert(peer->sessionId, peer);
 
-    const QString registered = peer->accountId != 0 ? QStringLiteral("1") : QStringLiteral("0");
-    peer->conn->sendLine(QLatin1Char(']') + peer->nick + QLatin1Char('#') + registered +
-                         QLatin1Char('#') + QString::number(peer->userId));
-    peer->conn->sendLine(QLatin1Char('d') + peer->sessionId);
-    peer->conn->sendLine(QLatin1Char('!') + QString::number(peer->serverLevel));
+    peer->conn->sendLine(code::line(code::kLoggedIn, {peer->nick, code::flag(peer->accountId != 0),
+                                                      QString::number(peer->userId)}));
+    peer->conn->sendLine(code::kSession + peer->sessionId);
+    peer->conn->sendLine(code::kServerLevel + QString::number(peer->serverLevel));
     sendFriendsList(peer);
-    notifyFriendsOf(peer, QLatin1Char('b'));
+    notifyFriendsOf(peer, code::friends::kOnline);
 }

@@ -2,10 +2,10 @@
 
 #include "chatserver.h"
 #include "connection.h"
+#include "nicklist.h"
 #include "passwordworker.h"
 
 #include <QElapsedTimer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,9 +25,8 @@ struct ChatServer::Peer {
     qint32 challenge = 0;
     QString sessionId;
     bool away = false;
-    QSet<QString> ignored;  // names::key of ignored nicknames
-    QStringList friends;
-    QStringList rooms;  // names::key of joined rooms, in joining order
+    NickList ignored;
+    NickList friends;
     QElapsedTimer idle;
     // Raised when the connection closes, so its queued password check is skipped.
     PasswordWorker::CancelFlag cancel = PasswordWorker::newCancelFlag();

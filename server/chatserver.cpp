@@ -1,5 +1,6 @@
 #include "chatserver.h"
 
+#include "chatcodes.h"
 #include "chatpeer.h"
 #include "listener.h"
 #include "passwordworker.h"
@@ -15,19 +16,13 @@ ChatServer::ChatServer(const ServerConfig& config, Store* store, QObject* parent
       config_(config),
       store_(store),
       passwords_(new PasswordWorker(config.passwordThreads, config.maxQueuedPasswordChecks, this)),
-      addressFailures_(config.maxLoginFailuresPerAddress, config.loginFailureWindowSec),
-      nickFailures_(config.maxLoginFailuresPerNick, config.loginFailureWindowSec),
+      loginGuard_({config.maxPasswordChecksPerAddress, config.maxLoginFailuresPerAddress,
+                   config.maxLoginFailuresPerNick, config.loginFailureWindowSec}),
+      rooms_(config.roomCapacity, config.maxRoomsPerUser),
+      serverBans_(config.harshKickBanSeconds),
       startedAt_(QDateTime::currentDateTime()) {
     for (const QString& name : config_.permanentRooms) {
-        if (!names::isValidRoomName(name)) {
-            continue;
-        }
-        Room room;
-        room.name = name;
-        room.owner = QStringLiteral("Quorvix");
-        room.topic = QStringLiteral("Willkommen im Raum %1").arg(name);
-        room.permanent = true;
-        rooms_.insert(names::key(name), room);
+        rooms_.addPermanent(name);
     }
 }
 
@@ -67,6 +62,8 @@ void ChatServer::onNewConnection(QTcpServer* listener) {
         auto peer = std::make_unique<Peer>();
         peer->conn = conn;
         peer->idle.start();
+        peer->ignored = NickList(config_.maxIgnored);
+        peer->friends = NickList(config_.maxFriends);
         Peer* raw = peer.get();
         peers_.emplace(conn, std::move(peer));
         connect(conn, &Connection::lineReceived, this,
@@ -74,10 +71,10 @@ void ChatServer::onNewConnection(QTcpServer* listener) {
         connect(conn, &Connection::closed, this, [this, raw] { onClosed(raw); });
         if (int(peers_.size()) > config_.maxClients) {
             // Full: the client is told to try again, which it does on its own.
-            refuse(raw, QStringLiteral("3"));
+            refuse(raw, code::refusal::kServerFull);
             continue;
         }
-        conn->sendLine(QStringLiteral("&"));
+        conn->sendLine(QString(code::kGreeting));
         QTimer::singleShot(config_.loginTimeoutMs, conn, [this, conn] {
             const auto it = peers_.find(conn);
             if (it != peers_.end() && !it->second->loggedIn()) {
@@ -91,13 +88,13 @@ void ChatServer::onLine(Peer* peer, const QString& line) {
     if (line.isEmpty() || !peer->conn->isOpen()) {
         return;
     }
-    const QChar code = line.at(0);
+    const QChar lead = line.at(0);
     const QString rest = line.mid(1);
     if (!peer->loggedIn()) {
-        handleHandshake(peer, code, rest);
+        handleHandshake(peer, lead, rest);
         return;
     }
-    dispatch(peer, code, rest);
+    dispatch(peer, lead, rest);
 }
 
 int ChatServer::passwordChecksRun() const {
@@ -111,13 +108,12 @@ int ChatServer::passwordChecksSkipped() const {
 void ChatServer::onClosed(Peer* peer) {
     peer->cancel->store(true);
     if (peer->loggedIn()) {
-        const QStringList joined = peer->rooms;
-        for (const QString& roomKey : joined) {
-            leaveRoom(peer, roomKey);
+        for (const QString& roomName : rooms_.roomsOf(peer->nick)) {
+            leaveRoom(peer, roomName);
         }
         byNick_.remove(names::key(peer->nick));
         bySession_.remove(peer->sessionId);
-        notifyFriendsOf(peer, QLatin1Char('c'));
+        notifyFriendsOf(peer, code::friends::kOffline);
     }
     Connection* conn = peer->conn;
     peers_.erase(conn);
@@ -129,7 +125,7 @@ ChatServer::Peer* ChatServer::findUser(const QString& nick) const {
 }
 
 bool ChatServer::ignores(const Peer* who, const Peer* whom) const {
-    return who->ignored.contains(names::key(whom->nick));
+    return who->ignored.contains(whom->nick);
 }
 
 void ChatServer::broadcastToAll(const QString& line, const Peer* from) {
@@ -147,12 +143,7 @@ OnlineUser ChatServer::describe(const Peer* peer) const {
     user.accountId = peer->accountId;
     user.serverLevel = peer->serverLevel;
     user.away = peer->away;
-    for (const QString& roomKey : peer->rooms) {
-        const auto it = rooms_.constFind(roomKey);
-        if (it != rooms_.constEnd() && !it->hidden) {
-            user.rooms << it->name;
-        }
-    }
+    user.rooms = rooms_.visibleRoomsOf(peer->nick);
     return user;
 }
 
@@ -184,55 +175,48 @@ QList<OnlineUser> ChatServer::onlineUsers() const {
 }
 
 QList<RoomSummary> ChatServer::visibleRooms() const {
-    QList<RoomSummary> result;
-    for (const Room& room : rooms_) {
-        if (!room.hidden) {
-            result << RoomSummary{room.name, room.owner, room.topic, room.homePage,
-                                  int(room.members.size())};
-        }
-    }
-    std::sort(result.begin(), result.end(), [](const RoomSummary& a, const RoomSummary& b) {
-        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-    });
-    return result;
+    return rooms_.visibleRooms();
 }
 
 void ChatServer::announce(const QString& from, const QString& text) {
-    broadcastToAll(QLatin1Char('{') + from + QLatin1Char('#') + text, findUser(from));
+    broadcastToAll(code::line(code::kImportant, {from, text}), findUser(from));
 }
 
 void ChatServer::applyServerLevel(const QString& nick, int level) {
     if (Peer* peer = findUser(nick)) {
         peer->serverLevel = level;
-        peer->conn->sendLine(QLatin1Char('!') + QString::number(level));
+        peer->conn->sendLine(code::kServerLevel + QString::number(level));
     }
 }
 
-void ChatServer::dispatch(Peer* peer, QChar code, const QString& rest) {
-    switch (code.unicode()) {
-        case '+': handleRoomLine(peer, rest); return;
-        case '*': handleRoomAction(peer, rest); return;
-        case '-': handleUserLine(peer, rest); return;
-        case ':': handleFriendLine(peer, rest); return;
-        case 'J': peer->conn->sendLine(QLatin1Char('J') + rest); return;
-        case 'p': peer->conn->sendLine(QLatin1Char('p') + serverInfoText()); return;
-        case 't':
-            peer->conn->sendLine(QLatin1Char('t') +
-                                 QString::number(QDateTime::currentSecsSinceEpoch()));
+void ChatServer::dispatch(Peer* peer, QChar lead, const QString& rest) {
+    switch (lead.unicode()) {
+        case code::kRoom.unicode(): handleRoomLine(peer, rest); return;
+        case code::kRoomAction.unicode(): handleRoomAction(peer, rest); return;
+        case code::kUser.unicode(): handleUserLine(peer, rest); return;
+        case code::kFriend.unicode(): handleFriendLine(peer, rest); return;
+        case code::kEcho.unicode(): peer->conn->sendLine(code::kEcho + rest); return;
+        case code::kServerInfo.unicode():
+            peer->conn->sendLine(code::kServerInfo + serverInfoText());
             return;
-        case 's': peer->conn->sendLine(QLatin1Char('s') + QString::number(onlineCount())); return;
-        case 'l': sendRoomList(peer); return;
-        case 'u': peer->away = true; return;
-        case 'U': peer->away = false; return;
-        case 'e': peer->conn->close(); return;
-        case '{': importantMessage(peer, rest); return;
-        case '$':
-            if (rest.startsWith(QLatin1Char('a'))) {
+        case code::kTime.unicode():
+            peer->conn->sendLine(code::kTime + QString::number(QDateTime::currentSecsSinceEpoch()));
+            return;
+        case code::kUserCount.unicode():
+            peer->conn->sendLine(code::kUserCount + QString::number(onlineCount()));
+            return;
+        case code::kRoomList.unicode(): sendRoomList(peer); return;
+        case code::kAway.unicode(): peer->away = true; return;
+        case code::kBack.unicode(): peer->away = false; return;
+        case code::kQuit.unicode(): peer->conn->close(); return;
+        case code::kImportant.unicode(): importantMessage(peer, rest); return;
+        case code::kKick.unicode():
+            if (rest.startsWith(code::kKickRequest)) {
                 serverKick(peer, rest.mid(1), false);
             }
             return;
-        case '~':
-            if (rest.startsWith(QLatin1Char('h'))) {
+        case code::kHarshKick.unicode():
+            if (rest.startsWith(code::kHarshKickRequest)) {
                 serverKick(peer, rest.mid(1), true);
             }
             return;

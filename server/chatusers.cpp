@@ -1,17 +1,16 @@
 // User lines: private messages, whois, ignore, friends, server kicks, important messages.
+#include "chatcodes.h"
 #include "chatpeer.h"
 #include "names.h"
+#include "serverlevel.h"
 #include "store.h"
 #include "wirefields.h"
 
 #include <limits>
 
 namespace {
-constexpr int kServerOperatorLevel = 1;
-constexpr int kServerAdminLevel = 9;
-
-QString flag(bool value) {
-    return value ? QStringLiteral("1") : QStringLiteral("0");
+QString friendLine(QChar sub, const QString& rest) {
+    return QString(code::kFriend) + sub + rest;
 }
 }  // namespace
 
@@ -23,20 +22,21 @@ void ChatServer::handleUserLine(Peer* peer, const QString& rest) {
     if (!text) {
         return;  // every user line carries its text or tag field
     }
-    if (sub == QLatin1String("G") || sub == QLatin1String("X")) {
+    if (code::is(sub, code::user::kPrivate) || code::is(sub, code::user::kSpecial)) {
         privateMessage(peer, nick, *text, sub.at(0));
-    } else if (sub == QLatin1String("k")) {
+    } else if (code::is(sub, code::user::kWhois)) {
         whois(peer, nick, *text);
-    } else if (sub == QLatin1String("W") || sub == QLatin1String("O")) {
-        setIgnored(peer, nick, *text, sub == QLatin1String("W"));
+    } else if (code::is(sub, code::user::kIgnore) || code::is(sub, code::user::kUnignore)) {
+        setIgnored(peer, nick, *text, code::is(sub, code::user::kIgnore));
     }
 }
 
 void ChatServer::privateMessage(Peer* peer, const QString& nick, const QString& text, QChar kind) {
-    const QString source = kind == QLatin1Char('G') ? QStringLiteral("h") : QStringLiteral("X");
+    const bool isPrivate = kind == code::user::kPrivate;
+    const QString source = isPrivate ? code::user::kFailedPrivate : code::user::kSpecial;
     Peer* target = findUser(nick);
     if (target == nullptr) {
-        peer->conn->sendLine(QLatin1Char('x') + nick + QLatin1Char('#') + source);
+        peer->conn->sendLine(code::line(code::kNoSuchUser, {nick, source}));
         return;
     }
     if (text.isEmpty()) {
@@ -45,21 +45,20 @@ void ChatServer::privateMessage(Peer* peer, const QString& nick, const QString& 
     peer->idle.restart();
     // An ignoring user gets nothing; the sender is not told, so ignoring stays private.
     if (!ignores(target, peer)) {
-        target->conn->sendLine(QLatin1Char('-') + peer->nick + QLatin1Char('#') + kind +
-                               QLatin1Char('#') + text);
+        target->conn->sendLine(code::line(code::kUser, {peer->nick, kind, text}));
     }
-    if (kind != QLatin1Char('G')) {
+    if (!isPrivate) {
         return;
     }
     if (target->away) {
-        peer->conn->sendLine(QLatin1Char('u') + target->nick + QLatin1Char('#') + source);
+        peer->conn->sendLine(code::line(code::kAway, {target->nick, source}));
     }
-    peer->conn->sendLine(QLatin1Char('-') + target->nick + QStringLiteral("#w#") + text);
+    peer->conn->sendLine(code::line(code::kUser, {target->nick, code::user::kEchoed, text}));
 }
 
 QString ChatServer::addressShownTo(const Peer* viewer, const Peer* subject) const {
     const QString address = subject->conn->peerAddress().toString();
-    if (viewer == subject || viewer->serverLevel >= kServerOperatorLevel) {
+    if (viewer == subject || serverlevel::isOperator(viewer->serverLevel)) {
         return address;
     }
     const qsizetype lastDot = address.lastIndexOf(QLatin1Char('.'));
@@ -69,142 +68,112 @@ QString ChatServer::addressShownTo(const Peer* viewer, const Peer* subject) cons
 void ChatServer::whois(Peer* peer, const QString& nick, const QString& tag) {
     const Peer* target = findUser(nick);
     if (target == nullptr) {
-        peer->conn->sendLine(QLatin1Char('x') + nick + QStringLiteral("#k"));
+        peer->conn->sendLine(code::line(code::kNoSuchUser, {nick, code::user::kWhois}));
         return;
     }
     const qint64 idleMs = qMin<qint64>(target->idle.elapsed(), std::numeric_limits<qint32>::max());
-    QStringList rooms;
-    for (const QString& roomKey : target->rooms) {
-        const auto it = rooms_.constFind(roomKey);
-        const bool shared = it != rooms_.constEnd() &&
-                            std::any_of(it->members.cbegin(), it->members.cend(),
-                                        [peer](const Member& m) { return m.peer == peer; });
-        if (it != rooms_.constEnd() && (!it->hidden || shared || peer->serverLevel > 0)) {
-            rooms << it->name;
-        }
-    }
+    const QStringList rooms = rooms_.roomsShownTo(target->nick, visitor(peer));
     const QString client =
         target->clientName.isEmpty() ? QStringLiteral("unbekannt") : target->clientName;
     const QStringList fieldsOut = {target->nick,
-                                   QStringLiteral("k"),
+                                   code::user::kWhois,
                                    tag,
                                    addressShownTo(peer, target),
                                    QString::number(idleMs),
                                    client,
-                                   flag(target->away),
-                                   flag(target->accountId != 0),
+                                   code::flag(target->away),
+                                   code::flag(target->accountId != 0),
                                    QString::number(target->serverLevel),
-                                   flag(ignores(peer, target)),
-                                   flag(ignores(target, peer)),
+                                   code::flag(ignores(peer, target)),
+                                   code::flag(ignores(target, peer)),
                                    rooms.join(wire::kSeparator)};
-    peer->conn->sendLine(QLatin1Char('-') + fieldsOut.join(wire::kSeparator));
+    peer->conn->sendLine(code::line(code::kUser, fieldsOut));
 }
 
 void ChatServer::setIgnored(Peer* peer, const QString& nick, const QString& tag, bool ignore) {
-    // Only real nicknames, and no more of them than a friends list holds: the list lives in
-    // memory as long as the connection does.
-    if (names::checkNickname(nick) != names::NickVerdict::Ok) {
+    // A refused request gets no answer.
+    if (!NickList::accepts(nick)) {
         return;
     }
-    const QString key = names::key(nick);
     if (ignore) {
-        if (!peer->ignored.contains(key) && peer->ignored.size() >= config_.maxIgnored) {
+        if (peer->ignored.add(nick) == NickList::Added::Refused) {
             return;
         }
-        peer->ignored.insert(key);
     } else {
-        peer->ignored.remove(key);
+        peer->ignored.remove(nick);
     }
-    peer->conn->sendLine(QLatin1Char('-') + nick +
-                         (ignore ? QStringLiteral("#W#") : QStringLiteral("#O#")) + tag);
+    const QChar sub = ignore ? code::user::kIgnore : code::user::kUnignore;
+    peer->conn->sendLine(code::line(code::kUser, {nick, sub, tag}));
 }
 
 void ChatServer::handleFriendLine(Peer* peer, const QString& rest) {
     const QChar sub = rest.isEmpty() ? QChar() : rest.at(0);
     const QString nick = rest.mid(1);
-    if (sub == QLatin1Char('a')) {
+    if (sub == code::friends::kList) {
         sendFriendsList(peer);
         return;
     }
-    if (names::checkNickname(nick) != names::NickVerdict::Ok) {
+    if (!NickList::accepts(nick)) {
         return;
     }
-    const auto sameName = [&nick](const QString& f) { return names::key(f) == names::key(nick); };
-    if (sub == QLatin1Char('f')) {
-        if (std::any_of(peer->friends.cbegin(), peer->friends.cend(), sameName) ||
-            peer->friends.size() >= config_.maxFriends) {
+    if (sub == code::friends::kAdd) {
+        if (peer->friends.add(nick) != NickList::Added::Yes) {
             return;
         }
-        peer->friends << nick;
         if (peer->accountId != 0) {
             store_->addFriend(peer->accountId, nick);
         }
         if (const Peer* friendPeer = findUser(nick)) {
-            peer->conn->sendLine(QStringLiteral(":b") + friendPeer->nick);
+            peer->conn->sendLine(friendLine(code::friends::kOnline, friendPeer->nick));
         }
-    } else if (sub == QLatin1Char('g')) {
-        const auto removed = peer->friends.removeIf(sameName);
+    } else if (sub == code::friends::kRemove) {
+        const bool removed = peer->friends.remove(nick);
         if (peer->accountId != 0) {
             store_->removeFriend(peer->accountId, nick);
         }
-        if (removed > 0 && findUser(nick) != nullptr) {
-            peer->conn->sendLine(QStringLiteral(":c") + findUser(nick)->nick);
+        if (removed && findUser(nick) != nullptr) {
+            peer->conn->sendLine(friendLine(code::friends::kOffline, findUser(nick)->nick));
         }
     }
 }
 
 void ChatServer::sendFriendsList(Peer* peer) {
     QStringList entries;
-    for (const QString& nick : std::as_const(peer->friends)) {
+    for (const QString& nick : peer->friends.nicks()) {
         const Peer* online = findUser(nick);
         const bool isOnline = online != nullptr;
-        entries << flag(isOnline) + flag(isOnline && online->away) +
+        entries << code::flag(isOnline) + code::flag(isOnline && online->away) +
                        (isOnline ? online->nick : nick);
     }
-    peer->conn->sendLine(QStringLiteral(":a") + entries.join(wire::kSeparator));
+    peer->conn->sendLine(friendLine(code::friends::kList, entries.join(wire::kSeparator)));
 }
 
-void ChatServer::notifyFriendsOf(const Peer* peer, QChar code) {
-    const QString line = QLatin1Char(':') + code + peer->nick;
-    const QString nickKey = names::key(peer->nick);
+void ChatServer::notifyFriendsOf(const Peer* peer, QChar sub) {
+    const QString line = friendLine(sub, peer->nick);
     for (Peer* other : std::as_const(byNick_)) {
-        if (other == peer) {
-            continue;
-        }
-        for (const QString& f : std::as_const(other->friends)) {
-            if (names::key(f) == nickKey) {
-                other->conn->sendLine(line);
-                break;
-            }
+        if (other != peer && other->friends.contains(peer->nick)) {
+            other->conn->sendLine(line);
         }
     }
 }
 
 void ChatServer::serverKick(Peer* peer, const QString& nick, bool harsh) {
-    const int needed = harsh ? kServerAdminLevel : kServerOperatorLevel;
     Peer* target = findUser(nick);
-    if (peer->serverLevel < needed || target == nullptr ||
-        target->serverLevel >= peer->serverLevel) {
+    if (target == nullptr || !serverlevel::mayKick(peer->serverLevel, target->serverLevel, harsh)) {
         return;
     }
     if (harsh) {
-        // The harsh kick keeps the user out for a while, by name and (off loopback) by address.
-        const QDateTime now = QDateTime::currentDateTime();
-        serverBans_.removeIf([&now](const auto& ban) { return ban.value() <= now; });
-        const QDateTime until = now.addSecs(config_.harshKickBanSeconds);
-        serverBans_.insert(names::key(target->nick), until);
         const QHostAddress address = target->conn->peerAddress();
-        if (!address.isLoopback()) {
-            serverBans_.insert(address.toString(), until);
-        }
+        serverBans_.ban(target->nick, address.toString(), address.isLoopback(),
+                        QDateTime::currentDateTime());
     }
-    target->conn->sendLine(QLatin1Char('$') + peer->nick + QLatin1Char('#') +
-                           QString::number(peer->serverLevel));
+    target->conn->sendLine(
+        code::line(code::kKick, {peer->nick, QString::number(peer->serverLevel)}));
     target->conn->close();
 }
 
 void ChatServer::importantMessage(Peer* peer, const QString& text) {
-    if (peer->serverLevel < kServerAdminLevel || text.isEmpty()) {
+    if (!serverlevel::isAdmin(peer->serverLevel) || text.isEmpty()) {
         return;
     }
     announce(peer->nick, text);
@@ -215,6 +184,6 @@ QString ChatServer::serverInfoText() const {
                "quorvixd Entwicklungsserver - %1 Benutzer online, %2 R\u00e4ume, "
                "gestartet am %3")
         .arg(onlineCount())
-        .arg(rooms_.size())
+        .arg(rooms_.roomCount())
         .arg(startedAt_.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }

@@ -1,18 +1,15 @@
 #include "connection.h"
 
+#include "chatcodes.h"
 #include "platform/cp1252.h"
 #include "wirefields.h"
 
 #include <QTcpSocket>
 
 namespace {
-constexpr int kFloodWindowMs = 1000;
 constexpr int kCloseGraceMs = 5000;
 // The socket's own buffer is kept about this small; the rest waits, shared, in the queue.
 constexpr qint64 kSocketFeedBytes = 64 * 1024;
-// Beyond this many times the flood rate within one window a peer is not chatting but attacking.
-constexpr int kAbuseFactor = 20;
-const QString kFloodNotice = QStringLiteral("\u00a7");
 
 QHostAddress plainAddress(const QHostAddress& address) {
     bool isV4 = false;
@@ -26,7 +23,8 @@ Connection::Connection(QTcpSocket* socket, const Limits& limits, QObject* parent
       socket_(socket),
       limits_(limits),
       framer_(limits.maxLineLength),
-      address_(plainAddress(socket->peerAddress())) {
+      address_(plainAddress(socket->peerAddress())),
+      flood_(limits.floodLinesPerSecond) {
     socket_->setParent(this);
     connect(socket_, &QTcpSocket::readyRead, this, &Connection::onReadyRead);
     connect(socket_, &QTcpSocket::bytesWritten, this, &Connection::feedSocket);
@@ -40,7 +38,7 @@ Connection::Connection(QTcpSocket* socket, const Limits& limits, QObject* parent
             abort();
         }
     });
-    floodWindow_.start();
+    clock_.start();
 }
 
 Connection::~Connection() = default;
@@ -134,22 +132,11 @@ void Connection::finish() {
 }
 
 bool Connection::admitLine() {
-    if (floodWindow_.elapsed() >= kFloodWindowMs) {
-        floodWindow_.restart();
-        linesInWindow_ = 0;
-        floodNoticeSent_ = false;
-    }
-    ++linesInWindow_;
-    if (linesInWindow_ <= limits_.floodLinesPerSecond) {
-        return true;
-    }
-    if (linesInWindow_ > limits_.floodLinesPerSecond * kAbuseFactor) {
-        abort();
-        return false;
-    }
-    if (!floodNoticeSent_) {
-        floodNoticeSent_ = true;
-        sendLine(kFloodNotice);
+    switch (flood_.admit(clock_.elapsed())) {
+        case FloodGate::Verdict::Pass: return true;
+        case FloodGate::Verdict::DropWithNotice: sendLine(QString(code::kFlood)); return false;
+        case FloodGate::Verdict::Drop: return false;
+        case FloodGate::Verdict::CutOff: abort(); return false;
     }
     return false;
 }

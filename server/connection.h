@@ -1,5 +1,6 @@
 #pragma once
 
+#include "floodgate.h"
 #include "protocol/lineframer.h"
 
 #include <QByteArray>
@@ -69,9 +70,8 @@ private:
     std::deque<QByteArray> queue_;
     qint64 queuedBytes_ = 0;
     QTimer slowReaderTimer_;
-    QElapsedTimer floodWindow_;
-    int linesInWindow_ = 0;
-    bool floodNoticeSent_ = false;
+    QElapsedTimer clock_;
+    FloodGate flood_;
     bool open_ = true;
     bool closing_ = false;
     bool finished_ = false;

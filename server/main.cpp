@@ -2,6 +2,7 @@
 #include "credentials.h"
 #include "names.h"
 #include "options.h"
+#include "serverlevel.h"
 #include "store.h"
 #include "webserver.h"
 
@@ -25,12 +26,12 @@ bool setUpAdministrator(Store& store, const LaunchOptions& options) {
         return false;
     }
     const QString hash = credentials::hashPassword(options.adminPassword);
-    constexpr int kAdminLevel = 9;
     if (const std::optional<Account> existing = store.findAccount(options.adminNick)) {
         return !hash.isEmpty() && store.updatePasswordHash(existing->id, hash) &&
-               store.updateServerLevel(existing->id, kAdminLevel);
+               store.updateServerLevel(existing->id, serverlevel::kAdmin);
     }
-    return !hash.isEmpty() && store.createAccount(options.adminNick, hash, kAdminLevel) != 0;
+    return !hash.isEmpty() &&
+           store.createAccount(options.adminNick, hash, serverlevel::kAdmin) != 0;
 }
 
 // Prints where a port was opened, or why not; returns the bound port or 0.

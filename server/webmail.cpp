@@ -2,26 +2,16 @@
 #include "webserver.h"
 
 #include "html.h"
+#include "postbox.h"
 #include "qxwi.h"
-#include "store.h"
 
 #include <QDateTime>
 
 namespace {
-constexpr int kMaxSubjectLength = 200;
-constexpr int kMaxBodyLength = 30000;
 const QByteArray kQxwiType = "application/octet-stream";
 
 QString sid(const WebRequest& request) {
     return html::escape(request.param(QStringLiteral("SessionID")));
-}
-
-QString shownStamp(const QString& stamp) {
-    if (stamp.size() < 14) {
-        return QString();
-    }
-    return stamp.mid(6, 2) + QLatin1Char('.') + stamp.mid(4, 2) + QLatin1Char('.') + stamp.left(4) +
-           QLatin1Char(' ') + stamp.mid(8, 2) + QLatin1Char(':') + stamp.mid(10, 2);
 }
 
 WebReply qxwiReply(const QxwiTable& table) {
@@ -83,9 +73,20 @@ QxwiTable doneTable() {
 }
 
 qint64 mailId(const WebRequest& request) {
-    bool ok = false;
-    const qint64 id = request.param(QStringLiteral("id")).toLongLong(&ok);
-    return ok ? id : 0;
+    return Postbox::mailId(request.param(QStringLiteral("id")));
+}
+
+QString sendProblem(Postbox::Verdict verdict) {
+    switch (verdict) {
+        case Postbox::Verdict::SenderNotRegistered:
+            return QStringLiteral("Mails k\u00f6nnen nur registrierte Nicknames senden.");
+        case Postbox::Verdict::NoRecipient:
+            return QStringLiteral("Den Empf\u00e4nger gibt es nicht (nur registrierte Nicknames).");
+        case Postbox::Verdict::NoSubject: return QStringLiteral("Bitte einen Betreff angeben.");
+        case Postbox::Verdict::Sent:
+        case Postbox::Verdict::NotStored: break;
+    }
+    return QString();
 }
 }  // namespace
 
@@ -105,8 +106,7 @@ WebReply WebServer::wiInbox(const WebRequest& request) {
     if (!user) {
         return refusal;
     }
-    return qxwiReply(
-        listTable(user->accountId != 0 ? store_->inbox(user->accountId) : QList<MailHeader>()));
+    return qxwiReply(listTable(postbox_.inbox(user->accountId)));
 }
 
 WebReply WebServer::wiOutbox(const WebRequest& request) {
@@ -115,8 +115,7 @@ WebReply WebServer::wiOutbox(const WebRequest& request) {
     if (!user) {
         return refusal;
     }
-    return qxwiReply(
-        listTable(user->accountId != 0 ? store_->outbox(user->accountId) : QList<MailHeader>()));
+    return qxwiReply(listTable(postbox_.outbox(user->accountId)));
 }
 
 WebReply WebServer::wiViewIn(const WebRequest& request) {
@@ -125,11 +124,10 @@ WebReply WebServer::wiViewIn(const WebRequest& request) {
     if (!user) {
         return refusal;
     }
-    const std::optional<Mail> mail = store_->receivedMail(user->accountId, mailId(request));
+    const std::optional<Mail> mail = postbox_.readReceived(user->accountId, mailId(request));
     if (!mail) {
         return plainRefusal(404, "Keine solche Mail");
     }
-    store_->markRead(user->accountId, mail->id);
     return qxwiReply(viewTable(mail->sender, *mail));
 }
 
@@ -139,7 +137,7 @@ WebReply WebServer::wiViewOut(const WebRequest& request) {
     if (!user) {
         return refusal;
     }
-    const std::optional<Mail> mail = store_->sentMail(user->accountId, mailId(request));
+    const std::optional<Mail> mail = postbox_.readSent(user->accountId, mailId(request));
     if (!mail) {
         return plainRefusal(404, "Keine solche Mail");
     }
@@ -152,7 +150,7 @@ WebReply WebServer::wiDeleteIn(const WebRequest& request) {
     if (!user) {
         return refusal;
     }
-    if (!store_->deleteReceived(user->accountId, mailId(request))) {
+    if (!postbox_.deleteReceived(user->accountId, mailId(request))) {
         return plainRefusal(404, "Keine solche Mail");
     }
     return qxwiReply(doneTable());
@@ -164,7 +162,7 @@ WebReply WebServer::wiDeleteOut(const WebRequest& request) {
     if (!user) {
         return refusal;
     }
-    if (!store_->deleteSent(user->accountId, mailId(request))) {
+    if (!postbox_.deleteSent(user->accountId, mailId(request))) {
         return plainRefusal(404, "Keine solche Mail");
     }
     return qxwiReply(doneTable());
@@ -189,7 +187,7 @@ WebReply WebServer::mailPage(const WebRequest& request) {
                        "href=\"/mail/read.php?box=%2&amp;id=%3&amp;SessionID=%4\">%5</a>"
                        "</td><td>%6</td></tr>")
                        .arg(html::escape(m.otherParty), box, QString::number(m.id), sid(request),
-                            html::escape(m.subject), shownStamp(m.stamp));
+                            html::escape(m.subject), Postbox::shownStamp(m.stamp));
         }
         return out;
     };
@@ -207,8 +205,8 @@ WebReply WebServer::mailPage(const WebRequest& request) {
                        "maxlength=\"200\" value=\"%6\"><br>"
                        "<textarea name=\"text\" rows=\"8\" cols=\"60\"></textarea><br>"
                        "<input type=\"submit\" value=\"Senden\"></form>")
-            .arg(rows(store_->inbox(user->accountId), QStringLiteral("in")),
-                 rows(store_->outbox(user->accountId), QStringLiteral("out")), sid(request),
+            .arg(rows(postbox_.inbox(user->accountId), QStringLiteral("in")),
+                 rows(postbox_.outbox(user->accountId), QStringLiteral("out")), sid(request),
                  html::escape(request.param(QStringLiteral("antwort"))), replyTo,
                  html::escape(request.param(QStringLiteral("betreff")))));
 }
@@ -219,27 +217,21 @@ WebReply WebServer::mailSend(const WebRequest& request) {
     if (!user) {
         return refusal;
     }
-    const std::optional<Account> recipient =
-        store_->findAccount(request.form.value(QStringLiteral("an")));
-    const QString subject =
-        request.form.value(QStringLiteral("betreff")).trimmed().left(kMaxSubjectLength);
-    const QString body = request.form.value(QStringLiteral("text")).left(kMaxBodyLength);
-    QString problem;
-    if (!request.isPost() || user->accountId == 0) {
-        problem = QStringLiteral("Mails k\u00f6nnen nur registrierte Nicknames senden.");
-    } else if (!recipient) {
-        problem = QStringLiteral("Den Empf\u00e4nger gibt es nicht (nur registrierte Nicknames).");
-    } else if (subject.isEmpty()) {
-        problem = QStringLiteral("Bitte einen Betreff angeben.");
-    }
+    const Postbox::Draft draft{
+        request.form.value(QStringLiteral("an")), request.form.value(QStringLiteral("betreff")),
+        request.form.value(QStringLiteral("text")), request.form.value(QStringLiteral("antwort"))};
+    // Only a form post sends; a link that merely names the fields is treated like a guest.
+    const qint64 sender = request.isPost() ? user->accountId : 0;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const Postbox::Outcome outcome = postbox_.send(sender, draft, stamp);
+    const QString problem = sendProblem(outcome.verdict);
     if (!problem.isEmpty()) {
         return htmlPage(QStringLiteral("Mail"),
                         QStringLiteral("<p class=\"hinweis\">%1</p>").arg(html::escape(problem)),
                         400);
     }
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    if (store_->sendMail(user->accountId, recipient->id, subject, body, stamp) == 0) {
-        // Not stored means not sent; the text comes back in the form so it is not lost.
+    if (outcome.verdict == Postbox::Verdict::NotStored) {
+        // The text comes back in the form so it is not lost.
         return htmlPage(
             QStringLiteral("Mail"),
             QStringLiteral(
@@ -253,18 +245,14 @@ WebReply WebServer::mailSend(const WebRequest& request) {
                 "<textarea name=\"text\" rows=\"8\" cols=\"60\">%5</textarea><br>"
                 "<input type=\"submit\" value=\"Senden\"></form>")
                 .arg(sid(request), html::escape(request.form.value(QStringLiteral("antwort"))),
-                     html::escape(recipient->nick), html::escape(subject), html::escape(body)),
+                     html::escape(outcome.recipient), html::escape(outcome.subject),
+                     html::escape(outcome.body)),
             503);
-    }
-    bool isReply = false;
-    const qint64 original = request.form.value(QStringLiteral("antwort")).toLongLong(&isReply);
-    if (isReply) {
-        store_->markAnswered(user->accountId, original);
     }
     return htmlPage(QStringLiteral("Mail"),
                     QStringLiteral("<p>Die Mail an %1 wurde gesendet. <a "
                                    "href=\"/mail/?SessionID=%2\">Zum Postfach</a></p>")
-                        .arg(html::escape(recipient->nick), sid(request)));
+                        .arg(html::escape(outcome.recipient), sid(request)));
 }
 
 WebReply WebServer::mailRead(const WebRequest& request) {
@@ -274,14 +262,11 @@ WebReply WebServer::mailRead(const WebRequest& request) {
         return refusal;
     }
     const bool inbox = request.param(QStringLiteral("box")) != QLatin1String("out");
-    const std::optional<Mail> mail = inbox ? store_->receivedMail(user->accountId, mailId(request))
-                                           : store_->sentMail(user->accountId, mailId(request));
+    const std::optional<Mail> mail = inbox ? postbox_.readReceived(user->accountId, mailId(request))
+                                           : postbox_.readSent(user->accountId, mailId(request));
     if (!mail) {
         return htmlPage(QStringLiteral("Mail"), QStringLiteral("<p>Diese Mail gibt es nicht.</p>"),
                         404);
-    }
-    if (inbox) {
-        store_->markRead(user->accountId, mail->id);
     }
     const QString answer =
         inbox
@@ -291,10 +276,10 @@ WebReply WebServer::mailRead(const WebRequest& request) {
                   "a></p>")
                   .arg(sid(request), html::escape(html::encodeComponent(mail->sender)),
                        QString::number(mail->id),
-                       html::escape(html::encodeComponent(QStringLiteral("Re: ") + mail->subject)))
+                       html::escape(html::encodeComponent(Postbox::replySubject(mail->subject))))
             : QString();
     return htmlPage(mail->subject,
                     QStringLiteral("<p>Von: %1<br>An: %2<br>Datum: %3</p><pre>%4</pre>%5")
                         .arg(html::escape(mail->sender), html::escape(mail->recipient),
-                             shownStamp(mail->stamp), html::escape(mail->body), answer));
+                             Postbox::shownStamp(mail->stamp), html::escape(mail->body), answer));
 }

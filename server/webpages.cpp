@@ -4,6 +4,7 @@
 #include "credentials.h"
 #include "html.h"
 #include "names.h"
+#include "serverlevel.h"
 #include "store.h"
 
 #include <QDateTime>
@@ -25,9 +26,9 @@ QString hiddenSession(const WebRequest& request) {
 }
 
 QString serverLevelName(int level) {
-    if (level >= 9) return QStringLiteral("Serveradministrator");
-    if (level >= 2) return QStringLiteral("Serveroperator");
-    if (level == 1) return QStringLiteral("Tempor\u00e4rer Serveroperator");
+    if (serverlevel::isAdmin(level)) return QStringLiteral("Serveradministrator");
+    if (level >= serverlevel::kPermanentOperator) return QStringLiteral("Serveroperator");
+    if (level == serverlevel::kOperator) return QStringLiteral("Tempor\u00e4rer Serveroperator");
     return QStringLiteral("Normal");
 }
 
@@ -324,24 +325,25 @@ WebReply WebServer::adminPage(const WebRequest& request) {
     if (!viewer) {
         return refusal;
     }
-    if (viewer->serverLevel < 1) {
+    if (!serverlevel::isOperator(viewer->serverLevel)) {
         return htmlPage(QStringLiteral("Administration"),
                         QStringLiteral("<p class=\"hinweis\">Keine Berechtigung.</p>"), 403);
     }
     QString notice;
     const QString action = request.form.value(QStringLiteral("action"));
-    if (request.isPost() && viewer->serverLevel >= 9 && action == QLatin1String("announce")) {
+    const bool admin = serverlevel::isAdmin(viewer->serverLevel);
+    if (request.isPost() && admin && action == QLatin1String("announce")) {
         const QString text = request.form.value(QStringLiteral("text")).trimmed();
         if (!text.isEmpty()) {
             chat_->announce(viewer->nick, text.simplified());
             notice = QStringLiteral("Nachricht gesendet.");
         }
-    } else if (request.isPost() && viewer->serverLevel >= 9 && action == QLatin1String("level")) {
+    } else if (request.isPost() && admin && action == QLatin1String("level")) {
         const std::optional<Account> account =
             store_->findAccount(request.form.value(QStringLiteral("nick")));
         bool ok = false;
         const int level = request.form.value(QStringLiteral("level")).toInt(&ok);
-        if (account && ok && level >= 0 && level <= 9 &&
+        if (account && ok && serverlevel::isValid(level) &&
             store_->updateServerLevel(account->id, level)) {
             chat_->applyServerLevel(account->nick, level);
             notice =
@@ -356,7 +358,7 @@ WebReply WebServer::adminPage(const WebRequest& request) {
                     .arg(html::escape(user.nick), serverLevelName(user.serverLevel));
     }
     QString forms;
-    if (viewer->serverLevel >= 9) {
+    if (admin) {
         forms =
             QStringLiteral(
                 "<h2>Wichtige Nachricht an alle</h2><form method=\"post\" "

@@ -28,6 +28,7 @@ WebServer::WebServer(const ServerConfig& config, Store* store, ChatView* chat, Q
       config_(config),
       store_(store),
       chat_(chat),
+      postbox_(store),
       // Registrations and password changes are rare; one thread keeps them from crowding out
       // the chat's password checks.
       passwords_(new PasswordWorker(1, config.maxQueuedPasswordChecks, this)),

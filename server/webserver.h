@@ -2,6 +2,7 @@
 
 #include "attemptlimiter.h"
 #include "chatview.h"
+#include "postbox.h"
 #include "serverconfig.h"
 
 #include <QByteArray>
@@ -123,6 +124,7 @@ private:
     ServerConfig config_;
     Store* store_;
     ChatView* chat_;
+    Postbox postbox_;
     PasswordWorker* passwords_;
     AttemptLimiter registrations_;
     QHash<QString, Handler> routes_;
