@@ -81,6 +81,7 @@ void frmLogin::buildFrame() {
 
     label(QStringLiteral("Nickname:"), twips::rect(240, 360, 1695, 255), fraLogin_)->setFont(plain);
     cboNickName_ = new QComboBox(fraLogin_);
+    cboNickName_->setObjectName(QStringLiteral("cboNickName"));
     cboNickName_->setEditable(true);
     cboNickName_->setInsertPolicy(QComboBox::NoInsert);
     // Saved nicknames are offered in the list only; completing a typed one would log in as
@@ -91,6 +92,7 @@ void frmLogin::buildFrame() {
 
     label(QStringLiteral("Passwort:"), twips::rect(240, 840, 1695, 255), fraLogin_)->setFont(plain);
     txtPassWord_ = new QLineEdit(fraLogin_);
+    txtPassWord_->setObjectName(QStringLiteral("txtPassWord"));
     txtPassWord_->setEchoMode(QLineEdit::Password);
     txtPassWord_->setGeometry(twips::rect(2040, 810, 3015, 345));
     txtPassWord_->setAccessibleName(QStringLiteral("Passwort"));
@@ -98,27 +100,35 @@ void frmLogin::buildFrame() {
     label(QStringLiteral("Chatserver:"), twips::rect(240, 1320, 1695, 255), fraLogin_)
         ->setFont(plain);
     cboServer_ = new QComboBox(fraLogin_);
+    cboServer_->setObjectName(QStringLiteral("cboServer"));
     cboServer_->setGeometry(twips::rect(2040, 1290, 3015, 360));
     cboServer_->setAccessibleName(QStringLiteral("Chatserver"));
 
     lblRegister_ =
         linkLabel(QStringLiteral("Wenn Sie sich registrieren möchten, klicken Sie hier."),
                   twips::rect(240, 1920, 4815, 255));
+    lblRegister_->setObjectName(QStringLiteral("lblRegister"));
     lblUpdate_ = linkLabel(QStringLiteral("Klicken Sie hier, um nach Updates zu sehen."),
                            twips::rect(240, 2280, 4815, 255));
+    lblUpdate_->setObjectName(QStringLiteral("lblUpdate"));
     lblStatus_ = label(QString(), twips::rect(120, 2760, 5055, 255), fraLogin_);
+    lblStatus_->setObjectName(QStringLiteral("lblStatus"));
     lblStatus_->setAlignment(Qt::AlignCenter);
     barLogin_ = new QProgressBar(fraLogin_);
+    barLogin_->setObjectName(QStringLiteral("barLogin"));
     barLogin_->setGeometry(twips::rect(120, 2760, 5055, 255));
     barLogin_->setTextVisible(false);
     barLogin_->setAccessibleName(QStringLiteral("Loginfortschritt"));
 
     cmdCancel_ = new QPushButton(QStringLiteral("&Beenden"), fraLogin_);
+    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel_->setGeometry(twips::rect(120, 3120, 1695, 375));
     cmdOK_ = new QPushButton(QStringLiteral("&OK"), fraLogin_);
+    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
     cmdOK_->setGeometry(twips::rect(3480, 3120, 1695, 375));
     cmdOK_->setDefault(true);
     cmdCancelLogin_ = new QPushButton(QStringLiteral("Abbrechen"), fraLogin_);
+    cmdCancelLogin_->setObjectName(QStringLiteral("cmdCancelLogin"));
     cmdCancelLogin_->setGeometry(twips::rect(3480, 3120, 1695, 375));
     for (QWidget* w : fraLogin_->findChildren<QWidget*>()) {
         w->setFont(lblRegister_ == w || lblUpdate_ == w ? w->font() : plain);

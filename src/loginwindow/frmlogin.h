@@ -19,17 +19,6 @@ public:
 
     LoginController* controller() const { return controller_; }
 
-    QComboBox* nickNameBox() const { return cboNickName_; }
-    QLineEdit* passWordBox() const { return txtPassWord_; }
-    QComboBox* serverBox() const { return cboServer_; }
-    QLabel* statusLabel() const { return lblStatus_; }
-    QProgressBar* progressBar() const { return barLogin_; }
-    QPushButton* okButton() const { return cmdOK_; }
-    QPushButton* quitButton() const { return cmdCancel_; }
-    QPushButton* cancelLoginButton() const { return cmdCancelLogin_; }
-    QLabel* registerLink() const { return lblRegister_; }
-    QLabel* updateLink() const { return lblUpdate_; }
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

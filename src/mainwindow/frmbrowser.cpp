@@ -33,6 +33,7 @@ frmBrowser::frmBrowser(SessionContext& session, IWebView* view, const QString& f
     tbaTop_ = new QToolBar(this);
     buildToolBar();
     icbAddress_ = new QComboBox(this);
+    icbAddress_->setObjectName(QStringLiteral("icbAddress"));
     icbAddress_->setEditable(true);
     icbAddress_->setInsertPolicy(QComboBox::NoInsert);
     // Visited addresses are offered in the list only; Enter opens the address as typed.
@@ -46,6 +47,7 @@ frmBrowser::frmBrowser(SessionContext& session, IWebView* view, const QString& f
     sbaStatus_->setSizeGripEnabled(false);
     status_ = new QLabel(QStringLiteral("Bereit."), sbaStatus_);
     barProgress_ = new QProgressBar(sbaStatus_);
+    barProgress_->setObjectName(QStringLiteral("barProgress"));
     barProgress_->setFixedSize(128, 16);
     barProgress_->setTextVisible(false);
     barProgress_->setAccessibleName(QStringLiteral("Ladefortschritt"));

@@ -20,9 +20,6 @@ public:
 
     void ShowURL(const QString& url);
     void GoFavos();
-
-    QComboBox* addressBox() const { return icbAddress_; }
-    QProgressBar* progressBar() const { return barProgress_; }
     QString statusText() const;
     QToolBar* toolBar() const { return tbaTop_; }
 

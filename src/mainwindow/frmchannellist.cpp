@@ -40,6 +40,7 @@ frmChannelList::~frmChannelList() {
 void frmChannelList::buildControls() {
     const RoomListLayout design = RoomListDesignLayout();
     lviChannels_ = new QTreeWidget(this);
+    lviChannels_->setObjectName(QStringLiteral("lviChannels"));
     lviChannels_->setAccessibleName(QStringLiteral("Räume"));
     lviChannels_->setRootIsDecorated(false);
     lviChannels_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -68,7 +69,9 @@ void frmChannelList::buildControls() {
     cboChannel_->setAccessibleName(QStringLiteral("Raumname"));
     lblEnterName_->setBuddy(cboChannel_);
     cmdRefresh_ = new QPushButton(QStringLiteral("&Aktualisieren"), this);
+    cmdRefresh_->setObjectName(QStringLiteral("cmdRefresh"));
     cmdJoin_ = new QPushButton(QStringLiteral("&Betreten"), this);
+    cmdJoin_->setObjectName(QStringLiteral("cmdJoin"));
     cmdJoin_->setDefault(true);
     cmdJoin_->setFont(UiFont(9, true));
 

@@ -28,13 +28,9 @@ public:
     void showWindow() override;
     void DisplayChannels() override;
     void DisplayChannelUsers() override;
-
-    QTreeWidget* channelList() const { return lviChannels_; }
     ctlUserList* userList() const { return uliUsers_; }
     QLabel* usersLabel() const { return lblUsers_; }
     QComboBox* channelBox() const { return cboChannel_; }
-    QPushButton* refreshButton() const { return cmdRefresh_; }
-    QPushButton* joinButton() const { return cmdJoin_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

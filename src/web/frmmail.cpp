@@ -61,6 +61,7 @@ frmMail::frmMail(SessionContext& session, const MailServer& server, BrowserOpene
     tabArea_ = new QFrame(this);
     static_cast<QFrame*>(tabArea_)->setFrameShape(QFrame::StyledPanel);
     tabMails_ = new QTabBar(this);
+    tabMails_->setObjectName(QStringLiteral("tabMails"));
     tabMails_->setAccessibleName(QStringLiteral("Mailordner"));
     tabMails_->setExpanding(false);
     const QList<QPair<QString, QString>> tabs = {
@@ -76,15 +77,21 @@ frmMail::frmMail(SessionContext& session, const MailServer& server, BrowserOpene
     const ListFrame in = buildListFrame(QStringLiteral("Posteingang"), QStringLiteral("Von"),
                                         QStringLiteral("sender"));
     fraInbox_ = in.frame;
+    fraInbox_->setObjectName(QStringLiteral("fraInbox"));
     lviInbox_ = in.list;
+    lviInbox_->setObjectName(QStringLiteral("lviInbox"));
     cmdInDelSel_ = in.delSel;
     cmdInRefresh_ = in.refresh;
+    cmdInRefresh_->setObjectName(QStringLiteral("cmdInRefresh"));
     const ListFrame out = buildListFrame(QStringLiteral("Postausgang"), QStringLiteral("An"),
                                          QStringLiteral("receiver"));
     fraOutbox_ = out.frame;
+    fraOutbox_->setObjectName(QStringLiteral("fraOutbox"));
     lviOutbox_ = out.list;
+    lviOutbox_->setObjectName(QStringLiteral("lviOutbox"));
     cmdOutDelSel_ = out.delSel;
     cmdOutRefresh_ = out.refresh;
+    cmdOutRefresh_->setObjectName(QStringLiteral("cmdOutRefresh"));
     buildViewFrame();
     fraOutbox_->hide();
     fraView_->hide();
@@ -140,14 +147,19 @@ QLabel* frmMail::addLabel(const QString& text, int left, int top, const QString&
 
 void frmMail::buildViewFrame() {
     fraView_ = new QFrame(this);
+    fraView_->setObjectName(QStringLiteral("fraView"));
     fraView_->setAccessibleName(QStringLiteral("Mailansicht"));
     lblFromTo_ = addLabel(QStringLiteral("Von:"), 120, 240);
+    lblFromTo_->setObjectName(QStringLiteral("lblFromTo"));
     lblDate_ = addLabel(QStringLiteral("Datum:"), 120, 600);
     lblSubject_ = addLabel(QStringLiteral("Betreff:"), 120, 960);
     const QString unknown = QStringLiteral("Unbekannt");
     lblNickName_ = addLabel(unknown, 1080, 240, QStringLiteral("Absender oder Empfänger"));
+    lblNickName_->setObjectName(QStringLiteral("lblNickName"));
     lblDatum_ = addLabel(unknown, 1080, 600, QStringLiteral("Datum der Mail"));
+    lblDatum_->setObjectName(QStringLiteral("lblDatum"));
     lblBetreff_ = addLabel(unknown, 1080, 960, QStringLiteral("Betreff der Mail"));
+    lblBetreff_->setObjectName(QStringLiteral("lblBetreff"));
     QFont bold = lblBetreff_->font();
     bold.setBold(true);
     bold.setUnderline(true);
@@ -162,12 +174,15 @@ void frmMail::buildViewFrame() {
     lblSubject_->setBuddy(lblBetreff_);
 
     txtViewMsg_ = new QPlainTextEdit(fraView_);
+    txtViewMsg_->setObjectName(QStringLiteral("txtViewMsg"));
     txtViewMsg_->setAccessibleName(QStringLiteral("Nachricht"));
     txtViewMsg_->setReadOnly(true);
     txtViewMsg_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtViewMsg_->setGeometry(px(120), px(1320), px(8055), px(3255));
     cmdDelete_ = makeButton(QStringLiteral("L\u00f6schen"), fraView_, 5040, 4680, 1575);
+    cmdDelete_->setObjectName(QStringLiteral("cmdDelete"));
     cmdReply_ = makeButton(QStringLiteral("Antworten"), fraView_, 6600, 4680, 1575);
+    cmdReply_->setObjectName(QStringLiteral("cmdReply"));
     cmdDelete_->setEnabled(false);
     cmdReply_->setEnabled(false);
 }

@@ -33,23 +33,6 @@ public:
     QString currentMailbox() const { return currentMailbox_; }
     qint32 currentMailId() const { return currentMailId_; }
 
-    // For tests.
-    QTabBar* tabs() const { return tabMails_; }
-    QTreeWidget* inboxList() const { return lviInbox_; }
-    QTreeWidget* outboxList() const { return lviOutbox_; }
-    QFrame* inboxFrame() const { return fraInbox_; }
-    QFrame* outboxFrame() const { return fraOutbox_; }
-    QFrame* viewFrame() const { return fraView_; }
-    QLabel* fromToLabel() const { return lblFromTo_; }
-    QLabel* nickNameLabel() const { return lblNickName_; }
-    QLabel* dateLabel() const { return lblDatum_; }
-    QLabel* subjectLabel() const { return lblBetreff_; }
-    QPlainTextEdit* messageText() const { return txtViewMsg_; }
-    QPushButton* deleteButton() const { return cmdDelete_; }
-    QPushButton* replyButton() const { return cmdReply_; }
-    QPushButton* inRefreshButton() const { return cmdInRefresh_; }
-    QPushButton* outRefreshButton() const { return cmdOutRefresh_; }
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

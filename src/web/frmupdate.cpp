@@ -64,6 +64,7 @@ void frmUpdate::buildControls() {
     picture->setAccessibleName(QStringLiteral("VelmoraQX"));
 
     lblStatus_ = new QLabel(this);
+    lblStatus_->setObjectName(QStringLiteral("lblStatus"));
     lblStatus_->setGeometry(twips::rect(1080, 480, 4815, 735));
     lblStatus_->setTextFormat(Qt::PlainText);
     lblStatus_->setWordWrap(true);
@@ -72,8 +73,10 @@ void frmUpdate::buildControls() {
 
     cmdUpdate_ = button(QStringLiteral("Updaten"), QStringLiteral("Update herunterladen"),
                         twips::rect(1080, 1440, 2295, 375), this);
+    cmdUpdate_->setObjectName(QStringLiteral("cmdUpdate"));
     cmdOK_ = button(QStringLiteral("OK"), QStringLiteral("Zurück zu VelmoraQX"),
                     twips::rect(3480, 1440, 2415, 375), this);
+    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
     cmdOK_->setDefault(true);
     connect(cmdUpdate_, &QPushButton::clicked, this, &frmUpdate::openUpdate);
     connect(cmdOK_, &QPushButton::clicked, this, &QWidget::close);

@@ -32,10 +32,6 @@ public:
     QString UpdateURL() const { return updateURL_; }
     bool isChecking() const { return checking_; }
 
-    QLabel* statusLabel() const { return lblStatus_; }
-    QPushButton* updateButton() const { return cmdUpdate_; }
-    QPushButton* okButton() const { return cmdOK_; }
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -66,25 +66,37 @@ QCheckBox* frmWhois::displayBox(const QString& caption, int row) {
 
 void frmWhois::buildControls() {
     lblNickname_ = valueLabel(QStringLiteral("Nickname:"), 0);
+    lblNickname_->setObjectName(QStringLiteral("lblNickname"));
     lblIP_ = valueLabel(QStringLiteral("IP-Adresse:"), 1);
+    lblIP_->setObjectName(QStringLiteral("lblIP"));
     lblIdle_ = valueLabel(QStringLiteral("Idle:"), 2);
+    lblIdle_->setObjectName(QStringLiteral("lblIdle"));
     lblClient_ = valueLabel(QStringLiteral("Client:"), 3);
+    lblClient_->setObjectName(QStringLiteral("lblClient"));
     lblServerlevel_ = valueLabel(QStringLiteral("Serverlevel:"), 4);
+    lblServerlevel_->setObjectName(QStringLiteral("lblServerlevel"));
     chkRegistered_ = displayBox(QStringLiteral("Registriert"), 0);
+    chkRegistered_->setObjectName(QStringLiteral("chkRegistered"));
     chkAway_ = displayBox(QStringLiteral("Away"), 1);
+    chkAway_->setObjectName(QStringLiteral("chkAway"));
     chkIgnored_ = displayBox(QStringLiteral("Ignoriert"), 2);
+    chkIgnored_->setObjectName(QStringLiteral("chkIgnored"));
     chkIgnoresYou_ = displayBox(QStringLiteral("Ignoriert Sie"), 3);
+    chkIgnoresYou_->setObjectName(QStringLiteral("chkIgnoresYou"));
     chkOnline_ = displayBox(QStringLiteral("Online"), 4);
+    chkOnline_->setObjectName(QStringLiteral("chkOnline"));
 
     const WhoisLayout design = WhoisDesignLayout();
     fraChannels_ = new QGroupBox(QStringLiteral("Räume"), this);
     fraChannels_->setAccessibleName(QStringLiteral("Räume"));
     fraChannels_->setGeometry(design.channelsFrame);
     lstChannels_ = new QListWidget(fraChannels_);
+    lstChannels_->setObjectName(QStringLiteral("lstChannels"));
     lstChannels_->setAccessibleName(QStringLiteral("Räume des Benutzers"));
     lstChannels_->setGeometry(design.channelsList);
     webBrowser_->widget()->setGeometry(design.browser);
     cmdRefresh_ = new QPushButton(QStringLiteral("&Aktualisieren"), this);
+    cmdRefresh_->setObjectName(QStringLiteral("cmdRefresh"));
     cmdRefresh_->setToolTip(QStringLiteral("Aktualisieren"));
     cmdRefresh_->setGeometry(design.refresh);
 

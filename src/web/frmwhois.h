@@ -28,19 +28,6 @@ public:
     void UserIsOffline() override;
 
     QString MyUser() const { return myUser_; }
-
-    QLabel* nicknameLabel() const { return lblNickname_; }
-    QLabel* ipLabel() const { return lblIP_; }
-    QLabel* idleLabel() const { return lblIdle_; }
-    QLabel* clientLabel() const { return lblClient_; }
-    QLabel* serverLevelLabel() const { return lblServerlevel_; }
-    QCheckBox* registeredBox() const { return chkRegistered_; }
-    QCheckBox* awayBox() const { return chkAway_; }
-    QCheckBox* ignoredBox() const { return chkIgnored_; }
-    QCheckBox* ignoresYouBox() const { return chkIgnoresYou_; }
-    QCheckBox* onlineBox() const { return chkOnline_; }
-    QListWidget* channelList() const { return lstChannels_; }
-    QPushButton* refreshButton() const { return cmdRefresh_; }
     IWebView* webBrowser() const { return webBrowser_; }
 
 protected:

@@ -125,6 +125,7 @@ void frmWordInfo::buildTitle() {
     imgIcon_->setAccessibleName(QStringLiteral("Informationen"));
 
     picTitle_ = new ColourPanel(kTitleBar, this);
+    picTitle_->setObjectName(QStringLiteral("picTitle"));
     picTitle_->setGeometry(twips::rect(300, 20, 3975, 255));
     QPalette bar = picTitle_->palette();
     bar.setColor(QPalette::Window, kTitleBar);
@@ -132,9 +133,11 @@ void frmWordInfo::buildTitle() {
     picTitle_->setPalette(bar);
     lblTitle_ = plainLabel(windowTitle(), QRect(2, 0, picTitle_->width() - 4, picTitle_->height()),
                            picTitle_);
+    lblTitle_->setObjectName(QStringLiteral("lblTitle"));
     lblTitle_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     picClose_ = new QPushButton(QStringLiteral("X"), this);
+    picClose_->setObjectName(QStringLiteral("picClose"));
     picClose_->setGeometry(twips::rect(4300, 20, 255, 255));
     picClose_->setFont(UiFont(9.75, true));
     picClose_->setFocusPolicy(Qt::NoFocus);
@@ -159,8 +162,10 @@ QLabel* frmWordInfo::resultLabel(int left, int top) {
 
 void frmWordInfo::buildResults() {
     lblGoogle_ = plainLabel(QString(), twips::rect(120, 360, 4335, 255), this);
+    lblGoogle_->setObjectName(QStringLiteral("lblGoogle"));
     lblGoogle_->setFont(underlined(font()));
     lblAmazon_ = plainLabel(QString(), twips::rect(120, 3240, 4335, 255), this);
+    lblAmazon_->setObjectName(QStringLiteral("lblAmazon"));
     lblAmazon_->setFont(underlined(font()));
     for (int i = 0; i < kShownResults; ++i) {
         lblGoogleResult_ << resultLabel(360, 720 + 240 * i);
@@ -171,6 +176,7 @@ void frmWordInfo::buildResults() {
 void frmWordInfo::buildLoadingPanel() {
     // Covers the headings and results below it.
     picLoading_ = new ColourPanel(kBackground, this);
+    picLoading_->setObjectName(QStringLiteral("picLoading"));
     picLoading_->setGeometry(twips::rect(120, 360, 4335, 5775));
     picLoading_->setAccessibleName(QStringLiteral("Informationen anfordern..."));
     auto* picture = new QLabel(picLoading_);

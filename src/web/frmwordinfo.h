@@ -43,15 +43,8 @@ public:
     // The opacity the popup is drawn with now, 0 to 1.
     qreal opacity() const;
     bool isFading() const { return tmrFadeIn_.isActive(); }
-
-    QLabel* titleLabel() const { return lblTitle_; }
-    QLabel* googleHeading() const { return lblGoogle_; }
-    QLabel* amazonHeading() const { return lblAmazon_; }
     QLabel* googleResult(int i) const { return lblGoogleResult_.value(i); }
     QLabel* amazonResult(int i) const { return lblAmazonResult_.value(i); }
-    QWidget* loadingPanel() const { return picLoading_; }
-    QPushButton* closeBox() const { return picClose_; }
-    QWidget* titleBar() const { return picTitle_; }
     QLabel* icon() const { return imgIcon_; }
     // The search of the running lookup, or nullptr.
     clsZorSearch* search() const { return search_; }

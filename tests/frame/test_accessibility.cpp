@@ -168,7 +168,7 @@ TEST_F(AccessibilityTest, LoginStatusIsReadAsShown) {
     for (const char* status : {"Verbindungsfehler!", "Falsches Passwort!", "Ausgeloggt."}) {
         login->setStatus(QString::fromUtf8(status));
         QAccessibleInterface* label =
-            QAccessible::queryAccessibleInterface(loginWindow.statusLabel());
+            QAccessible::queryAccessibleInterface(named<QLabel>(&loginWindow, "lblStatus"));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text(QAccessible::Name), QString::fromUtf8(status));
     }

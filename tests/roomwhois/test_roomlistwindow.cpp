@@ -57,7 +57,7 @@ protected:
         return {rect.left() + 10, rect.center().y()};
     }
     void clickRoom(frmChannelList* window, int row) {
-        QTreeWidget* view = window->channelList();
+        QTreeWidget* view = named<QTreeWidget>(window, "lviChannels");
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, roomPoint(view, row));
     }
 };
@@ -78,7 +78,7 @@ TEST_F(RoomListWindowTest, RoomsButtonAsksAndTheAnswerOpensTheFilledWindow) {
     ASSERT_GE(tab, 0);
     EXPECT_EQ(taskbar().tabs().at(tab).iconKey, "explorer");
 
-    QTreeWidget* view = window->channelList();
+    QTreeWidget* view = named<QTreeWidget>(window, "lviChannels");
     QStringList headers;
     for (int i = 0; i < view->columnCount(); ++i) headers << view->headerItem()->text(i);
     EXPECT_EQ(headers, (QStringList{"Raum", "Benutzer", "Thema", "HomePage", "Besitzer"}));
@@ -107,7 +107,8 @@ TEST_F(RoomListWindowTest, HighlightedRoomsBoldOthersGrey) {
     };
     const QColor grey(138, 138, 138);
     for (const Row row : {Row{0, false}, Row{1, true}, Row{2, false}}) {
-        const QTreeWidgetItem* item = window->channelList()->topLevelItem(row.index);
+        const QTreeWidgetItem* item =
+            named<QTreeWidget>(window, "lviChannels")->topLevelItem(row.index);
         SCOPED_TRACE(item->text(0).toStdString());
         EXPECT_EQ(item->font(0).bold(), row.bold);
         if (row.bold) {
@@ -133,7 +134,7 @@ TEST_F(RoomListWindowTest, ClickedRoomAsksForItsUsersAndShowsTheAnswer) {
 
     // A refill keeps the selected room and asks for its users again.
     server(kRoomList);
-    EXPECT_EQ(window->channelList()->currentItem()->text(0), "Lobby");
+    EXPECT_EQ(named<QTreeWidget>(window, "lviChannels")->currentItem()->text(0), "Lobby");
     EXPECT_EQ(socket->takeSentLines(), QStringList{"+Lobby#j"});
     EXPECT_EQ(rooms(), window) << "one room list window, refilled in place";
 }
@@ -182,7 +183,7 @@ TEST_F(RoomListWindowTest, JoiningSendsTheJoinLineForTheNamedRoom) {
     ASSERT_NE(window, nullptr);
 
     // Double click on a room: its name goes into the box and the join goes out.
-    QTreeWidget* view = window->channelList();
+    QTreeWidget* view = named<QTreeWidget>(window, "lviChannels");
     // A real double click: a click, then the second press arrives as the double click.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, roomPoint(view, 2));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, roomPoint(view, 2));
@@ -190,12 +191,12 @@ TEST_F(RoomListWindowTest, JoiningSendsTheJoinLineForTheNamedRoom) {
 
     // A name that is not in the list is joined all the same, by button and by Enter.
     window->channelBox()->setEditText(QStringLiteral("Geheim"));
-    window->joinButton()->click();
+    named<QPushButton>(window, "cmdJoin")->click();
     QTest::keyClick(window->channelBox(), Qt::Key_Return);  // focus sits on the box
     EXPECT_EQ(socket->takeSentLines(), (QStringList{"+Geheim#a", "+Geheim#a"}));
     EXPECT_TRUE(window->isShown()) << "the window stays open";
 
-    window->refreshButton()->click();
+    named<QPushButton>(window, "cmdRefresh")->click();
     EXPECT_EQ(socket->takeSentLines(), QStringList{"l"});
 }
 
@@ -219,30 +220,31 @@ TEST_F(RoomListWindowTest, TypedRoomNameIsJoinedAsTyped) {
 TEST_F(RoomListWindowTest, ControlsKeepTheirNamesAndFollowTheWindowSize) {
     frmChannelList* window = showRooms();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->joinButton()->text(), "&Betreten");
-    EXPECT_TRUE(window->joinButton()->font().bold());
-    EXPECT_TRUE(window->joinButton()->isDefault());
-    EXPECT_EQ(window->refreshButton()->text(), "&Aktualisieren");
-    EXPECT_FALSE(window->channelList()->accessibleName().isEmpty());
+    EXPECT_EQ(named<QPushButton>(window, "cmdJoin")->text(), "&Betreten");
+    EXPECT_TRUE(named<QPushButton>(window, "cmdJoin")->font().bold());
+    EXPECT_TRUE(named<QPushButton>(window, "cmdJoin")->isDefault());
+    EXPECT_EQ(named<QPushButton>(window, "cmdRefresh")->text(), "&Aktualisieren");
+    EXPECT_FALSE(named<QTreeWidget>(window, "lviChannels")->accessibleName().isEmpty());
     EXPECT_FALSE(window->userList()->accessibleName().isEmpty());
     EXPECT_FALSE(window->channelBox()->accessibleName().isEmpty());
 
     window->resize(900, 600);
     const int w = 900 * 15 + 120;
     const int h = 600 * 15 + 480;
-    EXPECT_EQ(window->channelList()->width(), (w - 2415) / 15);
-    EXPECT_EQ(window->channelList()->height(), (h - 1065) / 15);
+    EXPECT_EQ(named<QTreeWidget>(window, "lviChannels")->width(), (w - 2415) / 15);
+    EXPECT_EQ(named<QTreeWidget>(window, "lviChannels")->height(), (h - 1065) / 15);
     EXPECT_EQ(window->userList()->x(), (w - 2310) / 15);
     EXPECT_EQ(window->userList()->height(), (h - 1545) / 15);
-    EXPECT_EQ(window->joinButton()->geometry().topLeft(), QPoint((w - 2310) / 15, (h - 960) / 15));
-    EXPECT_EQ(window->refreshButton()->geometry().topLeft(),
+    EXPECT_EQ(named<QPushButton>(window, "cmdJoin")->geometry().topLeft(),
+              QPoint((w - 2310) / 15, (h - 960) / 15));
+    EXPECT_EQ(named<QPushButton>(window, "cmdRefresh")->geometry().topLeft(),
               QPoint((w - 4470) / 15, (h - 960) / 15));
     EXPECT_EQ(window->channelBox()->y(), (h - 960) / 15);
 
     // Too small for the rules: the sizes that would be negative stay as they were.
-    const QSize listBefore = window->channelList()->size();
+    const QSize listBefore = named<QTreeWidget>(window, "lviChannels")->size();
     window->resize(20, 20);
-    EXPECT_EQ(window->channelList()->size(), listBefore);
+    EXPECT_EQ(named<QTreeWidget>(window, "lviChannels")->size(), listBefore);
 }
 
 TEST_F(RoomListWindowTest, ClosedWindowLeavesItsTabAndTheNextAnswerOpensANewOne) {
@@ -256,13 +258,13 @@ TEST_F(RoomListWindowTest, ClosedWindowLeavesItsTabAndTheNextAnswerOpensANewOne)
 
     server(kRoomList);
     ASSERT_NE(rooms(), nullptr);
-    EXPECT_EQ(rooms()->channelList()->topLevelItemCount(), 3);
+    EXPECT_EQ(named<QTreeWidget>(rooms(), "lviChannels")->topLevelItemCount(), 3);
 }
 
 TEST_F(RoomListWindowTest, EmptyRoomListShowsNoRooms) {
     server(QStringLiteral("l"));
     ASSERT_NE(rooms(), nullptr);
-    EXPECT_EQ(rooms()->channelList()->topLevelItemCount(), 0);
+    EXPECT_EQ(named<QTreeWidget>(rooms(), "lviChannels")->topLevelItemCount(), 0);
     EXPECT_EQ(rooms()->channelBox()->count(), 0);
     EXPECT_TRUE(socket->sentLines().isEmpty());
 }

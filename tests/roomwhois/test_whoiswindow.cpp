@@ -25,8 +25,8 @@ protected:
     }
     static QStringList rooms(const frmWhois* window) {
         QStringList list;
-        for (int i = 0; i < window->channelList()->count(); ++i) {
-            list << window->channelList()->item(i)->text();
+        for (int i = 0; i < named<QListWidget>(window, "lstChannels")->count(); ++i) {
+            list << named<QListWidget>(window, "lstChannels")->item(i)->text();
         }
         return list;
     }
@@ -55,27 +55,27 @@ TEST_F(WhoisWindowTest, AnswerOpensTheWindowAndFillsEveryField) {
     ASSERT_GE(tab, 0);
     EXPECT_EQ(taskbar().tabs().at(tab).iconKey, "whois");
 
-    EXPECT_EQ(window->nicknameLabel()->text(), "bob");
-    EXPECT_EQ(window->ipLabel()->text(), "10.0.0.7");
-    EXPECT_EQ(window->idleLabel()->text(), "65000 Millisekunden");
-    EXPECT_EQ(window->clientLabel()->text(), "VelmoraQX 0.5.0a");
-    EXPECT_EQ(window->serverLevelLabel()->text(), "Serveroperator (5)");
-    EXPECT_TRUE(window->awayBox()->isChecked());
-    EXPECT_FALSE(window->registeredBox()->isChecked());
-    EXPECT_FALSE(window->ignoredBox()->isChecked());
-    EXPECT_TRUE(window->ignoresYouBox()->isChecked());
-    EXPECT_TRUE(window->onlineBox()->isChecked());
+    EXPECT_EQ(named<QLabel>(window, "lblNickname")->text(), "bob");
+    EXPECT_EQ(named<QLabel>(window, "lblIP")->text(), "10.0.0.7");
+    EXPECT_EQ(named<QLabel>(window, "lblIdle")->text(), "65000 Millisekunden");
+    EXPECT_EQ(named<QLabel>(window, "lblClient")->text(), "VelmoraQX 0.5.0a");
+    EXPECT_EQ(named<QLabel>(window, "lblServerlevel")->text(), "Serveroperator (5)");
+    EXPECT_TRUE(named<QCheckBox>(window, "chkAway")->isChecked());
+    EXPECT_FALSE(named<QCheckBox>(window, "chkRegistered")->isChecked());
+    EXPECT_FALSE(named<QCheckBox>(window, "chkIgnored")->isChecked());
+    EXPECT_TRUE(named<QCheckBox>(window, "chkIgnoresYou")->isChecked());
+    EXPECT_TRUE(named<QCheckBox>(window, "chkOnline")->isChecked());
     EXPECT_EQ(rooms(window), (QStringList{"lobby", "talk"}));
     EXPECT_TRUE(socket->sentLines().isEmpty()) << "an unasked answer asks for nothing";
 
     // A second answer refills the same window: flags follow it, the room list is replaced.
     answer(QStringLiteral("bob"), QStringLiteral("w#10.0.0.8#0#Web#0#1#12#1#0#"));
     EXPECT_EQ(whois(QStringLiteral("bob")), window);
-    EXPECT_EQ(window->serverLevelLabel()->text(), "Serveradministrator (12)");
-    EXPECT_FALSE(window->awayBox()->isChecked());
-    EXPECT_TRUE(window->registeredBox()->isChecked());
-    EXPECT_TRUE(window->ignoredBox()->isChecked());
-    EXPECT_FALSE(window->ignoresYouBox()->isChecked());
+    EXPECT_EQ(named<QLabel>(window, "lblServerlevel")->text(), "Serveradministrator (12)");
+    EXPECT_FALSE(named<QCheckBox>(window, "chkAway")->isChecked());
+    EXPECT_TRUE(named<QCheckBox>(window, "chkRegistered")->isChecked());
+    EXPECT_TRUE(named<QCheckBox>(window, "chkIgnored")->isChecked());
+    EXPECT_FALSE(named<QCheckBox>(window, "chkIgnoresYou")->isChecked());
     EXPECT_TRUE(rooms(window).isEmpty());
 }
 
@@ -85,8 +85,9 @@ TEST_F(WhoisWindowTest, ValuesAreReadAsTheyAreShown) {
            QStringLiteral("w#10.0.0.7#65000#VelmoraQX 0.5.0a#1#0#5#0#1##lobby##talk"));
     frmWhois* window = whois(QStringLiteral("bob"));
     ASSERT_NE(window, nullptr);
-    for (QLabel* label : {window->nicknameLabel(), window->ipLabel(), window->idleLabel(),
-                          window->clientLabel(), window->serverLevelLabel()}) {
+    for (QLabel* label : {named<QLabel>(window, "lblNickname"), named<QLabel>(window, "lblIP"),
+                          named<QLabel>(window, "lblIdle"), named<QLabel>(window, "lblClient"),
+                          named<QLabel>(window, "lblServerlevel")}) {
         QAccessibleInterface* item = QAccessible::queryAccessibleInterface(label);
         ASSERT_NE(item, nullptr);
         ASSERT_FALSE(label->text().isEmpty());
@@ -107,7 +108,7 @@ TEST_F(WhoisWindowTest, ServerLevelNamesInTheWindow) {
         answer(QStringLiteral("eve"),
                QStringLiteral("w#1.1.1.1#1#c#0#0#") + level + QStringLiteral("#0#0#"));
         ASSERT_NE(whois(QStringLiteral("eve")), nullptr);
-        EXPECT_EQ(whois(QStringLiteral("eve"))->serverLevelLabel()->text(), caption);
+        EXPECT_EQ(named<QLabel>(whois(QStringLiteral("eve")), "lblServerlevel")->text(), caption);
     }
 }
 
@@ -120,24 +121,26 @@ TEST_F(WhoisWindowTest, OfflineAnswerEmptiesTheLiveDataButKeepsTheProfile) {
     socket->takeSentLines();
 
     server(QStringLiteral("xbob#k"));
-    EXPECT_FALSE(window->onlineBox()->isChecked());
-    EXPECT_EQ(window->nicknameLabel()->text(), "bob");
-    for (const QLabel* label : {window->ipLabel(), window->idleLabel(), window->clientLabel(),
-                                window->serverLevelLabel()}) {
+    EXPECT_FALSE(named<QCheckBox>(window, "chkOnline")->isChecked());
+    EXPECT_EQ(named<QLabel>(window, "lblNickname")->text(), "bob");
+    for (const QLabel* label :
+         {named<QLabel>(window, "lblIP"), named<QLabel>(window, "lblIdle"),
+          named<QLabel>(window, "lblClient"), named<QLabel>(window, "lblServerlevel")}) {
         EXPECT_TRUE(label->text().isEmpty()) << label->accessibleName().toStdString();
     }
-    for (const QCheckBox* box : {window->registeredBox(), window->awayBox(), window->ignoredBox(),
-                                 window->ignoresYouBox()}) {
+    for (const QCheckBox* box :
+         {named<QCheckBox>(window, "chkRegistered"), named<QCheckBox>(window, "chkAway"),
+          named<QCheckBox>(window, "chkIgnored"), named<QCheckBox>(window, "chkIgnoresYou")}) {
         EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
     }
-    EXPECT_EQ(window->channelList()->count(), 0);
+    EXPECT_EQ(named<QListWidget>(window, "lstChannels")->count(), 0);
     EXPECT_EQ(viewOf(window)->calls, viewCalls);
 
     // An offline answer for a nickname without a window opens one in the offline state.
     server(QStringLiteral("xnobody#k"));
     ASSERT_NE(whois(QStringLiteral("nobody")), nullptr);
-    EXPECT_EQ(whois(QStringLiteral("nobody"))->nicknameLabel()->text(), "nobody");
-    EXPECT_FALSE(whois(QStringLiteral("nobody"))->onlineBox()->isChecked());
+    EXPECT_EQ(named<QLabel>(whois(QStringLiteral("nobody")), "lblNickname")->text(), "nobody");
+    EXPECT_FALSE(named<QCheckBox>(whois(QStringLiteral("nobody")), "chkOnline")->isChecked());
     // Offline answers to dialogs and client messages do not reach whois windows.
     server(QStringLiteral("xcarl#X"));
     EXPECT_EQ(whois(QStringLiteral("carl")), nullptr);
@@ -154,11 +157,11 @@ TEST_F(WhoisWindowTest, RefreshAsksAgainAndReloadsTheProfileOnlyWhenAsked) {
     EXPECT_EQ(socket->takeSentLines(), QStringList{"-bob#k#w"});
     EXPECT_EQ(viewOf(window)->calls, QStringList{profileAddress("bob", "Sess42")});
 
-    window->refreshButton()->click();
+    named<QPushButton>(window, "cmdRefresh")->click();
     EXPECT_EQ(socket->takeSentLines(), QStringList{"-bob#k#w"});
     EXPECT_EQ(viewOf(window)->calls.size(), 1) << "the button leaves the profile page alone";
-    EXPECT_EQ(window->refreshButton()->text(), "&Aktualisieren");
-    EXPECT_EQ(window->refreshButton()->toolTip(), "Aktualisieren");
+    EXPECT_EQ(named<QPushButton>(window, "cmdRefresh")->text(), "&Aktualisieren");
+    EXPECT_EQ(named<QPushButton>(window, "cmdRefresh")->toolTip(), "Aktualisieren");
 }
 
 TEST_F(WhoisWindowTest, UserMenuAndWhoisCommandOpenTheWindowWithDataAndProfile) {
@@ -210,7 +213,7 @@ TEST_F(WhoisWindowTest, DoubleClickedRoomIsJoined) {
     answer(QStringLiteral("bob"), QStringLiteral("w#1.2.3.4#0#c#0#0#0#0#0#lobby#talk"));
     frmWhois* window = whois(QStringLiteral("bob"));
     ASSERT_NE(window, nullptr);
-    QListWidget* list = window->channelList();
+    QListWidget* list = named<QListWidget>(window, "lstChannels");
     const QPoint at = list->visualItemRect(list->item(1)).center();
     // A real double click: a click, then the second press arrives as the double click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -238,10 +241,11 @@ TEST_F(WhoisWindowTest, MarkupInChatDataIsShownAsText) {
     frmWhois* window = whois(QStringLiteral("<b>x</b>"));
     ASSERT_NE(window, nullptr);
     for (const QLabel* label :
-         {window->nicknameLabel(), window->ipLabel(), window->clientLabel()}) {
+         {named<QLabel>(window, "lblNickname"), named<QLabel>(window, "lblIP"),
+          named<QLabel>(window, "lblClient")}) {
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
     }
-    EXPECT_EQ(window->clientLabel()->text(), "<img src=a>");
+    EXPECT_EQ(named<QLabel>(window, "lblClient")->text(), "<img src=a>");
 }
 
 TEST_F(WhoisWindowTest, LayoutFollowsTheWindowSize) {
@@ -253,9 +257,9 @@ TEST_F(WhoisWindowTest, LayoutFollowsTheWindowSize) {
     const int h = 500 * 15 + 480;
     const QWidget* page = window->webBrowser()->widget();
     EXPECT_EQ(page->size(), QSize((w - 2730) / 15, (h - 2670) / 15));
-    EXPECT_EQ(window->refreshButton()->y(), (h - 1005) / 15);
-    EXPECT_EQ(window->channelList()->height(), (h - 3525) / 15);
-    EXPECT_EQ(window->channelList()->parentWidget()->height(), (h - 3150) / 15);
+    EXPECT_EQ(named<QPushButton>(window, "cmdRefresh")->y(), (h - 1005) / 15);
+    EXPECT_EQ(named<QListWidget>(window, "lstChannels")->height(), (h - 3525) / 15);
+    EXPECT_EQ(named<QListWidget>(window, "lstChannels")->parentWidget()->height(), (h - 3150) / 15);
 }
 
 }  // namespace

@@ -131,13 +131,15 @@ protected:
         controller->setServers({{QStringLiteral("Testserver"), QStringLiteral("127.0.0.1"), port}});
     }
     void typeAndLogin(const QString& nick, const QString& password) {
-        window->nickNameBox()->setEditText(nick);
-        QTest::keyClicks(window->passWordBox(), password);
-        QTest::mouseClick(window->okButton(), Qt::LeftButton);
+        named<QComboBox>(window, "cboNickName")->setEditText(nick);
+        QTest::keyClicks(named<QLineEdit>(window, "txtPassWord"), password);
+        QTest::mouseClick(named<QPushButton>(window, "cmdOK"), Qt::LeftButton);
     }
     bool inputsEnabled() const {
-        return window->nickNameBox()->isEnabled() && window->passWordBox()->isEnabled() &&
-               window->serverBox()->isEnabled() && window->okButton()->isEnabled();
+        return named<QComboBox>(window, "cboNickName")->isEnabled() &&
+               named<QLineEdit>(window, "txtPassWord")->isEnabled() &&
+               named<QComboBox>(window, "cboServer")->isEnabled() &&
+               named<QPushButton>(window, "cmdOK")->isEnabled();
     }
 
     std::unique_ptr<frmRuvadov> ruvadov;
@@ -149,17 +151,20 @@ protected:
 TEST_F(LoginWindowTest, ShowsTheDesignedControls) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("VelmoraQX - Login"));
     EXPECT_TRUE(window->isVisible());
-    ASSERT_EQ(window->serverBox()->count(), 3);
-    EXPECT_EQ(window->serverBox()->itemText(0), QStringLiteral("Quorvix"));
-    EXPECT_EQ(window->serverBox()->itemText(2), QStringLiteral("Lokaler Server (quorvixd)"));
-    EXPECT_EQ(window->passWordBox()->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(window->okButton()->text(), QStringLiteral("&OK"));
-    EXPECT_EQ(window->quitButton()->text(), QStringLiteral("&Beenden"));
-    EXPECT_FALSE(window->cancelLoginButton()->isVisible());
-    EXPECT_FALSE(window->progressBar()->isVisible());
-    EXPECT_EQ(window->cancelLoginButton()->geometry(), window->okButton()->geometry());
-    EXPECT_EQ(window->progressBar()->geometry(), window->statusLabel()->geometry());
-    EXPECT_EQ(window->registerLink()->text(),
+    ASSERT_EQ(named<QComboBox>(window, "cboServer")->count(), 3);
+    EXPECT_EQ(named<QComboBox>(window, "cboServer")->itemText(0), QStringLiteral("Quorvix"));
+    EXPECT_EQ(named<QComboBox>(window, "cboServer")->itemText(2),
+              QStringLiteral("Lokaler Server (quorvixd)"));
+    EXPECT_EQ(named<QLineEdit>(window, "txtPassWord")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(named<QPushButton>(window, "cmdOK")->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(named<QPushButton>(window, "cmdCancel")->text(), QStringLiteral("&Beenden"));
+    EXPECT_FALSE(named<QPushButton>(window, "cmdCancelLogin")->isVisible());
+    EXPECT_FALSE(named<QProgressBar>(window, "barLogin")->isVisible());
+    EXPECT_EQ(named<QPushButton>(window, "cmdCancelLogin")->geometry(),
+              named<QPushButton>(window, "cmdOK")->geometry());
+    EXPECT_EQ(named<QProgressBar>(window, "barLogin")->geometry(),
+              named<QLabel>(window, "lblStatus")->geometry());
+    EXPECT_EQ(named<QLabel>(window, "lblRegister")->text(),
               QStringLiteral("Wenn Sie sich registrieren möchten, klicken Sie hier."));
 }
 
@@ -170,17 +175,17 @@ TEST_F(LoginWindowTest, RealLoginShowsProgressThenTheMainWindowAndComesBackWhenT
     SaveUserSetting(QStringLiteral("Options"), QStringLiteral("Reconnect"), QStringLiteral("False"),
                     QStringLiteral("Lumen"));
     QList<int> values;
-    QObject::connect(window->progressBar(), &QProgressBar::valueChanged,
+    QObject::connect(named<QProgressBar>(window, "barLogin"), &QProgressBar::valueChanged,
                      [&values](int v) { values << v; });
     typeAndLogin(QStringLiteral("Lumen"), QStringLiteral("geheim"));
     EXPECT_FALSE(inputsEnabled());
-    EXPECT_TRUE(window->cancelLoginButton()->isVisible());
-    EXPECT_TRUE(window->progressBar()->isVisible());
+    EXPECT_TRUE(named<QPushButton>(window, "cmdCancelLogin")->isVisible());
+    EXPECT_TRUE(named<QProgressBar>(window, "barLogin")->isVisible());
 
     ASSERT_TRUE(waitFor([&] { return windows->main() && windows->main()->isVisible(); }));
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->statusLabel()->text(), QStringLiteral("Login erfolgreich!"));
-    EXPECT_EQ(window->progressBar()->maximum(), 5);
+    EXPECT_EQ(named<QLabel>(window, "lblStatus")->text(), QStringLiteral("Login erfolgreich!"));
+    EXPECT_EQ(named<QProgressBar>(window, "barLogin")->maximum(), 5);
     EXPECT_EQ(values, (QList<int>{1, 2, 3, 4, 5}));  // 0 was the start value already
     ASSERT_GE(peer.received.size(), 5);
     EXPECT_EQ(peer.received.mid(0, 4),
@@ -189,10 +194,10 @@ TEST_F(LoginWindowTest, RealLoginShowsProgressThenTheMainWindowAndComesBackWhenT
 
     peer.closePeer();
     ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
-    EXPECT_EQ(window->statusLabel()->text(), QStringLiteral("Verbindungsfehler!"));
+    EXPECT_EQ(named<QLabel>(window, "lblStatus")->text(), QStringLiteral("Verbindungsfehler!"));
     EXPECT_TRUE(inputsEnabled());
-    EXPECT_FALSE(window->cancelLoginButton()->isVisible());
-    EXPECT_FALSE(window->progressBar()->isVisible());
+    EXPECT_FALSE(named<QPushButton>(window, "cmdCancelLogin")->isVisible());
+    EXPECT_FALSE(named<QProgressBar>(window, "barLogin")->isVisible());
     // The frame stays open; only the login window comes back.
     EXPECT_TRUE(windows->main()->isVisible());
 }
@@ -231,9 +236,10 @@ TEST_F(LoginWindowTest, ALostConnectionLogsInAgainToTheSameServerAndRejoinsTheRo
 
     peer.closePeer();
     ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
-    EXPECT_TRUE(window->statusLabel()->text().startsWith(
-        QStringLiteral("Verbindungsfehler! Neuer Versuch in ")));
-    EXPECT_TRUE(window->cancelLoginButton()->isVisible());
+    EXPECT_TRUE(named<QLabel>(window, "lblStatus")
+                    ->text()
+                    .startsWith(QStringLiteral("Verbindungsfehler! Neuer Versuch in ")));
+    EXPECT_TRUE(named<QPushButton>(window, "cmdCancelLogin")->isVisible());
 
     // The same server, nickname and password, over a new connection.
     ASSERT_TRUE(waitFor([&] { return peer.connections == 2 && !window->isVisible(); }));
@@ -256,9 +262,9 @@ TEST_F(LoginWindowTest, RefusalsShowTheirTextsAndLeaveTheWindowReady) {
         pointAt(peer.port());
         typeAndLogin(QStringLiteral("Lumen"), QString());
         ASSERT_TRUE(waitFor([&] { return inputsEnabled(); })) << line;
-        EXPECT_EQ(window->statusLabel()->text(), QString::fromUtf8(text)) << line;
-        EXPECT_FALSE(window->progressBar()->isVisible());
-        EXPECT_FALSE(window->cancelLoginButton()->isVisible());
+        EXPECT_EQ(named<QLabel>(window, "lblStatus")->text(), QString::fromUtf8(text)) << line;
+        EXPECT_FALSE(named<QProgressBar>(window, "barLogin")->isVisible());
+        EXPECT_FALSE(named<QPushButton>(window, "cmdCancelLogin")->isVisible());
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(windows->main(), nullptr);
     }
@@ -274,7 +280,8 @@ TEST_F(LoginWindowTest, UnreachableServerIsReported) {
     pointAt(port);
     typeAndLogin(QStringLiteral("Lumen"), QString());
     ASSERT_TRUE(waitFor([&] { return inputsEnabled(); }));
-    EXPECT_EQ(window->statusLabel()->text(), QStringLiteral("Server ist nicht erreichbar!"));
+    EXPECT_EQ(named<QLabel>(window, "lblStatus")->text(),
+              QStringLiteral("Server ist nicht erreichbar!"));
 }
 
 TEST_F(LoginWindowTest, AbbrechenDuringTheLoginEndsLoggedOut) {
@@ -282,12 +289,12 @@ TEST_F(LoginWindowTest, AbbrechenDuringTheLoginEndsLoggedOut) {
     pointAt(peer.port());
     typeAndLogin(QStringLiteral("Lumen"), QString());
     ASSERT_TRUE(waitFor([&] { return peer.connected(); }));
-    ASSERT_TRUE(window->cancelLoginButton()->isVisible());
-    QTest::mouseClick(window->cancelLoginButton(), Qt::LeftButton);
-    EXPECT_EQ(window->statusLabel()->text(), QStringLiteral("Ausgeloggt."));
+    ASSERT_TRUE(named<QPushButton>(window, "cmdCancelLogin")->isVisible());
+    QTest::mouseClick(named<QPushButton>(window, "cmdCancelLogin"), Qt::LeftButton);
+    EXPECT_EQ(named<QLabel>(window, "lblStatus")->text(), QStringLiteral("Ausgeloggt."));
     EXPECT_TRUE(inputsEnabled());
-    EXPECT_FALSE(window->cancelLoginButton()->isVisible());
-    EXPECT_FALSE(window->progressBar()->isVisible());
+    EXPECT_FALSE(named<QPushButton>(window, "cmdCancelLogin")->isVisible());
+    EXPECT_FALSE(named<QProgressBar>(window, "barLogin")->isVisible());
 }
 
 TEST_F(LoginWindowTest, ChoosingASavedNicknameFillsItsPassword) {
@@ -296,14 +303,15 @@ TEST_F(LoginWindowTest, ChoosingASavedNicknameFillsItsPassword) {
     SaveUserPassword(QStringLiteral("Anna"), QStringLiteral("rot"));
     SaveUserPassword(QStringLiteral("Bert"), QStringLiteral("blau"));
     controller->Load();
-    ASSERT_EQ(window->nickNameBox()->count(), 2);
-    window->passWordBox()->clear();
-    QTest::keyClicks(window->passWordBox(), QStringLiteral("getippt"));
-    window->nickNameBox()->setCurrentIndex(1);
-    emit window->nickNameBox()->textActivated(window->nickNameBox()->itemText(1));
-    EXPECT_EQ(window->passWordBox()->text(), QStringLiteral("blau"));
-    window->nickNameBox()->setEditText(QStringLiteral("Bertolt"));
-    EXPECT_EQ(window->passWordBox()->text(), QStringLiteral("blau"));
+    ASSERT_EQ(named<QComboBox>(window, "cboNickName")->count(), 2);
+    named<QLineEdit>(window, "txtPassWord")->clear();
+    QTest::keyClicks(named<QLineEdit>(window, "txtPassWord"), QStringLiteral("getippt"));
+    named<QComboBox>(window, "cboNickName")->setCurrentIndex(1);
+    emit named<QComboBox>(window, "cboNickName")
+        ->textActivated(named<QComboBox>(window, "cboNickName")->itemText(1));
+    EXPECT_EQ(named<QLineEdit>(window, "txtPassWord")->text(), QStringLiteral("blau"));
+    named<QComboBox>(window, "cboNickName")->setEditText(QStringLiteral("Bertolt"));
+    EXPECT_EQ(named<QLineEdit>(window, "txtPassWord")->text(), QStringLiteral("blau"));
 }
 
 // Saved nicknames are offered in the list, never filled in while typing: "Anna" logs in as
@@ -311,8 +319,8 @@ TEST_F(LoginWindowTest, ChoosingASavedNicknameFillsItsPassword) {
 TEST_F(LoginWindowTest, TypedNicknameStaysAsTyped) {
     SaveUserPassword(QStringLiteral("Annabell"), QStringLiteral("rot"));
     controller->Load();
-    ASSERT_EQ(window->nickNameBox()->count(), 1);
-    QComboBox* box = window->nickNameBox();
+    ASSERT_EQ(named<QComboBox>(window, "cboNickName")->count(), 1);
+    QComboBox* box = named<QComboBox>(window, "cboNickName");
     // Completion only runs in a box that has the focus, as a user's has.
     window->activateWindow();
     box->setFocus();
@@ -325,7 +333,7 @@ TEST_F(LoginWindowTest, TypedNicknameStaysAsTyped) {
 
 TEST_F(LoginWindowTest, QuitAndCloseEndTheProgram) {
     QSignalSpy quit(controller.get(), &LoginController::quitRequested);
-    QTest::mouseClick(window->quitButton(), Qt::LeftButton);
+    QTest::mouseClick(named<QPushButton>(window, "cmdCancel"), Qt::LeftButton);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     window->close();
     EXPECT_EQ(quit.count(), 3);

@@ -238,9 +238,10 @@ TEST_F(MainWindowTest, BrowserOpensOnTheFavouritesPageWithTheSessionId) {
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(
         page.readAll().contains("/info/index.php?show=userlist&SessionID=SID-77'>Benutzer</a>"));
-    EXPECT_EQ(browser->addressBox()->itemText(0), WebHostAddress() + QLatin1Char('/'));
+    EXPECT_EQ(named<QComboBox>(browser, "icbAddress")->itemText(0),
+              WebHostAddress() + QLatin1Char('/'));
     EXPECT_EQ(browser->statusText(), QStringLiteral("Bereit."));
-    EXPECT_FALSE(browser->progressBar()->isVisible());
+    EXPECT_FALSE(named<QProgressBar>(browser, "barProgress")->isVisible());
 
     browser->parentWidget()->close();
     EXPECT_FALSE(QFile::exists(favourites));
@@ -272,24 +273,26 @@ TEST_F(MainWindowTest, BrowserReactsToItsViewsNotifications) {
     };
     for (const Step& s : steps) {
         emit view->progressChanged(s.progress, s.maximum);
-        EXPECT_EQ(browser->progressBar()->isVisibleTo(browser), s.visible);
-        EXPECT_EQ(browser->progressBar()->value(), s.value) << s.progress;
-        EXPECT_EQ(browser->progressBar()->maximum(), s.max);
+        EXPECT_EQ(named<QProgressBar>(browser, "barProgress")->isVisibleTo(browser), s.visible);
+        EXPECT_EQ(named<QProgressBar>(browser, "barProgress")->value(), s.value) << s.progress;
+        EXPECT_EQ(named<QProgressBar>(browser, "barProgress")->maximum(), s.max);
     }
     emit view->documentComplete();
-    EXPECT_FALSE(browser->progressBar()->isVisibleTo(browser));
+    EXPECT_FALSE(named<QProgressBar>(browser, "barProgress")->isVisibleTo(browser));
 
     // Every completed navigation, frames included, adds its address, duplicates too.
     for (const char* address : {"http://a/", "http://a/frame1", "http://a/"}) {
         emit view->navigateComplete(QString::fromLatin1(address));
     }
-    EXPECT_EQ(browser->addressBox()->count(), 4);
-    EXPECT_EQ(browser->addressBox()->currentText(), QStringLiteral("http://a/"));
+    EXPECT_EQ(named<QComboBox>(browser, "icbAddress")->count(), 4);
+    EXPECT_EQ(named<QComboBox>(browser, "icbAddress")->currentText(), QStringLiteral("http://a/"));
 
     view->calls.clear();
-    browser->addressBox()->setEditText(QStringLiteral("http://example.invalid/seite"));
-    QTest::keyClick(browser->addressBox()->lineEdit(), Qt::Key_A);
-    QTest::keyClick(browser->addressBox(), Qt::Key_Return);  // focus sits on the box
+    named<QComboBox>(browser, "icbAddress")
+        ->setEditText(QStringLiteral("http://example.invalid/seite"));
+    QTest::keyClick(named<QComboBox>(browser, "icbAddress")->lineEdit(), Qt::Key_A);
+    QTest::keyClick(named<QComboBox>(browser, "icbAddress"),
+                    Qt::Key_Return);  // focus sits on the box
     EXPECT_EQ(view->calls, QStringList{"navigate http://example.invalid/seitea"});
 
     view->calls.clear();
@@ -306,7 +309,7 @@ TEST_F(MainWindowTest, TypedAddressIsOpenedAsTyped) {
     FakeWebView* view = viewOf(browser);
     emit view->navigateComplete(QStringLiteral("http://a/frame1"));
     view->calls.clear();
-    QComboBox* box = browser->addressBox();
+    QComboBox* box = named<QComboBox>(browser, "icbAddress");
     // Completion only runs in a box that has the focus, as a user's has.
     main->activateWindow();
     box->setFocus();
@@ -329,8 +332,8 @@ TEST_F(MainWindowTest, AddressBoxNavigatesToWhatWasTyped) {
     };
     for (const auto& [typed, expected] : cases) {
         view->calls.clear();
-        browser->addressBox()->setEditText(typed);
-        QTest::keyClick(browser->addressBox(), Qt::Key_Return);
+        named<QComboBox>(browser, "icbAddress")->setEditText(typed);
+        QTest::keyClick(named<QComboBox>(browser, "icbAddress"), Qt::Key_Return);
         EXPECT_EQ(view->calls, expected) << typed.toStdString();
     }
 }

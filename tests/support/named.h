@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 // The child of root with that object name, as tools that drive the program find it; a test
@@ -20,6 +22,11 @@ T* named(const QObject* root, const QString& name) {
 template <typename T>
 T* named(const QObject* root, const char* name) {
     return named<T>(root, QString::fromLatin1(name));
+}
+
+template <typename T, typename Owner>
+T* named(const std::unique_ptr<Owner>& root, const char* name) {
+    return named<T>(root.get(), name);
 }
 
 // A page of the options window by its index ("fraOptions(i)").

@@ -85,7 +85,7 @@ protected:
         list->setCurrentItem(item);
         QTest::keyClick(list, Qt::Key_Return);
     }
-    void selectTab(int index) { window->tabs()->setCurrentIndex(index); }
+    void selectTab(int index) { named<QTabBar>(window, "tabMails")->setCurrentIndex(index); }
     QStringList failures() const {
         QStringList texts;
         for (const auto& b : services.boxes) {
@@ -115,49 +115,51 @@ TEST_F(MailWindowTest, LoadingListsBothMailboxesWithMarkersAndDates) {
     EXPECT_EQ(taskbar.tabs().at(0).iconKey, QStringLiteral("mail"));
     EXPECT_EQ(server.paths(), (QStringList{"/mail/wiinbox.php?SessionID=" + kEncoded,
                                            "/mail/wioutbox.php?SessionID=" + kEncoded}));
-    EXPECT_EQ(rowTexts(window->inboxList()),
+    EXPECT_EQ(rowTexts(named<QTreeWidget>(window, "lviInbox")),
               (QStringList{"Anna|**NEU** Hallo (beantwortet)|05.11.2002 14:30",
                            "Bert|Termin|31.12.2002 23:59"}));
-    EXPECT_EQ(rowTexts(window->outboxList()),
+    EXPECT_EQ(rowTexts(named<QTreeWidget>(window, "lviOutbox")),
               QStringList{"Carl|Frage (ungelesen) (gelöscht)|01.01.2003 08:09"});
-    EXPECT_EQ(window->inboxList()->headerItem()->text(0), QStringLiteral("Von"));
-    EXPECT_EQ(window->outboxList()->headerItem()->text(0), QStringLiteral("An"));
-    EXPECT_TRUE(window->inboxFrame()->isVisible());
-    EXPECT_FALSE(window->outboxFrame()->isVisible());
-    EXPECT_FALSE(window->viewFrame()->isVisible());
-    EXPECT_TRUE(window->inRefreshButton()->isEnabled());
-    EXPECT_TRUE(window->outRefreshButton()->isEnabled());
-    EXPECT_FALSE(window->deleteButton()->isEnabled());
-    EXPECT_FALSE(window->replyButton()->isEnabled());
+    EXPECT_EQ(named<QTreeWidget>(window, "lviInbox")->headerItem()->text(0), QStringLiteral("Von"));
+    EXPECT_EQ(named<QTreeWidget>(window, "lviOutbox")->headerItem()->text(0), QStringLiteral("An"));
+    EXPECT_TRUE(named<QFrame>(window, "fraInbox")->isVisible());
+    EXPECT_FALSE(named<QFrame>(window, "fraOutbox")->isVisible());
+    EXPECT_FALSE(named<QFrame>(window, "fraView")->isVisible());
+    EXPECT_TRUE(named<QPushButton>(window, "cmdInRefresh")->isEnabled());
+    EXPECT_TRUE(named<QPushButton>(window, "cmdOutRefresh")->isEnabled());
+    EXPECT_FALSE(named<QPushButton>(window, "cmdDelete")->isEnabled());
+    EXPECT_FALSE(named<QPushButton>(window, "cmdReply")->isEnabled());
     EXPECT_TRUE(services.boxes.isEmpty());
 }
 
 TEST_F(MailWindowTest, OpeningAReceivedThenASentMail) {
     load();
-    openRow(window->inboxList(), 0);
+    openRow(named<QTreeWidget>(window, "lviInbox"), 0);
     EXPECT_EQ(server.paths().last(), "/mail/wiviewin.php?SessionID=" + kEncoded + "&id=17");
-    EXPECT_EQ(window->tabs()->tabText(window->tabs()->currentIndex()),
+    EXPECT_EQ(named<QTabBar>(window, "tabMails")
+                  ->tabText(named<QTabBar>(window, "tabMails")->currentIndex()),
               QStringLiteral("Mailansicht"));
-    EXPECT_TRUE(window->viewFrame()->isVisible());
-    EXPECT_FALSE(window->inboxFrame()->isVisible());
-    EXPECT_EQ(window->fromToLabel()->text(), QStringLiteral("Von:"));
-    EXPECT_EQ(window->nickNameLabel()->text(), QStringLiteral("Anna"));
-    EXPECT_EQ(window->dateLabel()->text(), QStringLiteral("05.11.2002 14:30"));
-    EXPECT_EQ(window->subjectLabel()->text(), QStringLiteral("Hallo"));
-    EXPECT_EQ(window->messageText()->toPlainText(), QStringLiteral("Zeile 1\nZeile 2"));
-    EXPECT_TRUE(window->deleteButton()->isEnabled());
-    EXPECT_TRUE(window->replyButton()->isEnabled());
+    EXPECT_TRUE(named<QFrame>(window, "fraView")->isVisible());
+    EXPECT_FALSE(named<QFrame>(window, "fraInbox")->isVisible());
+    EXPECT_EQ(named<QLabel>(window, "lblFromTo")->text(), QStringLiteral("Von:"));
+    EXPECT_EQ(named<QLabel>(window, "lblNickName")->text(), QStringLiteral("Anna"));
+    EXPECT_EQ(named<QLabel>(window, "lblDatum")->text(), QStringLiteral("05.11.2002 14:30"));
+    EXPECT_EQ(named<QLabel>(window, "lblBetreff")->text(), QStringLiteral("Hallo"));
+    EXPECT_EQ(named<QPlainTextEdit>(window, "txtViewMsg")->toPlainText(),
+              QStringLiteral("Zeile 1\nZeile 2"));
+    EXPECT_TRUE(named<QPushButton>(window, "cmdDelete")->isEnabled());
+    EXPECT_TRUE(named<QPushButton>(window, "cmdReply")->isEnabled());
     EXPECT_EQ(window->currentMailbox(), QStringLiteral("in"));
     EXPECT_EQ(window->currentMailId(), 17);
 
     selectTab(1);
-    EXPECT_TRUE(window->outboxFrame()->isVisible());
-    openRow(window->outboxList(), 0);
+    EXPECT_TRUE(named<QFrame>(window, "fraOutbox")->isVisible());
+    openRow(named<QTreeWidget>(window, "lviOutbox"), 0);
     EXPECT_EQ(server.paths().last(), "/mail/wiviewout.php?SessionID=" + kEncoded + "&id=21");
-    EXPECT_EQ(window->fromToLabel()->text(), QStringLiteral("An:"));
-    EXPECT_EQ(window->nickNameLabel()->text(), QStringLiteral("Carl"));
-    EXPECT_TRUE(window->deleteButton()->isEnabled());
-    EXPECT_FALSE(window->replyButton()->isEnabled());
+    EXPECT_EQ(named<QLabel>(window, "lblFromTo")->text(), QStringLiteral("An:"));
+    EXPECT_EQ(named<QLabel>(window, "lblNickName")->text(), QStringLiteral("Carl"));
+    EXPECT_TRUE(named<QPushButton>(window, "cmdDelete")->isEnabled());
+    EXPECT_FALSE(named<QPushButton>(window, "cmdReply")->isEnabled());
     EXPECT_EQ(window->currentMailbox(), QStringLiteral("out"));
     EXPECT_EQ(window->currentMailId(), 21);
 }
@@ -170,27 +172,27 @@ TEST_F(MailWindowTest, ViewLabelsAreReadAsTheyAreShown) {
         return item ? item->text(QAccessible::Name) : QStringLiteral("<none>");
     };
     load();
-    openRow(window->inboxList(), 0);
-    for (QLabel* label : {window->fromToLabel(), window->nickNameLabel(), window->dateLabel(),
-                          window->subjectLabel()}) {
+    openRow(named<QTreeWidget>(window, "lviInbox"), 0);
+    for (QLabel* label : {named<QLabel>(window, "lblFromTo"), named<QLabel>(window, "lblNickName"),
+                          named<QLabel>(window, "lblDatum"), named<QLabel>(window, "lblBetreff")}) {
         ASSERT_FALSE(label->text().isEmpty());
         EXPECT_EQ(spoken(label), label->text());
     }
-    EXPECT_EQ(spoken(window->nickNameLabel()), QStringLiteral("Anna"));
+    EXPECT_EQ(spoken(named<QLabel>(window, "lblNickName")), QStringLiteral("Anna"));
     selectTab(1);
-    openRow(window->outboxList(), 0);
-    EXPECT_EQ(spoken(window->fromToLabel()), QStringLiteral("An:"));
-    EXPECT_EQ(spoken(window->nickNameLabel()), QStringLiteral("Carl"));
+    openRow(named<QTreeWidget>(window, "lviOutbox"), 0);
+    EXPECT_EQ(spoken(named<QLabel>(window, "lblFromTo")), QStringLiteral("An:"));
+    EXPECT_EQ(spoken(named<QLabel>(window, "lblNickName")), QStringLiteral("Carl"));
 }
 
 TEST_F(MailWindowTest, DeleteAsksFirstThenSendsTheDeletePageAndRefreshes) {
     load();
     selectTab(1);
-    openRow(window->outboxList(), 0);
+    openRow(named<QTreeWidget>(window, "lviOutbox"), 0);
     const int before = int(server.requests.size());
 
     services.answers = {IPlatformServices::Answer::No};
-    QTest::mouseClick(window->deleteButton(), Qt::LeftButton);
+    QTest::mouseClick(named<QPushButton>(window, "cmdDelete"), Qt::LeftButton);
     ASSERT_EQ(services.boxes.size(), 1);
     EXPECT_EQ(services.boxes[0].icon, Box::Question);
     EXPECT_EQ(services.boxes[0].buttons, IPlatformServices::Buttons::YesNo);
@@ -198,51 +200,52 @@ TEST_F(MailWindowTest, DeleteAsksFirstThenSendsTheDeletePageAndRefreshes) {
 
     services.answers = {IPlatformServices::Answer::Yes};
     pages[QStringLiteral("/mail/wioutbox.php")] = MailListBody({});
-    QTest::mouseClick(window->deleteButton(), Qt::LeftButton);
+    QTest::mouseClick(named<QPushButton>(window, "cmdDelete"), Qt::LeftButton);
     EXPECT_EQ(server.paths().mid(before),
               (QStringList{"/mail/widelout.php?SessionID=" + kEncoded + "&id=21",
                            "/mail/wioutbox.php?SessionID=" + kEncoded}));
-    EXPECT_EQ(window->tabs()->tabText(window->tabs()->currentIndex()),
+    EXPECT_EQ(named<QTabBar>(window, "tabMails")
+                  ->tabText(named<QTabBar>(window, "tabMails")->currentIndex()),
               QStringLiteral("Postausgang"));
-    EXPECT_EQ(window->outboxList()->topLevelItemCount(), 0);
-    EXPECT_TRUE(window->deleteButton()->isEnabled());
+    EXPECT_EQ(named<QTreeWidget>(window, "lviOutbox")->topLevelItemCount(), 0);
+    EXPECT_TRUE(named<QPushButton>(window, "cmdDelete")->isEnabled());
     EXPECT_TRUE(failures().isEmpty());
 }
 
 TEST_F(MailWindowTest, ARefusedDeleteShowsFehlgeschlagen) {
     load();
-    openRow(window->inboxList(), 0);
+    openRow(named<QTreeWidget>(window, "lviInbox"), 0);
     pages.remove(QStringLiteral("/mail/widelin.php"));
     const int before = int(server.requests.size());
-    QTest::mouseClick(window->deleteButton(), Qt::LeftButton);
+    QTest::mouseClick(named<QPushButton>(window, "cmdDelete"), Qt::LeftButton);
     EXPECT_EQ(server.paths().mid(before),
               QStringList{"/mail/widelin.php?SessionID=" + kEncoded + "&id=17"});
     EXPECT_EQ(failures(), QStringList{"Fehlgeschlagen!|VelmoraQX"});
-    EXPECT_EQ(rowTexts(window->inboxList()).size(), 2);
-    EXPECT_TRUE(window->deleteButton()->isEnabled());
+    EXPECT_EQ(rowTexts(named<QTreeWidget>(window, "lviInbox")).size(), 2);
+    EXPECT_TRUE(named<QPushButton>(window, "cmdDelete")->isEnabled());
 }
 
 TEST_F(MailWindowTest, ReplyAndNewMailOpenTheServicePagesWithTheSession) {
     load();
-    openRow(window->inboxList(), 1);
-    QTest::mouseClick(window->replyButton(), Qt::LeftButton);
+    openRow(named<QTreeWidget>(window, "lviInbox"), 1);
+    QTest::mouseClick(named<QPushButton>(window, "cmdReply"), Qt::LeftButton);
     EXPECT_EQ(opened, QStringList{MailReplyAddress(kSession)});
     selectTab(2);
     EXPECT_EQ(opened, (QStringList{MailReplyAddress(kSession), NewMailAddress(kSession)}));
-    EXPECT_FALSE(window->inboxFrame()->isVisible());
-    EXPECT_FALSE(window->outboxFrame()->isVisible());
-    EXPECT_FALSE(window->viewFrame()->isVisible());
+    EXPECT_FALSE(named<QFrame>(window, "fraInbox")->isVisible());
+    EXPECT_FALSE(named<QFrame>(window, "fraOutbox")->isVisible());
+    EXPECT_FALSE(named<QFrame>(window, "fraView")->isVisible());
 }
 
 TEST_F(MailWindowTest, AFailedOpenKeepsTheShownMailAsTheOneToDelete) {
     load();
-    openRow(window->inboxList(), 0);
+    openRow(named<QTreeWidget>(window, "lviInbox"), 0);
     pages.remove(QStringLiteral("/mail/wiviewin.php"));
     selectTab(0);
-    openRow(window->inboxList(), 1);
+    openRow(named<QTreeWidget>(window, "lviInbox"), 1);
     EXPECT_EQ(failures(), QStringList{"Fehlgeschlagen!|VelmoraQX"});
     EXPECT_EQ(window->currentMailId(), 17);
-    EXPECT_EQ(window->nickNameLabel()->text(), QStringLiteral("Anna"));
+    EXPECT_EQ(named<QLabel>(window, "lblNickName")->text(), QStringLiteral("Anna"));
 }
 
 // Both lists fail alike whether nobody answers or the answer is no record body.
@@ -254,10 +257,10 @@ TEST_F(MailWindowTest, FailedListsShowFehlgeschlagenAndStayEmpty) {
         load(refused ? ClosedLoopbackPort() : 0);
         EXPECT_EQ(failures(),
                   (QStringList{"Fehlgeschlagen!|VelmoraQX", "Fehlgeschlagen!|VelmoraQX"}));
-        EXPECT_EQ(window->inboxList()->topLevelItemCount(), 0);
-        EXPECT_EQ(window->outboxList()->topLevelItemCount(), 0);
-        EXPECT_TRUE(window->inRefreshButton()->isEnabled());
-        EXPECT_TRUE(window->outRefreshButton()->isEnabled());
+        EXPECT_EQ(named<QTreeWidget>(window, "lviInbox")->topLevelItemCount(), 0);
+        EXPECT_EQ(named<QTreeWidget>(window, "lviOutbox")->topLevelItemCount(), 0);
+        EXPECT_TRUE(named<QPushButton>(window, "cmdInRefresh")->isEnabled());
+        EXPECT_TRUE(named<QPushButton>(window, "cmdOutRefresh")->isEnabled());
         delete window.data();
     }
 }
@@ -266,8 +269,9 @@ TEST_F(MailWindowTest, RefreshButtonReloadsItsList) {
     load();
     pages[QStringLiteral("/mail/wiinbox.php")] =
         MailListBody({{30, "Dora", "Neu", "20040202020202", 1, 0}});
-    QTest::mouseClick(window->inRefreshButton(), Qt::LeftButton);
-    EXPECT_EQ(rowTexts(window->inboxList()), QStringList{"Dora|Neu|02.02.2004 02:02"});
+    QTest::mouseClick(named<QPushButton>(window, "cmdInRefresh"), Qt::LeftButton);
+    EXPECT_EQ(rowTexts(named<QTreeWidget>(window, "lviInbox")),
+              QStringList{"Dora|Neu|02.02.2004 02:02"});
     EXPECT_EQ(server.paths().last(), "/mail/wiinbox.php?SessionID=" + kEncoded);
 }
 

@@ -1,5 +1,6 @@
 // The update window against a scripted update service: the four outcomes with their texts and
 // button states, the download button, one window at a time, and the debugger lines.
+#include "support/named.h"
 #include "core/qtprinters.h"
 #include "scriptedserver.h"
 #include "web/frmupdate.h"
@@ -64,14 +65,17 @@ TEST_F(UpdateWindowTest, DesignedLayoutBeforeTheCheck) {
     frmUpdate window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("VelmoraQX Update"));
     EXPECT_TRUE(window.windowFlags() & Qt::Tool) << "not shown in the system task bar";
-    EXPECT_EQ(window.statusLabel()->text(), QStringLiteral("VelmoraQX Update wird gestartet..."));
-    EXPECT_EQ(window.updateButton()->text(), QStringLiteral("Updaten"));
-    EXPECT_EQ(window.updateButton()->toolTip(), QStringLiteral("Update herunterladen"));
-    EXPECT_EQ(window.okButton()->text(), QStringLiteral("OK"));
-    EXPECT_EQ(window.okButton()->toolTip(), QStringLiteral("Zurück zu VelmoraQX"));
-    EXPECT_TRUE(window.okButton()->isDefault());
-    EXPECT_FALSE(window.updateButton()->isEnabled());
-    EXPECT_FALSE(window.okButton()->isEnabled());
+    EXPECT_EQ(named<QLabel>(&window, "lblStatus")->text(),
+              QStringLiteral("VelmoraQX Update wird gestartet..."));
+    EXPECT_EQ(named<QPushButton>(&window, "cmdUpdate")->text(), QStringLiteral("Updaten"));
+    EXPECT_EQ(named<QPushButton>(&window, "cmdUpdate")->toolTip(),
+              QStringLiteral("Update herunterladen"));
+    EXPECT_EQ(named<QPushButton>(&window, "cmdOK")->text(), QStringLiteral("OK"));
+    EXPECT_EQ(named<QPushButton>(&window, "cmdOK")->toolTip(),
+              QStringLiteral("Zurück zu VelmoraQX"));
+    EXPECT_TRUE(named<QPushButton>(&window, "cmdOK")->isDefault());
+    EXPECT_FALSE(named<QPushButton>(&window, "cmdUpdate")->isEnabled());
+    EXPECT_FALSE(named<QPushButton>(&window, "cmdOK")->isEnabled());
     EXPECT_EQ(window.size(), QSize(452, 131));
 }
 
@@ -97,10 +101,13 @@ TEST_F(UpdateWindowTest, TheFourOutcomes) {
         const QString target =
             c.reachable ? url() : QStringLiteral("http://127.0.0.1:%1/x").arg(ClosedLoopbackPort());
         EXPECT_EQ(window.RunCheck(target, limits()), c.kind) << c.name;
-        EXPECT_EQ(window.statusLabel()->text(), QString::fromUtf8(c.status)) << c.name;
-        EXPECT_EQ(window.statusLabel()->accessibleName(), QString::fromUtf8(c.status)) << c.name;
-        EXPECT_EQ(window.updateButton()->isEnabled(), c.updateEnabled) << c.name;
-        EXPECT_TRUE(window.okButton()->isEnabled()) << c.name;
+        EXPECT_EQ(named<QLabel>(&window, "lblStatus")->text(), QString::fromUtf8(c.status))
+            << c.name;
+        EXPECT_EQ(named<QLabel>(&window, "lblStatus")->accessibleName(),
+                  QString::fromUtf8(c.status))
+            << c.name;
+        EXPECT_EQ(named<QPushButton>(&window, "cmdUpdate")->isEnabled(), c.updateEnabled) << c.name;
+        EXPECT_TRUE(named<QPushButton>(&window, "cmdOK")->isEnabled()) << c.name;
     }
 }
 
@@ -110,8 +117,8 @@ TEST_F(UpdateWindowTest, StatusTextsShowWhileTheServiceIsAsked) {
     QString shownWhileAsked;
     bool okWhileAsked = true;
     whileAsked = [&] {
-        shownWhileAsked = window.statusLabel()->text();
-        okWhileAsked = window.okButton()->isEnabled();
+        shownWhileAsked = named<QLabel>(&window, "lblStatus")->text();
+        okWhileAsked = named<QPushButton>(&window, "cmdOK")->isEnabled();
     };
     window.RunCheck(url(), limits());
     EXPECT_EQ(shownWhileAsked, QStringLiteral("Verbinde mit Server..."));
@@ -123,7 +130,7 @@ TEST_F(UpdateWindowTest, UpdatenOpensTheOfferedAddressInANewBrowserWindow) {
     frmUpdate window;
     ASSERT_EQ(window.RunCheck(url(), limits()), Kind::UpdateOffered);
     EXPECT_EQ(window.UpdateURL(), QStringLiteral("http://127.0.0.1/velmoraqx/download/"));
-    window.updateButton()->click();
+    named<QPushButton>(&window, "cmdUpdate")->click();
     EXPECT_EQ(services.opened, QStringList{"http://127.0.0.1/velmoraqx/download/|browser"});
 }
 
@@ -134,7 +141,7 @@ TEST_F(UpdateWindowTest, AnOfferedAddressThatIsNoWebAddressIsNotOpened) {
                  "</updateurl><updateversion>9</updateversion>";
         frmUpdate window;
         ASSERT_EQ(window.RunCheck(url(), limits()), Kind::UpdateOffered);
-        window.updateButton()->click();
+        named<QPushButton>(&window, "cmdUpdate")->click();
     }
     EXPECT_TRUE(services.opened.isEmpty());
 }
@@ -143,8 +150,8 @@ TEST_F(UpdateWindowTest, MarkupInTheVersionIsShownAsText) {
     answer = "<status>ok</status><isupdate>y</isupdate><updateversion><b>1</b></updateversion>";
     frmUpdate window;
     window.RunCheck(url(), limits());
-    EXPECT_EQ(window.statusLabel()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(window.statusLabel()->text(),
+    EXPECT_EQ(named<QLabel>(&window, "lblStatus")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(named<QLabel>(&window, "lblStatus")->text(),
               QStringLiteral("Update auf Version <b>1</b> verfügbar!"));
 }
 
@@ -152,7 +159,7 @@ TEST_F(UpdateWindowTest, OKClosesTheWindow) {
     answer = "<status>ok</status><isupdate>n</isupdate>";
     QPointer<frmUpdate> window = frmUpdate::ShowWindow();
     window->RunCheck(url(), limits());
-    window->okButton()->click();
+    named<QPushButton>(window, "cmdOK")->click();
     EXPECT_FALSE(window && window->isVisible());
 }
 
@@ -168,7 +175,7 @@ TEST_F(UpdateWindowTest, OneWindowAtATime) {
     answer = kOffer;
     EXPECT_TRUE(CheckForUpdateAt(url(), limits()));
     ASSERT_EQ(windows().size(), 1);
-    EXPECT_EQ(windows().at(0)->statusLabel()->text(),
+    EXPECT_EQ(named<QLabel>(windows().at(0), "lblStatus")->text(),
               QStringLiteral("Update auf Version 0.6 verfügbar!"));
 }
 

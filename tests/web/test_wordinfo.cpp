@@ -1,6 +1,7 @@
 // The word-information popup against a scripted search service: the loading panel, headings
 // with the full counts, ten labels each, the fade-in steps, links to the browser, the close
 // box, dragging, and several lookups at once.
+#include "support/named.h"
 #include "core/qtprinters.h"
 #include "scriptedserver.h"
 #include "searchanswers.h"
@@ -95,17 +96,19 @@ protected:
 
 TEST_F(WordInfoTest, LoadingShowsEmptyHeadingsHiddenLabelsAndItsTab) {
     popup = load();
-    EXPECT_EQ(popup->googleHeading()->text(),
+    EXPECT_EQ(named<QLabel>(popup, "lblGoogle")->text(),
               QStringLiteral("0 Internetseiten gefunden (Google):"));
-    EXPECT_EQ(popup->amazonHeading()->text(), QStringLiteral("0 Artikel gefunden (Amazon):"));
-    EXPECT_TRUE(popup->googleHeading()->font().underline());
+    EXPECT_EQ(named<QLabel>(popup, "lblAmazon")->text(),
+              QStringLiteral("0 Artikel gefunden (Amazon):"));
+    EXPECT_TRUE(named<QLabel>(popup, "lblGoogle")->font().underline());
     EXPECT_TRUE(visibleTexts(webLabels(popup) + shopLabels(popup)).isEmpty());
     ASSERT_EQ(taskbar.tabs().size(), 1);
     EXPECT_EQ(taskbar.tabs().at(0).iconKey, QStringLiteral("news-empty"));
     EXPECT_EQ(popup->size(), QSize(306, 412));
     EXPECT_EQ(popup->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0xC0));
-    EXPECT_EQ(popup->titleBar()->grab().toImage().pixelColor(1, 1), QColor(0x00, 0x54, 0xE3));
-    EXPECT_EQ(popup->closeBox()->text(), QStringLiteral("X"));
+    EXPECT_EQ(named<QWidget>(popup, "picTitle")->grab().toImage().pixelColor(1, 1),
+              QColor(0x00, 0x54, 0xE3));
+    EXPECT_EQ(named<QPushButton>(popup, "picClose")->text(), QStringLiteral("X"));
     EXPECT_EQ(popup->googleResult(3)->geometry().topLeft(), QPoint(24, 48 + 3 * 16));
     EXPECT_EQ(popup->amazonResult(9)->geometry().topLeft(), QPoint(24, 240 + 9 * 16));
     EXPECT_EQ(popup->googleResult(0)->cursor().shape(), Qt::CrossCursor);
@@ -114,19 +117,21 @@ TEST_F(WordInfoTest, LoadingShowsEmptyHeadingsHiddenLabelsAndItsTab) {
 TEST_F(WordInfoTest, LookupShowsTheLoadingPanelThenTheResults) {
     popup = load();
     popup->InitWithoutData(QStringLiteral("Haus"));
-    EXPECT_TRUE(popup->loadingPanel()->isVisibleTo(popup));
-    EXPECT_EQ(popup->titleLabel()->text(), QStringLiteral("Informationen über \"Haus\""));
+    EXPECT_TRUE(named<QWidget>(popup, "picLoading")->isVisibleTo(popup));
+    EXPECT_EQ(named<QLabel>(popup, "lblTitle")->text(),
+              QStringLiteral("Informationen über \"Haus\""));
     EXPECT_EQ(popup->windowTitle(), QStringLiteral("Informationen über \"Haus\""));
     EXPECT_EQ(taskbar.tabs().at(0).toolTip, QStringLiteral("Informationen über \"Haus\""));
     QSignalSpy done(popup->search(), &clsZorSearch::QueryDone);
     ASSERT_TRUE(done.wait(10000));
-    EXPECT_FALSE(popup->loadingPanel()->isVisibleTo(popup));
+    EXPECT_FALSE(named<QWidget>(popup, "picLoading")->isVisibleTo(popup));
     EXPECT_EQ(visibleTexts(webLabels(popup)), (QStringList{"Seite 1", "Seite 2"}));
     EXPECT_EQ(popup->googleResult(1)->toolTip(),
               QStringLiteral("<p style='white-space:pre'>http://example.org/2</p>"));
-    EXPECT_EQ(popup->googleHeading()->text(),
+    EXPECT_EQ(named<QLabel>(popup, "lblGoogle")->text(),
               QStringLiteral("2 Internetseiten gefunden (Google):"));
-    EXPECT_EQ(popup->amazonHeading()->text(), QStringLiteral("1 Artikel gefunden (Amazon):"));
+    EXPECT_EQ(named<QLabel>(popup, "lblAmazon")->text(),
+              QStringLiteral("1 Artikel gefunden (Amazon):"));
     EXPECT_EQ(visibleTexts(shopLabels(popup)), QStringList{"Buch"});
     EXPECT_EQ(popup->amazonResult(0)->toolTip(),
               QStringLiteral("<p style='white-space:pre'>ASIN: 3898640001</p>"));
@@ -144,10 +149,11 @@ TEST_F(WordInfoTest, TwelveResultsFillTenLabelsAndTheHeadingSaysTwelve) {
     ASSERT_TRUE(lookUp(popup, QStringLiteral("Haus")));
     EXPECT_EQ(visibleTexts(webLabels(popup)).size(), 10);
     EXPECT_EQ(popup->googleResult(9)->text(), QStringLiteral("Seite 10"));
-    EXPECT_EQ(popup->googleHeading()->text(),
+    EXPECT_EQ(named<QLabel>(popup, "lblGoogle")->text(),
               QStringLiteral("12 Internetseiten gefunden (Google):"));
     EXPECT_EQ(visibleTexts(shopLabels(popup)).size(), 10);
-    EXPECT_EQ(popup->amazonHeading()->text(), QStringLiteral("11 Artikel gefunden (Amazon):"));
+    EXPECT_EQ(named<QLabel>(popup, "lblAmazon")->text(),
+              QStringLiteral("11 Artikel gefunden (Amazon):"));
 }
 
 TEST_F(WordInfoTest, DroppedAddressBlankTitleEntitiesAndMarkup) {
@@ -161,7 +167,7 @@ TEST_F(WordInfoTest, DroppedAddressBlankTitleEntitiesAndMarkup) {
     EXPECT_EQ(visibleTexts(webLabels(popup)),
               (QStringList{"http://example.org/2", "&lt;b&gt;", "<b>fett</b>"}));
     EXPECT_EQ(popup->googleResult(2)->textFormat(), Qt::PlainText);
-    EXPECT_EQ(popup->googleHeading()->text(),
+    EXPECT_EQ(named<QLabel>(popup, "lblGoogle")->text(),
               QStringLiteral("3 Internetseiten gefunden (Google):"));
 }
 
@@ -170,8 +176,8 @@ TEST_F(WordInfoTest, AFailedLookupKeepsTheLoadingPanel) {
     for (const quint16 port : {quint16(0), ClosedLoopbackPort()}) {
         QPointer<frmWordInfo> window = load(port);
         ASSERT_TRUE(lookUp(window, QStringLiteral("Haus")));
-        EXPECT_TRUE(window->loadingPanel()->isVisibleTo(window));
-        EXPECT_EQ(window->googleHeading()->text(),
+        EXPECT_TRUE(named<QWidget>(window, "picLoading")->isVisibleTo(window));
+        EXPECT_EQ(named<QLabel>(window, "lblGoogle")->text(),
                   QStringLiteral("0 Internetseiten gefunden (Google):"));
         EXPECT_TRUE(services.boxes.isEmpty()) << "no message is shown";
         delete window.data();
@@ -185,7 +191,7 @@ TEST_F(WordInfoTest, ABodyWithoutCodeKeepsTheLoadingPanel) {
         [](const QByteArray&) { return Reply{ScriptedHttpServer::ok("<version>1</version>")}; });
     QPointer<frmWordInfo> window = load(bare.port());
     ASSERT_TRUE(lookUp(window, QStringLiteral("Haus")));
-    EXPECT_TRUE(window->loadingPanel()->isVisibleTo(window));
+    EXPECT_TRUE(named<QWidget>(window, "picLoading")->isVisibleTo(window));
     delete window.data();
 }
 
@@ -218,8 +224,8 @@ TEST_F(WordInfoTest, FadesInStepByStepThenPaintsOpaque) {
     EXPECT_EQ(popup->alpha(), 255);
     EXPECT_DOUBLE_EQ(popup->opacity(), 250 / 255.0);
     // Drawn through the effect, the title bar keeps its blue (nearly opaque by now).
-    const QColor bar = popup->grab().toImage().pixelColor(popup->titleBar()->geometry().topRight() +
-                                                          QPoint(-2, 2));
+    const QColor bar = popup->grab().toImage().pixelColor(
+        named<QWidget>(popup, "picTitle")->geometry().topRight() + QPoint(-2, 2));
     EXPECT_GT(bar.blue(), 200);
     EXPECT_LT(bar.red(), 40);
     EXPECT_TRUE(popup->isFading());
@@ -239,7 +245,7 @@ TEST_F(WordInfoTest, WithoutFadeInTheWindowIsSimplyShown) {
 TEST_F(WordInfoTest, TheCloseBoxUnloadsThePopup) {
     popup = load();
     popup->InitWithoutData(QStringLiteral("Haus"));
-    popup->closeBox()->click();
+    named<QPushButton>(popup, "picClose")->click();
     EXPECT_TRUE(taskbar.tabs().isEmpty());
     EXPECT_FALSE(popup && popup->isVisible());
 }
@@ -263,7 +269,7 @@ TEST_F(WordInfoTest, DraggedByTitleAndBackgroundButNotByAResult) {
                             Qt::LeftButton, Qt::NoButton, {});
         QApplication::sendEvent(popup.data(), &release);
     };
-    drag(popup->titleLabel(), QPoint(30, 20));
+    drag(named<QLabel>(popup, "lblTitle"), QPoint(30, 20));
     EXPECT_EQ(popup->pos(), QPoint(130, 120));
     drag(popup, QPoint(-10, 5), QPoint(3, 300));  // the margin beside the results
     EXPECT_EQ(popup->pos(), QPoint(120, 125));
@@ -272,7 +278,7 @@ TEST_F(WordInfoTest, DraggedByTitleAndBackgroundButNotByAResult) {
     popup->googleResult(0)->show();
     drag(popup->googleResult(0), QPoint(50, 50));
     EXPECT_EQ(popup->pos(), QPoint(121, 126));
-    drag(popup->googleHeading(), QPoint(50, 50));
+    drag(named<QLabel>(popup, "lblGoogle"), QPoint(50, 50));
     EXPECT_EQ(popup->pos(), QPoint(121, 126));
 }
 
@@ -285,9 +291,11 @@ TEST_F(WordInfoTest, SeveralLookupsAtOnceEachGetTheirOwnAnswer) {
     QSignalSpy secondDone(second->search(), &clsZorSearch::QueryDone);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return firstDone.size() == 1 && secondDone.size() == 1; }, 10000));
-    EXPECT_EQ(first->titleLabel()->text(), QStringLiteral("Informationen über \"Haus\""))
+    EXPECT_EQ(named<QLabel>(first, "lblTitle")->text(),
+              QStringLiteral("Informationen über \"Haus\""))
         << "the title names the query as the service echoed it";
-    EXPECT_EQ(second->titleLabel()->text(), QStringLiteral("Informationen über \"zwei\""));
+    EXPECT_EQ(named<QLabel>(second, "lblTitle")->text(),
+              QStringLiteral("Informationen über \"zwei\""));
     EXPECT_EQ(visibleTexts(webLabels(first)).size(), 2);
     EXPECT_EQ(visibleTexts(webLabels(second)).size(), 1);
     EXPECT_EQ(taskbar.tabs().size(), 2);

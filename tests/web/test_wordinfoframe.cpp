@@ -49,8 +49,9 @@ TEST_F(WordInfoFrameTest, AWordsEchoOpensABorderlessPopupWithItsTab) {
     EXPECT_TRUE(sub->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(sub->size(), popup->size());
     EXPECT_EQ(sub->pos(), QPoint(141, 225));
-    EXPECT_EQ(popup->titleLabel()->text(), QStringLiteral("Informationen über \"hallo\""));
-    EXPECT_TRUE(popup->loadingPanel()->isVisibleTo(popup));
+    EXPECT_EQ(named<QLabel>(popup, "lblTitle")->text(),
+              QStringLiteral("Informationen über \"hallo\""));
+    EXPECT_TRUE(named<QWidget>(popup, "picLoading")->isVisibleTo(popup));
     EXPECT_TRUE(popup->isFading());
     const int tab = tabIndex(popup);
     ASSERT_GE(tab, 0);
@@ -71,7 +72,7 @@ TEST_F(WordInfoFrameTest, TheCloseBoxRemovesPopupAndTab) {
     server(QStringLiteral("Jwhallo"));
     ASSERT_EQ(popups().size(), 1);
     frmWordInfo* popup = popups().at(0);
-    popup->closeBox()->click();
+    named<QPushButton>(popup, "picClose")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(popups().isEmpty());
     EXPECT_EQ(taskbar().tabs().size(), tabsBefore);
@@ -94,7 +95,7 @@ TEST_F(WordInfoFrameTest, RightClickOnATranscriptWordThenTheMenuItemOpensThePopu
     ASSERT_EQ(sent, QStringList{"JwSmileys"});
     server(sent.at(0));
     ASSERT_EQ(popups().size(), 1);
-    EXPECT_EQ(popups().at(0)->titleLabel()->text(),
+    EXPECT_EQ(named<QLabel>(popups().at(0), "lblTitle")->text(),
               QStringLiteral("Informationen über \"Smileys\""));
 }
 
@@ -102,7 +103,7 @@ TEST_F(WordInfoFrameTest, TheLoginWindowsUpdateLinkOpensTheUpdateWindow) {
     login->showWindow();
     frmLogin window(login.get());
     OfferUpdateCheck(*login);
-    QTest::mouseClick(window.updateLink(), Qt::LeftButton);
+    QTest::mouseClick(named<QLabel>(&window, "lblUpdate"), Qt::LeftButton);
     frmUpdate* update = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* found = qobject_cast<frmUpdate*>(widget); found && found->isVisible()) {
@@ -110,15 +111,18 @@ TEST_F(WordInfoFrameTest, TheLoginWindowsUpdateLinkOpensTheUpdateWindow) {
         }
     }
     ASSERT_NE(update, nullptr);
-    EXPECT_TRUE(update->okButton()->isEnabled()) << "the check has ended";
+    EXPECT_TRUE(named<QPushButton>(update, "cmdOK")->isEnabled()) << "the check has ended";
     const QStringList outcomes = {"Verbdindung fehlgeschlagen!",
                                   "Updatesystem ist nicht aktiviert.", "Kein Update verfügbar."};
-    EXPECT_TRUE(outcomes.contains(update->statusLabel()->text()) ||
-                update->statusLabel()->text().startsWith(QStringLiteral("Update auf Version ")))
-        << update->statusLabel()->text().toStdString();
+    EXPECT_TRUE(outcomes.contains(named<QLabel>(update, "lblStatus")->text()) ||
+                named<QLabel>(update, "lblStatus")
+                    ->text()
+                    .startsWith(QStringLiteral("Update auf Version ")))
+        << named<QLabel>(update, "lblStatus")->text().toStdString();
     EXPECT_EQ(services.traces.value(services.traces.indexOf("Checking for updates...") + 1, "end"),
-              update->statusLabel()->text() == "Verbdindung fehlgeschlagen!" ? "end"
-                                                                             : "Updatecheck done.");
+              named<QLabel>(update, "lblStatus")->text() == "Verbdindung fehlgeschlagen!"
+                  ? "end"
+                  : "Updatecheck done.");
 }
 
 }  // namespace
