@@ -80,7 +80,7 @@ void BM_TranscriptAppend(benchmark::State& state) {
                 windowStart = now;
             }
         }
-        benchmark::DoNotOptimize(t.document());
+        benchmark::DoNotOptimize(t.lineCount());
     }
     state.counters["first_10k_lines_per_s"] = rates.first();
     state.counters["last_10k_lines_per_s"] = rates.last();

@@ -2,19 +2,13 @@
 
 #include "conversation/linestore.h"
 
-#include <QByteArray>
 #include <QColor>
 #include <QObject>
 #include <QString>
-// Callers of document() get Qt's text API with it.
-#include <QTextCharFormat>
-#include <QTextCursor>
 
 #include <memory>
 
-class QTextDocument;
 class LogSaver;
-class TranscriptDocument;
 
 // The transcript of one conversation window: styled lines that are only ever appended to at
 // the end. Every piece is Tahoma 9 with its own bold, italic, underline and colour. The lines
@@ -30,12 +24,7 @@ public:
     int lineCount() const { return lines_.lineCount(); }
     // Characters and line breaks, plus one for the end (as a text document counts).
     int characterCount() const { return lines_.characterCount(); }
-    QString plainText() const { return lines_.plainText(); }
     QString lastLineText() const;
-
-    // The transcript as a rich-text document, built on first use and kept up to date from then
-    // on (it costs the memory the line store saves).
-    QTextDocument* document() const;
 
     // A talk line; "/me " at the start makes it an action line.
     void AddUserMessage(const QString& user, const QString& text);
@@ -60,10 +49,6 @@ public:
     // The link word at the caret, or an empty string when the caret is not inside a link.
     QString linkAtCaret(int caret) const;
 
-    // Ends the document's edit of the lines that arrived together (see TranscriptDocument).
-    void endBurst();
-
-    QByteArray toRtf() const;
     // Writes the whole transcript as RTF, replacing the previous save atomically, and waits
     // for the write. Failures leave the previous file in place and return false; the next save
     // tries again. A save with nothing new since the last one to the same file writes nothing.
@@ -87,7 +72,6 @@ private:
     void appendWords(const QString& body, const TextStyle& bodyStyle);
 
     LineStore lines_;
-    mutable TranscriptDocument* document_ = nullptr;
     // Counts appended lines: a save with the same count has nothing new to write.
     quint64 revision_ = 0;
     std::unique_ptr<LogSaver> saver_;

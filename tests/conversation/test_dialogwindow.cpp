@@ -1,3 +1,5 @@
+#include "conversation/linestore.h"
+#include "conversation/savedrtf.h"
 #include "conversation/talkline.h"
 #include "conversation/transcript.h"
 #include "conversation/transcriptview.h"
@@ -25,7 +27,7 @@ TEST_F(DialogWindowTest, PrivateMessageOpensTheWindow) {
     EXPECT_EQ(window->windowTitle(), "bob");
     EXPECT_FALSE(window->IsOffline());
     EXPECT_FALSE(window->IsAway());
-    EXPECT_TRUE(window->transcript()->plainText().contains(QStringLiteral("Hallo du")));
+    EXPECT_TRUE(window->transcript()->lines().plainText().contains(QStringLiteral("Hallo du")));
     EXPECT_EQ(subWindowOf(window)->mdiArea(), frame()->childArea());
     ASSERT_GE(tabIndex(window), 0);
     EXPECT_EQ(taskbar().tabs().at(tabIndex(window)).iconKey, "dia-off");
@@ -85,7 +87,7 @@ TEST_F(DialogWindowTest, ClosingSendsNothingAndUnregisters) {
     server(QStringLiteral("ubob#h"));
     frmDialog* fresh = dialog(QStringLiteral("bob"));
     ASSERT_NE(fresh, nullptr);
-    EXPECT_FALSE(fresh->transcript()->plainText().contains(QStringLiteral("Hallo")));
+    EXPECT_FALSE(fresh->transcript()->lines().plainText().contains(QStringLiteral("Hallo")));
 }
 
 TEST_F(DialogWindowTest, ClosingKeepsTheLastLinesInTheLogFile) {
@@ -124,7 +126,7 @@ TEST_F(DialogWindowTest, AutosaveWritesTheTranscriptToTheLogPath) {
     window->AutoSaveLog();
     QFile file(folder + QLatin1Char('/') + window->LOGFileName() + QStringLiteral(".rtf"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), window->transcript()->toRtf());
+    EXPECT_EQ(file.readAll(), SavedRtf(window->transcript()->lines()));
 }
 
 TEST_F(DialogWindowTest, ResizeFollowsTheLayoutRules) {

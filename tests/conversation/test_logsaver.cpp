@@ -1,15 +1,14 @@
 #include "conversation/documentpieces.h"
 #include "conversation/rtfreader.h"
 #include "conversation/rtfwriter.h"
+#include "conversation/savedrtf.h"
 #include "conversation/transcript.h"
+#include "conversation/transcriptview.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QPlainTextDocumentLayout>
-#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTextDocument>
 
 #include <functional>
 
@@ -64,10 +63,10 @@ TEST_P(SaveWay, EverySaveHoldsTheWholeTranscript) {
             ASSERT_TRUE(t.saveLog(path));
         }
         const QByteArray saved = fileBytes(path);
-        EXPECT_EQ(saved, t.toRtf()) << "round " << round;
+        EXPECT_EQ(saved, SavedRtf(t.lines())) << "round " << round;
         const RtfReadResult read = ReadRtf(saved);
         ASSERT_TRUE(read.ok) << read.error.toStdString();
-        EXPECT_EQ(read.lines, DocumentLines(*t.document())) << "round " << round;
+        EXPECT_EQ(read.lines, StoreLines(t.lines())) << "round " << round;
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"1.1.2024-0.0.0.rtf"});
 }
@@ -75,13 +74,13 @@ TEST_P(SaveWay, EverySaveHoldsTheWholeTranscript) {
 INSTANTIATE_TEST_SUITE_P(Ways, SaveWay, ::testing::Values(false, true),
                          [](const auto& row) { return row.param ? "Background" : "Now"; });
 
-TEST(AppendingWriter, GrowingDocumentMatchesAFreshWrite) {
+TEST(AppendingWriter, GrowingTranscriptMatchesAFreshWrite) {
     Transcript t;
     rtf::AppendingWriter writer;
     for (const auto& round : kRounds) {
         round(t);
-        writer.update(*t.document());
-        EXPECT_EQ(writer.rtf(), rtf::WriteDocument(*t.document()));
+        writer.update(t.lines());
+        EXPECT_EQ(writer.rtf(), SavedRtf(t.lines()));
     }
 }
 
@@ -102,12 +101,12 @@ TEST(SaveLog, NothingNewWritesNothing) {
 
     const QString other = dir.filePath(QStringLiteral("b.rtf"));
     ASSERT_TRUE(t.saveLog(other));
-    EXPECT_EQ(fileBytes(other), t.toRtf());
+    EXPECT_EQ(fileBytes(other), SavedRtf(t.lines()));
 
     t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("zwei"));
     t.saveLogInBackground(path);
     t.waitForSaves();
-    EXPECT_EQ(fileBytes(path), t.toRtf());
+    EXPECT_EQ(fileBytes(path), SavedRtf(t.lines()));
 }
 
 // A write that failed in the background is tried again at the next save, new lines or not.
@@ -124,7 +123,7 @@ TEST(SaveLog, FailedBackgroundWriteIsRetried) {
     ASSERT_TRUE(QDir().mkpath(folder));
     t.saveLogInBackground(path);
     t.waitForSaves();
-    EXPECT_EQ(fileBytes(path), t.toRtf());
+    EXPECT_EQ(fileBytes(path), SavedRtf(t.lines()));
 }
 
 // Earlier lines are copied from the previous file; when that file is gone (or another one is
@@ -155,7 +154,7 @@ TEST_P(SaveWay, LogFileReplacedBetweenSavesIsWrittenWholeAgain) {
         if (background) {
             save();  // the write that found no usable file is tried again, in whole
         }
-        EXPECT_EQ(fileBytes(path), t.toRtf()) << replacement.constData();
+        EXPECT_EQ(fileBytes(path), SavedRtf(t.lines())) << replacement.constData();
     }
 }
 
@@ -170,55 +169,55 @@ TEST(SaveLog, BackgroundWriteIsDoneWhenTheTranscriptIsGone) {
         for (int i = 0; i < 2000; ++i) {
             t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("Zeile %1").arg(i));
         }
-        expected = t.toRtf();
+        expected = SavedRtf(t.lines());
         t.saveLogInBackground(path);
     }
     EXPECT_EQ(fileBytes(path), expected);
 }
 
-// Lines of one burst are one document edit, ended when the event loop runs again: a shown
-// document then lays them out once. The text is complete at once all the same.
-// Without a layout a document reports no changes; the view's is the one that matters.
-void layOut(Transcript& t) {
-    t.document()->setDocumentLayout(new QPlainTextDocumentLayout(t.document()));
-}
+// Lines of one burst are followed once, when the event loop runs again: a shown view then lays
+// them out and scrolls once. The text is complete at once all the same.
+class BurstView : public TranscriptView {
+public:
+    using TranscriptView::followNewestLine;
+    using TranscriptView::TranscriptView;
+};
 
-TEST(TranscriptBurst, LinesOfOneBurstAreOneEdit) {
+TEST(TranscriptBurst, LinesOfOneBurstAreFollowedOnce) {
     Transcript t;
-    layOut(t);
+    BurstView view(&t);
     for (int i = 0; i < 100; ++i) {
         t.AddWarningMessage(QStringLiteral("vorher"));
     }
     QCoreApplication::processEvents();
-    QSignalSpy changes(t.document(), &QTextDocument::contentsChange);
+    const int before = view.caretPosition();
+    ASSERT_EQ(before, t.characterCount() - 1);
     for (int i = 0; i < 20; ++i) {
         t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("Zeile %1").arg(i));
     }
-    EXPECT_EQ(changes.count(), 0);
-    EXPECT_TRUE(t.plainText().endsWith(QStringLiteral("bob: Zeile 19")));
+    EXPECT_EQ(view.caretPosition(), before);
+    EXPECT_TRUE(t.lines().plainText().endsWith(QStringLiteral("bob: Zeile 19")));
     QCoreApplication::processEvents();
-    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(view.caretPosition(), t.characterCount() - 1);
 
     t.AddWarningMessage(QStringLiteral("neu"));
-    t.endBurst();
-    EXPECT_EQ(changes.count(), 2);
+    view.followNewestLine();
+    EXPECT_EQ(view.caretPosition(), t.characterCount() - 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(changes.count(), 2) << "an ended burst is not ended twice";
+    EXPECT_EQ(view.caretPosition(), t.characterCount() - 1);
 }
 
-// A burst far longer than the transcript it started on is cut into edits that double in
-// size: the first line of a new transcript at once, then a handful, never one per line.
-TEST(TranscriptBurst, LongBurstIntoShortTranscriptDoublesItsEdits) {
+// A burst far longer than the transcript it started on is followed once it is over, and
+// every line of it is there.
+TEST(TranscriptBurst, LongBurstIntoShortTranscriptIsFollowedWhole) {
     Transcript t;
-    layOut(t);
-    QSignalSpy changes(t.document(), &QTextDocument::contentsChange);
+    BurstView view(&t);
     for (int i = 0; i < 5000; ++i) {
         t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("Zeile %1").arg(i));
     }
     QCoreApplication::processEvents();
-    EXPECT_GE(changes.count(), 10);
-    EXPECT_LE(changes.count(), 15);
-    EXPECT_EQ(t.document()->blockCount(), 5000);
+    EXPECT_EQ(view.caretPosition(), t.characterCount() - 1);
+    EXPECT_EQ(t.lineCount(), 5000);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "conversation/linestore.h"
+#include "conversation/rtfwriter.h"
+
+#include <QByteArray>
+
+// The RTF of the whole store written in one go: what a log file must hold, however the saves
+// that made it were split up.
+inline QByteArray SavedRtf(const LineStore& lines) {
+    rtf::AppendingWriter writer;
+    writer.update(lines);
+    return writer.rtf();
+}
