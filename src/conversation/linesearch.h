@@ -20,7 +20,6 @@ public:
     explicit LineSearch(const LineStore* lines) : lines_(lines) {}
 
     void setNeedle(const QString& needle) { needle_ = needle; }
-    const QString& needle() const { return needle_; }
 
     int count() const;
     // The next match starting at or after `position` (backward: the last one starting before

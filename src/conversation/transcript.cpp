@@ -182,7 +182,3 @@ bool Transcript::saveLog(const QString& path) {
 void Transcript::saveLogInBackground(const QString& path) {
     saver_->saveInBackground(lines_, revision_, path);
 }
-
-void Transcript::waitForSaves() {
-    saver_->waitForSaves();
-}

@@ -53,9 +53,9 @@ public:
     // for the write. Failures leave the previous file in place and return false; the next save
     // tries again. A save with nothing new since the last one to the same file writes nothing.
     bool saveLog(const QString& path);
-    // The same save with the disk write on a worker thread; see waitForSaves().
+    // The same save with the disk write on a worker thread; the transcript going away waits
+    // for it.
     void saveLogInBackground(const QString& path);
-    void waitForSaves();
 
 signals:
     // After every line kind's last piece; the view follows the newest line on it.

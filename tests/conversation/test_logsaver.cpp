@@ -1,4 +1,5 @@
 #include "conversation/documentpieces.h"
+#include "conversation/logsaver.h"
 #include "conversation/rtfreader.h"
 #include "conversation/rtfwriter.h"
 #include "conversation/savedrtf.h"
@@ -44,6 +45,24 @@ const QList<std::function<void(Transcript&)>> kRounds = {
     [](Transcript& t) { t.AddWarningMessage(QStringLiteral("\\rtf1 Flood")); },
 };
 
+// A transcript with a log saver of the test's own, fed and asked as the transcript feeds and
+// asks its own, so that a test can wait for a write in the background before it looks at the
+// file (the program only waits when the transcript goes). The line count is the revision: it
+// changes whenever lines come.
+struct LoggedTranscript {
+    LoggedTranscript() {
+        QObject::connect(&t, &Transcript::lineAppended, [this] { saver.lineAppended(t.lines()); });
+    }
+    bool save(const QString& path) { return saver.save(t.lines(), t.lineCount(), path); }
+    void saveInBackgroundAndWait(const QString& path) {
+        saver.saveInBackground(t.lines(), t.lineCount(), path);
+        saver.waitForSaves();
+    }
+
+    Transcript t;
+    LogSaver saver;
+};
+
 class SaveWay : public ::testing::TestWithParam<bool> {};
 
 // Each save writes only what came since the last one; the file must still be exactly the RTF
@@ -53,12 +72,12 @@ TEST_P(SaveWay, EverySaveHoldsTheWholeTranscript) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("1.1.2024-0.0.0.rtf"));
-    Transcript t;
+    LoggedTranscript logged;
+    Transcript& t = logged.t;
     for (int round = 0; round < kRounds.size(); ++round) {
         kRounds.at(round)(t);
         if (background) {
-            t.saveLogInBackground(path);
-            t.waitForSaves();
+            logged.saveInBackgroundAndWait(path);
         } else {
             ASSERT_TRUE(t.saveLog(path));
         }
@@ -90,22 +109,37 @@ TEST(SaveLog, NothingNewWritesNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("a.rtf"));
+    LoggedTranscript logged;
+    Transcript& t = logged.t;
+    t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("eins"));
+    ASSERT_TRUE(logged.save(path));
+    writeBytes(path, "marker");
+    ASSERT_TRUE(logged.save(path));
+    logged.saveInBackgroundAndWait(path);
+    EXPECT_EQ(fileBytes(path), QByteArray("marker"));
+
+    const QString other = dir.filePath(QStringLiteral("b.rtf"));
+    ASSERT_TRUE(logged.save(other));
+    EXPECT_EQ(fileBytes(other), SavedRtf(t.lines()));
+
+    t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("zwei"));
+    logged.saveInBackgroundAndWait(path);
+    EXPECT_EQ(fileBytes(path), SavedRtf(t.lines()));
+}
+
+// The transcript itself knows whether anything came since its last save.
+TEST(SaveLog, TranscriptWithNothingNewWritesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("a.rtf"));
     Transcript t;
     t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("eins"));
     ASSERT_TRUE(t.saveLog(path));
     writeBytes(path, "marker");
     ASSERT_TRUE(t.saveLog(path));
-    t.saveLogInBackground(path);
-    t.waitForSaves();
     EXPECT_EQ(fileBytes(path), QByteArray("marker"));
-
-    const QString other = dir.filePath(QStringLiteral("b.rtf"));
-    ASSERT_TRUE(t.saveLog(other));
-    EXPECT_EQ(fileBytes(other), SavedRtf(t.lines()));
-
     t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("zwei"));
-    t.saveLogInBackground(path);
-    t.waitForSaves();
+    ASSERT_TRUE(t.saveLog(path));
     EXPECT_EQ(fileBytes(path), SavedRtf(t.lines()));
 }
 
@@ -115,14 +149,13 @@ TEST(SaveLog, FailedBackgroundWriteIsRetried) {
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.filePath(QStringLiteral("later"));
     const QString path = folder + QStringLiteral("/x.rtf");
-    Transcript t;
+    LoggedTranscript logged;
+    Transcript& t = logged.t;
     t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("eins"));
-    t.saveLogInBackground(path);
-    t.waitForSaves();
+    logged.saveInBackgroundAndWait(path);
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_TRUE(QDir().mkpath(folder));
-    t.saveLogInBackground(path);
-    t.waitForSaves();
+    logged.saveInBackgroundAndWait(path);
     EXPECT_EQ(fileBytes(path), SavedRtf(t.lines()));
 }
 
@@ -133,11 +166,11 @@ TEST_P(SaveWay, LogFileReplacedBetweenSavesIsWrittenWholeAgain) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("x.rtf"));
-    Transcript t;
+    LoggedTranscript logged;
+    Transcript& t = logged.t;
     const auto save = [&] {
         if (background) {
-            t.saveLogInBackground(path);
-            t.waitForSaves();
+            logged.saveInBackgroundAndWait(path);
         } else {
             EXPECT_TRUE(t.saveLog(path));
         }
