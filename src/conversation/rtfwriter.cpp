@@ -157,10 +157,6 @@ void AppendingWriter::dropWrittenBody() {
     bodyStart_ = lastBlockStart_;
 }
 
-QByteArray AppendingWriter::rtf() const {
-    return header() + body_ + trailer();
-}
-
 int AppendingWriter::fontIndex(const QString& family) {
     const auto it = fontIds_.constFind(family);
     if (it != fontIds_.constEnd()) {

@@ -39,8 +39,6 @@ public:
     // copy it from: a long transcript then keeps no second copy of itself in memory.
     void dropWrittenBody();
     static QByteArray trailer();
-    // The whole file; only while nothing has been dropped.
-    QByteArray rtf() const;
 
 private:
     struct CharState {

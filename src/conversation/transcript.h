@@ -44,8 +44,6 @@ public:
 
     // The word around a caret position, bounded by blanks and line breaks.
     QString wordAtCaret(int caret) const;
-    // Whether the character just before the caret is underlined, i.e. the caret is in a link.
-    bool isLinkAtCaret(int caret) const;
     // The link word at the caret, or an empty string when the caret is not inside a link.
     QString linkAtCaret(int caret) const;
 
@@ -64,6 +62,8 @@ signals:
     void lastLineMarked();
 
 private:
+    // Whether the character just before the caret is underlined, i.e. the caret is in a link.
+    bool isLinkAtCaret(int caret) const;
     void beginLine(const TextStyle& style);
     void insert(const QString& text, const TextStyle& style);
     void endLine();

@@ -180,7 +180,7 @@ TEST(LineStore, WordAndLinkAtEveryCaretMatchTheWholeText) {
         if (caret > 0 && caret < t.characterCount()) {
             underlined = underlinedAt.at(caret - 1) && text.at(caret - 1) != QLatin1Char('\n');
         }
-        EXPECT_EQ(t.isLinkAtCaret(caret), underlined) << caret;
+        EXPECT_EQ(!t.linkAtCaret(caret).isEmpty(), underlined) << caret;
     }
 }
 

@@ -99,7 +99,7 @@ TEST(AppendingWriter, GrowingTranscriptMatchesAFreshWrite) {
     for (const auto& round : kRounds) {
         round(t);
         writer.update(t.lines());
-        EXPECT_EQ(writer.rtf(), SavedRtf(t.lines()));
+        EXPECT_EQ(WholeFile(writer), SavedRtf(t.lines()));
     }
 }
 
