@@ -1,6 +1,7 @@
 // Transcript appends up to 100,000 lines (the rate must stay flat as the transcript grows),
 // one RTF save of a 100,000-line transcript, and 2,000 users joining a user list.
 #include "conversation/ctluserlist.h"
+#include "conversation/logsaver.h"
 #include "conversation/transcript.h"
 #include "conversation/transcriptview.h"
 
@@ -80,7 +81,7 @@ void BM_TranscriptAppend(benchmark::State& state) {
                 windowStart = now;
             }
         }
-        benchmark::DoNotOptimize(t.document());
+        benchmark::DoNotOptimize(t.lineCount());
     }
     state.counters["first_10k_lines_per_s"] = rates.first();
     state.counters["last_10k_lines_per_s"] = rates.last();
@@ -214,7 +215,11 @@ BENCHMARK(BM_ViewMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 // RTF of the new lines; the disk work runs on the saver's thread.
 void BM_RtfSave100k(benchmark::State& state) {
     static bool printed = false;
+    // A saver of the bench's own, fed as the transcript feeds its own, so that the disk work can
+    // be waited for.
     Transcript t;
+    LogSaver saver;
+    QObject::connect(&t, &Transcript::lineAppended, [&] { saver.lineAppended(t.lines()); });
     for (int i = 0; i < kLines; ++i) {
         appendMixedLine(t, i);
     }
@@ -227,9 +232,9 @@ void BM_RtfSave100k(benchmark::State& state) {
         appendMixedLine(t, kLines);
         QElapsedTimer timer;
         timer.start();
-        t.saveLogInBackground(path);
+        saver.saveInBackground(t.lines(), t.lineCount(), path);
         const double window = timer.nsecsElapsed() / 1e9;
-        t.waitForSaves();
+        saver.waitForSaves();
         if (firstWindow < 0) {
             firstWindow = window;
         } else {

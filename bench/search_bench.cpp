@@ -1,8 +1,8 @@
 // Searching a transcript of 100,000 lines: counting every match, stepping to the next one and
 // listing the matches of one screenful, the three things the find bar does per key press.
+#include "conversation/linesearch.h"
 #include "conversation/linestore.h"
 #include "conversation/transcript.h"
-#include "conversation/transcriptsearch.h"
 
 #include <QApplication>
 
@@ -60,15 +60,21 @@ void BM_SearchScreenful100k(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchScreenful100k)->Unit(benchmark::kMicrosecond);
 
-// The same search over the rich-text document, for callers of Qt's text API.
-void BM_DocumentSearchCount100k(benchmark::State& state) {
-    TranscriptSearch search(bigTranscript().document());
+// One key press in the find bar, whole: the count, the newest match and the matches of the
+// screenful it is shown in.
+void BM_SearchKeyPress100k(benchmark::State& state) {
+    const LineStore& lines = bigTranscript().lines();
+    LineSearch search(&lines);
     search.setNeedle(QStringLiteral("kuchen"));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(search.count());
+        const int count = search.count();
+        const LineSearch::Match match = search.find(lines.characterCount() - 1, true);
+        const int line = lines.lineAt(match.start);
+        const int to = lines.position(qMin(line + 40, lines.lineCount() - 1));
+        benchmark::DoNotOptimize(count + search.matchesBetween(lines.position(line), to).size());
     }
 }
-BENCHMARK(BM_DocumentSearchCount100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeyPress100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

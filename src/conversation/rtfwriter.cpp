@@ -3,15 +3,8 @@
 #include "conversation/linestore.h"
 #include "platform/cp1252.h"
 
-#include <QColor>
 #include <QHash>
 #include <QStringList>
-#include <QTextBlock>
-#include <QTextCharFormat>
-#include <QTextDocument>
-#include <QTextFragment>
-
-#include <cmath>
 
 namespace rtf {
 namespace {
@@ -75,18 +68,6 @@ void AppendEscaped(QByteArray& out, QStringView text) {
     }
 }
 
-namespace {
-
-QString familyOf(const QTextCharFormat& format) {
-    const QStringList families = format.fontFamilies().toStringList();
-    if (!families.isEmpty() && !families.first().isEmpty()) {
-        return families.first();
-    }
-    return QStringLiteral("Tahoma");
-}
-
-}  // namespace
-
 // Font 0 is announced in the header, so the body starts in Tahoma 9 until told otherwise.
 AppendingWriter::AppendingWriter() {
     fontIndex(QStringLiteral("Tahoma"));
@@ -104,26 +85,10 @@ int AppendingWriter::restartPoint(int blockCount) {
     return 0;
 }
 
-void AppendingWriter::update(const QTextDocument& document) {
-    int number = restartPoint(document.blockCount());
-    for (QTextBlock block = document.findBlockByNumber(number); block.isValid();
-         block = block.next(), ++number) {
-        writeBlock(block, number);
-    }
-}
-
 void AppendingWriter::update(const LineStore& lines) {
     for (int number = restartPoint(lines.lineCount()); number < lines.lineCount(); ++number) {
         writeLine(lines, number);
     }
-}
-
-bool AppendingWriter::appendBlock(const QTextBlock& block) {
-    if (!block.isValid() || block.blockNumber() != lastBlock_ + 1) {
-        return false;
-    }
-    writeBlock(block, lastBlock_ + 1);
-    return true;
 }
 
 bool AppendingWriter::appendLine(const LineStore& lines, int line) {
@@ -163,16 +128,6 @@ void AppendingWriter::writeLine(const LineStore& lines, int number) {
     }
 }
 
-void AppendingWriter::writeBlock(const QTextBlock& block, int number) {
-    beginBlock(number);
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (fragment.isValid()) {
-            writeFragment(fragment);
-        }
-    }
-}
-
 QByteArray AppendingWriter::header() const {
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl";
     for (int i = 0; i < fonts_.size(); ++i) {
@@ -200,33 +155,6 @@ void AppendingWriter::dropWrittenBody() {
     const qsizetype offset = lastBlockStart_ - bodyStart_;
     body_ = QByteArray(body_.constData() + offset, body_.size() - offset);
     bodyStart_ = lastBlockStart_;
-}
-
-QByteArray AppendingWriter::rtf() const {
-    return header() + body_ + trailer();
-}
-
-// A document has a handful of formats, shared by all its fragments: each is worked out once.
-void AppendingWriter::writeFragment(const QTextFragment& fragment) {
-    const int formatIndex = fragment.charFormatIndex();
-    auto it = formatStates_.constFind(formatIndex);
-    if (it == formatStates_.constEnd()) {
-        it = formatStates_.insert(formatIndex, stateOf(fragment.charFormat()));
-    }
-    switchTo(it.value());
-    AppendEscaped(body_, fragment.text());
-}
-
-AppendingWriter::CharState AppendingWriter::stateOf(const QTextCharFormat& format) {
-    CharState next;
-    next.font = fontIndex(familyOf(format));
-    const double points = format.fontPointSize() > 0 ? format.fontPointSize() : 9.0;
-    next.halfPoints = static_cast<int>(std::lround(points * 2));
-    next.bold = format.fontWeight() >= QFont::DemiBold;
-    next.italic = format.fontItalic();
-    next.underline = format.fontUnderline();
-    next.colour = colourIndex(format.foreground().color().rgb());
-    return next;
 }
 
 int AppendingWriter::fontIndex(const QString& family) {
@@ -275,12 +203,6 @@ void AppendingWriter::switchTo(const CharState& next) {
         body_ += ' ';
     }
     state_ = next;
-}
-
-QByteArray WriteDocument(const QTextDocument& document) {
-    AppendingWriter writer;
-    writer.update(document);
-    return writer.rtf();
 }
 
 }  // namespace rtf

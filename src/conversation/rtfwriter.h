@@ -8,32 +8,25 @@
 #include <QStringView>
 
 class LineStore;
-class QTextDocument;
-class QTextBlock;
-class QTextCharFormat;
-class QTextFragment;
 
 // Our own RTF writer for transcripts. The output is plain 7-bit RTF: a font table and a colour
-// table built from the document, then every text fragment with its font, size, bold, italic,
-// underline and colour. Text is data: "\", "{", "}" and every non-ASCII character are escaped
+// table built from the lines, then every styled run with its bold, italic, underline and
+// colour, in Tahoma 9. Text is data: "\", "{", "}" and every non-ASCII character are escaped
 // ("\'xx" in Windows-1252, "\uN?" for characters outside it), so no chat line can start an RTF
 // control word or group.
 namespace rtf {
 
-// Writes a document that only grows at its end: each update() writes only the blocks added
-// since the last one (and that last block again, in case it grew), so saving a long transcript
-// again costs what was added, not its whole length. The file is header() + body() + trailer(),
-// byte for byte what WriteDocument gives for the same document.
+// Writes lines that only grow at their end: each update() writes only the lines added since
+// the last one (and that last line again, in case it grew), so saving a long transcript again
+// costs what was added, not its whole length. The file is header() + body() + trailer(), byte
+// for byte what a fresh writer gives for the same lines.
 class AppendingWriter {
 public:
     AppendingWriter();
 
-    void update(const QTextDocument& document);
-    // The same for a line store: its lines are the document's blocks.
     void update(const LineStore& lines);
-    // Writes one complete block, when it is the one after the last written (false otherwise:
-    // the next update() catches up). Lets a growing document be written line by line.
-    bool appendBlock(const QTextBlock& block);
+    // Writes one complete line, when it is the one after the last written (false otherwise:
+    // the next update() catches up). Lets growing lines be written one by one.
     bool appendLine(const LineStore& lines, int line);
 
     // The font and colour tables: they only grow, so they are built at each save.
@@ -46,8 +39,6 @@ public:
     // copy it from: a long transcript then keeps no second copy of itself in memory.
     void dropWrittenBody();
     static QByteArray trailer();
-    // The whole file; only while nothing has been dropped.
-    QByteArray rtf() const;
 
 private:
     struct CharState {
@@ -60,12 +51,9 @@ private:
     };
 
     void beginBlock(int number);
-    void writeBlock(const QTextBlock& block, int number);
     void writeLine(const LineStore& lines, int number);
-    // Where the next update starts: the last block written, again, or the beginning.
+    // Where the next update starts: the last line written, again, or the beginning.
     int restartPoint(int blockCount);
-    void writeFragment(const QTextFragment& fragment);
-    CharState stateOf(const QTextCharFormat& format);
     int fontIndex(const QString& family);
     int colourIndex(QRgb rgb);
     void switchTo(const CharState& next);
@@ -77,17 +65,13 @@ private:
     QHash<QString, int> fontIds_;
     QList<QRgb> colours_;
     QHash<QRgb, int> colourIds_;
-    // The style of each of the document's character formats, by format index.
-    QHash<int, CharState> formatStates_;
-    // The same for a line store's styles, by style id.
+    // The RTF state of each of the line store's styles, by style id.
     QHash<int, CharState> styleStates_;
-    // Where the last block written starts in the whole body, and the style in force there.
+    // Where the last line written starts in the whole body, and the style in force there.
     int lastBlock_ = -1;
     qsizetype lastBlockStart_ = 0;
     CharState lastBlockState_;
 };
-
-QByteArray WriteDocument(const QTextDocument& document);
 
 // Appends text as escaped RTF data.
 void AppendEscaped(QByteArray& out, QStringView text);

@@ -2,8 +2,6 @@
 
 #include "app/misc.h"
 #include "conversation/logsaver.h"
-#include "conversation/rtfwriter.h"
-#include "conversation/transcriptdocument.h"
 #include "conversation/transcriptlines.h"
 
 using namespace transcript;
@@ -24,20 +22,6 @@ QString Transcript::lastLineText() const {
     return lines_.isEmpty() ? QString() : lines_.text(lines_.lineCount() - 1).toString();
 }
 
-QTextDocument* Transcript::document() const {
-    if (!document_) {
-        document_ = new TranscriptDocument(const_cast<Transcript*>(this));
-        document_->appendAll(lines_);
-    }
-    return document_->document();
-}
-
-void Transcript::endBurst() {
-    if (document_) {
-        document_->endBurst();
-    }
-}
-
 // A transcript whose only text so far is empty goes on in that line, as a text document
 // would: its first block is there from the start.
 void Transcript::beginLine(const TextStyle& style) {
@@ -45,23 +29,14 @@ void Transcript::beginLine(const TextStyle& style) {
     if (lines_.characterCount() > 1 || lines_.isEmpty()) {
         lines_.beginLine(style);
     }
-    if (document_) {
-        document_->beginLine(style);
-    }
 }
 
 void Transcript::insert(const QString& text, const TextStyle& style) {
     lines_.append(text, style);
-    if (document_) {
-        document_->insert(text, style);
-    }
 }
 
 void Transcript::endLine() {
     saver_->lineAppended(lines_);
-    if (document_) {
-        document_->endLine();
-    }
     emit lineAppended();
 }
 
@@ -78,9 +53,6 @@ void Transcript::AddUserMessage(const QString& user, const QString& text) {
 
 void Transcript::MarkLastLine() {
     lines_.markLastLine();
-    if (document_) {
-        document_->markLastLine();
-    }
     emit lastLineMarked();
 }
 
@@ -203,20 +175,10 @@ QString Transcript::linkAtCaret(int caret) const {
     return isLinkAtCaret(caret) ? wordAtCaret(caret) : QString();
 }
 
-QByteArray Transcript::toRtf() const {
-    rtf::AppendingWriter writer;
-    writer.update(lines_);
-    return writer.rtf();
-}
-
 bool Transcript::saveLog(const QString& path) {
     return saver_->save(lines_, revision_, path);
 }
 
 void Transcript::saveLogInBackground(const QString& path) {
     saver_->saveInBackground(lines_, revision_, path);
-}
-
-void Transcript::waitForSaves() {
-    saver_->waitForSaves();
 }

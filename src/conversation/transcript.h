@@ -2,19 +2,13 @@
 
 #include "conversation/linestore.h"
 
-#include <QByteArray>
 #include <QColor>
 #include <QObject>
 #include <QString>
-// Callers of document() get Qt's text API with it.
-#include <QTextCharFormat>
-#include <QTextCursor>
 
 #include <memory>
 
-class QTextDocument;
 class LogSaver;
-class TranscriptDocument;
 
 // The transcript of one conversation window: styled lines that are only ever appended to at
 // the end. Every piece is Tahoma 9 with its own bold, italic, underline and colour. The lines
@@ -30,12 +24,7 @@ public:
     int lineCount() const { return lines_.lineCount(); }
     // Characters and line breaks, plus one for the end (as a text document counts).
     int characterCount() const { return lines_.characterCount(); }
-    QString plainText() const { return lines_.plainText(); }
     QString lastLineText() const;
-
-    // The transcript as a rich-text document, built on first use and kept up to date from then
-    // on (it costs the memory the line store saves).
-    QTextDocument* document() const;
 
     // A talk line; "/me " at the start makes it an action line.
     void AddUserMessage(const QString& user, const QString& text);
@@ -55,22 +44,16 @@ public:
 
     // The word around a caret position, bounded by blanks and line breaks.
     QString wordAtCaret(int caret) const;
-    // Whether the character just before the caret is underlined, i.e. the caret is in a link.
-    bool isLinkAtCaret(int caret) const;
     // The link word at the caret, or an empty string when the caret is not inside a link.
     QString linkAtCaret(int caret) const;
 
-    // Ends the document's edit of the lines that arrived together (see TranscriptDocument).
-    void endBurst();
-
-    QByteArray toRtf() const;
     // Writes the whole transcript as RTF, replacing the previous save atomically, and waits
     // for the write. Failures leave the previous file in place and return false; the next save
     // tries again. A save with nothing new since the last one to the same file writes nothing.
     bool saveLog(const QString& path);
-    // The same save with the disk write on a worker thread; see waitForSaves().
+    // The same save with the disk write on a worker thread; the transcript going away waits
+    // for it.
     void saveLogInBackground(const QString& path);
-    void waitForSaves();
 
 signals:
     // After every line kind's last piece; the view follows the newest line on it.
@@ -79,6 +62,8 @@ signals:
     void lastLineMarked();
 
 private:
+    // Whether the character just before the caret is underlined, i.e. the caret is in a link.
+    bool isLinkAtCaret(int caret) const;
     void beginLine(const TextStyle& style);
     void insert(const QString& text, const TextStyle& style);
     void endLine();
@@ -87,7 +72,6 @@ private:
     void appendWords(const QString& body, const TextStyle& bodyStyle);
 
     LineStore lines_;
-    mutable TranscriptDocument* document_ = nullptr;
     // Counts appended lines: a save with the same count has nothing new to write.
     quint64 revision_ = 0;
     std::unique_ptr<LogSaver> saver_;

@@ -29,6 +29,8 @@ inline const QColor kLevelOther{0, 0, 0};
 inline const QColor kBanlist{255, 0, 0};
 // The background of a line that concerns the user (on screen only).
 inline const QColor kMarkedLine{255, 240, 190};
+// The background of the find bar's matches on screen.
+inline const QColor kFoundMatch{255, 235, 120};
 
 inline const QString kFontFamily = QStringLiteral("Tahoma");
 constexpr double kFontPointSize = 9.0;

@@ -26,8 +26,6 @@ constexpr int kMeasureLimit = 2000;
 // Layouts kept beyond the screenful, so that scrolling a little lays nothing out again.
 constexpr int kKeptAround = 64;
 constexpr int kDragScrollMs = 50;
-// The background of the find bar's matches on screen.
-const QColor kFoundBackground(255, 235, 120);
 
 }  // namespace
 
@@ -358,7 +356,7 @@ void TranscriptView::paintLine(QPainter& painter, int line, int y, const QRect& 
     }
     QList<QTextLayout::FormatRange> marks;
     QTextCharFormat found;
-    found.setBackground(kFoundBackground);
+    found.setBackground(transcript::kFoundMatch);
     for (const LineSearch::Match& match : matches_) {
         if (match.start < end && match.end > start) {
             marks.append({match.start - start, match.end - match.start, found});
@@ -432,7 +430,6 @@ void TranscriptView::scheduleFollow() {
 // what is shown, not every line that passes by.
 void TranscriptView::followNewestLine() {
     followPending_ = false;
-    transcript_->endBurst();
     rangeDirty_ = true;
     TranscriptTextAppended(this, reportedEnd_);
     reportedEnd_ = transcript_->characterCount() - 1;
@@ -537,46 +534,4 @@ void TranscriptView::placeFindBar() {
         const QRect area = contentsRect();
         findBar_->setGeometry(area.left(), area.top(), area.width(), height);
     }
-}
-
-// ---- The text-edit style view of the same ----
-
-QTextDocument* TranscriptView::document() const {
-    return transcript_->document();
-}
-
-QTextCursor TranscriptView::textCursor() const {
-    QTextCursor cursor(document());
-    cursor.setPosition(anchor_);
-    cursor.setPosition(caret_, QTextCursor::KeepAnchor);
-    return cursor;
-}
-
-void TranscriptView::setTextCursor(const QTextCursor& cursor) {
-    setSelection(cursor.anchor(), cursor.position());
-}
-
-void TranscriptView::moveCursor(QTextCursor::MoveOperation operation) {
-    if (operation == QTextCursor::End) {
-        setSelection(transcript_->characterCount() - 1, transcript_->characterCount() - 1);
-    } else if (operation == QTextCursor::Start) {
-        setSelection(0, 0);
-    }
-}
-
-QRect TranscriptView::cursorRect(const QTextCursor& cursor) const {
-    return positionRect(cursor.position());
-}
-
-QList<QTextEdit::ExtraSelection> TranscriptView::extraSelections() const {
-    QList<QTextEdit::ExtraSelection> marks;
-    QTextCharFormat format;
-    format.setBackground(kFoundBackground);
-    for (const LineSearch::Match& match : matches_) {
-        QTextCursor cursor(document());
-        cursor.setPosition(match.start);
-        cursor.setPosition(match.end, QTextCursor::KeepAnchor);
-        marks.append({cursor, format});
-    }
-    return marks;
 }

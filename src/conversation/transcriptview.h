@@ -1,12 +1,10 @@
 #pragma once
 
 #include "conversation/linelayouts.h"
-#include "conversation/transcriptsearch.h"
+#include "conversation/linesearch.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
-#include <QTextCursor>
-#include <QTextEdit>
 
 class FindBar;
 class QTimer;
@@ -16,9 +14,7 @@ class Transcript;
 // but not edit: the windows only ever append. Only the lines on screen are laid out, so new
 // lines cost what they add and a transcript of a million lines scrolls like a short one.
 //
-// Positions are those of the transcript (characters and line breaks). The text-edit style
-// members (textCursor(), cursorRect(), extraSelections()) work on the transcript's document,
-// which they build on first use.
+// Positions are those of the transcript (characters and line breaks).
 class TranscriptView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -54,13 +50,6 @@ public:
     void openFindBar();
     FindBar* findBar() const { return findBar_; }
     void findNext(bool backward);
-
-    QTextDocument* document() const;
-    QTextCursor textCursor() const;
-    void setTextCursor(const QTextCursor& cursor);
-    void moveCursor(QTextCursor::MoveOperation operation);
-    QRect cursorRect(const QTextCursor& cursor) const;
-    QList<QTextEdit::ExtraSelection> extraSelections() const;
 
 signals:
     // A left-button release with the caret inside a link word, with the whole word.

@@ -1,7 +1,9 @@
 #include "conversation/documentpieces.h"
 
-#include <QTextBlock>
-#include <QTextDocument>
+#include "conversation/linelayouts.h"
+#include "conversation/linestore.h"
+
+#include <QTextCharFormat>
 
 namespace {
 
@@ -28,25 +30,27 @@ Line Merged(const Line& pieces) {
     return out;
 }
 
-QList<Line> DocumentLines(const QTextDocument& document) {
-    QList<Line> lines;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+QList<Line> StoreLines(const LineStore& lines) {
+    QList<Line> out;
+    for (int i = 0; i < lines.lineCount(); ++i) {
+        const QStringView text = lines.text(i);
         Line line;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
+        for (const LineStore::Run& run : lines.runs(i)) {
+            const QTextCharFormat f = CharFormatOf(lines.style(run.style));
             Piece p;
-            p.text = it.fragment().text();
+            p.text = text.mid(run.start, run.length).toString();
             p.bold = f.fontWeight() >= QFont::DemiBold;
             p.italic = f.fontItalic();
             p.underline = f.fontUnderline();
             p.colour = f.foreground().color();
-            p.font = f.fontFamilies().toStringList().value(0);
-            p.points = f.fontPointSize();
             line.append(p);
         }
-        lines.append(Merged(line));
+        out.append(Merged(line));
     }
-    return lines;
+    if (out.isEmpty()) {
+        out.append(Line{});
+    }
+    return out;
 }
 
 void PrintTo(const Piece& p, std::ostream* os) {

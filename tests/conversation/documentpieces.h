@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-class QTextDocument;
+class LineStore;
 
 // One run of text with its character style, as read back from a document or an RTF file.
 struct Piece {
@@ -27,8 +27,10 @@ struct Piece {
 
 using Line = QList<Piece>;
 
-// Every line (block) of the document as its pieces, adjacent pieces of equal style merged.
-QList<Line> DocumentLines(const QTextDocument& document);
+// Every line of the store as its pieces, in the character formats the view lays them out in,
+// adjacent pieces of equal style merged. An empty store is one empty line, as an empty RTF file
+// reads back.
+QList<Line> StoreLines(const LineStore& lines);
 // Merges adjacent pieces of equal style, so that differently split texts compare equal.
 Line Merged(const Line& pieces);
 

@@ -4,11 +4,10 @@
 #include "platform/notifier.h"
 #include "windowsfixture.h"
 
+#include "conversation/linestore.h"
 #include "conversation/transcript.h"
 
 #include <QApplication>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTest>
 
 namespace {
@@ -49,11 +48,11 @@ TEST_F(AttentionTest, ALineNamingTheUserMarksItsTabAndNotifiesWhileTheProgramIsI
     server(QStringLiteral("*Lobby#G#anna#hallo ME, wie gehts?"));
     EXPECT_EQ(notifier.shown, QStringList{"anna in Lobby | hallo ME, wie gehts?"});
     // The line is drawn on a background of its own; the lines before it are not.
-    const QTextDocument* document = lobby->transcript()->document();
-    EXPECT_NE(document->lastBlock().blockFormat().background().style(), Qt::NoBrush);
-    EXPECT_EQ(document->lastBlock().previous().blockFormat().background().style(), Qt::NoBrush);
+    const LineStore& lines = lobby->transcript()->lines();
+    EXPECT_TRUE(lines.isMarked(lines.lineCount() - 1));
+    EXPECT_FALSE(lines.isMarked(lines.lineCount() - 2));
     server(QStringLiteral("*Lobby#G#anna#weiter gehts"));
-    EXPECT_EQ(document->lastBlock().blockFormat().background().style(), Qt::NoBrush);
+    EXPECT_FALSE(lines.isMarked(lines.lineCount() - 1));
     EXPECT_TRUE(marked(lobby));
     EXPECT_FALSE(marked(other));
 

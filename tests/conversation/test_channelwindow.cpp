@@ -1,7 +1,9 @@
 #include "support/named.h"
 #include "conversation/conversationrules.h"
 #include "conversation/ctluserlist.h"
+#include "conversation/linestore.h"
 #include "conversation/logpaths.h"
+#include "conversation/savedrtf.h"
 #include "conversation/talkline.h"
 #include "conversation/transcript.h"
 #include "conversation/transcriptview.h"
@@ -41,11 +43,9 @@ protected:
         TranscriptView* view = window->transcriptView();
         // The view follows new lines later on; let it do so before the caret is placed.
         QCoreApplication::processEvents();
-        QTextCursor cursor(view->document());
-        cursor.setPosition(offset);
-        const QPoint at = view->cursorRect(cursor).center();
+        const QPoint at = view->positionRect(offset).center();
         if (button == Qt::RightButton) {
-            view->setTextCursor(cursor);
+            view->setSelection(offset, offset);
         }
         QTest::mouseClick(view->viewport(), button, {}, at);
     }
@@ -59,8 +59,9 @@ TEST_F(ChannelWindowTest, ServerLineOpensTheWindowAndRendersTheLine) {
     EXPECT_EQ(window->windowTitle(), "Raum");
     EXPECT_EQ(subWindowOf(window)->mdiArea(), named<QMdiArea>(frame(), "mdiArea"));
     EXPECT_EQ(window->size(), ChannelOpenSize()) << "the frame keeps the opening size";
-    EXPECT_TRUE(window->transcript()->plainText().contains(QStringLiteral("Hallo zusammen")));
-    EXPECT_TRUE(window->transcript()->plainText().contains(QStringLiteral("alice")));
+    EXPECT_TRUE(
+        window->transcript()->lines().plainText().contains(QStringLiteral("Hallo zusammen")));
+    EXPECT_TRUE(window->transcript()->lines().plainText().contains(QStringLiteral("alice")));
     const int tab = tabIndex(window);
     ASSERT_GE(tab, 0);
     EXPECT_EQ(taskbar().tabs().at(tab).iconKey, "channel-off");
@@ -164,7 +165,8 @@ TEST_F(ChannelWindowTest, LaterEventOpensAFreshWindow) {
     frmChannel* second = channel(QStringLiteral("Raum"));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->userList()->model().count(), 0);
-    EXPECT_FALSE(second->transcript()->plainText().contains(QStringLiteral("Raum betreten")));
+    EXPECT_FALSE(
+        second->transcript()->lines().plainText().contains(QStringLiteral("Raum betreten")));
 }
 
 struct UserListCase {
@@ -189,10 +191,10 @@ TEST_P(DisplayUserListTest, ReplacesTheListOrKeepsIt) {
     ASSERT_NE(window, nullptr);
     const auto before = rows(window);
     ASSERT_EQ(before, (QList<QPair<QString, int>>{{"yan", 0}, {"zed", 3}}));
-    const QString text = window->transcript()->plainText();
+    const QString text = window->transcript()->lines().plainText();
     window->DisplayUserList(static_cast<qint16>(c.count), QString::fromUtf8(c.list));
     EXPECT_EQ(rows(window), c.keep ? before : c.rows);
-    EXPECT_EQ(window->transcript()->plainText(), text) << "the list shows no line";
+    EXPECT_EQ(window->transcript()->lines().plainText(), text) << "the list shows no line";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,7 +226,7 @@ TEST_F(ChannelWindowTest, JoinAddsARowEvenTwiceAndLeaveRemovesOne) {
     EXPECT_EQ(rows(window), (QList<QPair<QString, int>>{{"alice", 0}, {"me", 0}}));
     EXPECT_EQ(window->LastLeft(), "alice");
     const QStringList lines =
-        window->transcript()->plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        window->transcript()->lines().plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 3);
     window->talkLine()->setEditText(QStringLiteral("tschüss %lastleft%"));
     QTest::keyClick(window->talkLine(), Qt::Key_Return);  // focus sits on the box
@@ -250,17 +252,17 @@ TEST_P(LevelChangeTest, UpdatesListedUsersOnly) {
     const LevelCase& c = GetParam();
     frmChannel* window = joinRoom(QStringLiteral("Raum"), QStringLiteral("0xalice#3xbob"));
     ASSERT_NE(window, nullptr);
-    const int blocks = window->transcript()->document()->blockCount();
-    const QString text = window->transcript()->plainText();
+    const int blocks = window->transcript()->lineCount();
+    const QString text = window->transcript()->lines().plainText();
     window->UserLevelChanged(QString::fromUtf8(c.user), QStringLiteral("op"),
                              static_cast<qint16>(c.newLevel));
     EXPECT_EQ(rows(window), c.rows);
     if (c.lineAppended) {
-        EXPECT_NE(window->transcript()->plainText(), text);
-        EXPECT_TRUE(window->transcript()->plainText().startsWith(text));
+        EXPECT_NE(window->transcript()->lines().plainText(), text);
+        EXPECT_TRUE(window->transcript()->lines().plainText().startsWith(text));
     } else {
-        EXPECT_EQ(window->transcript()->plainText(), text);
-        EXPECT_EQ(window->transcript()->document()->blockCount(), blocks);
+        EXPECT_EQ(window->transcript()->lines().plainText(), text);
+        EXPECT_EQ(window->transcript()->lineCount(), blocks);
     }
 }
 
@@ -279,7 +281,7 @@ TEST_F(ChannelWindowTest, LevelChangeFromServerRecoloursAndAnnounces) {
     EXPECT_EQ(rows(window), (QList<QPair<QString, int>>{{"alice", 1}}));
     Transcript reference;
     reference.AddLevelChangeMessage(QStringLiteral("alice"), QStringLiteral("op"), 0, 1);
-    EXPECT_TRUE(window->transcript()->plainText().endsWith(reference.plainText()));
+    EXPECT_TRUE(window->transcript()->lines().plainText().endsWith(reference.lines().plainText()));
 }
 
 TEST_F(ChannelWindowTest, RightClickOnTheThirdUserAndKick) {
@@ -368,7 +370,7 @@ TEST_F(ChannelWindowTest, RightClickInTranscriptCaptionsTheWordInfoItem) {
     frmChannel* window = joinRoom(QStringLiteral("Raum"));
     ASSERT_NE(window, nullptr);
     window->AddUserMessage(QStringLiteral("alice"), QStringLiteral("Tom&Jerry sind da"));
-    const int offset = static_cast<int>(window->transcript()->plainText().indexOf("Jerry"));
+    const int offset = static_cast<int>(window->transcript()->lines().plainText().indexOf("Jerry"));
     clickTranscriptAt(window, offset, Qt::RightButton);
     EXPECT_EQ(session().PopupChannel, window);
     EXPECT_TRUE(frame()->channelMenu()->isVisible());
@@ -383,7 +385,7 @@ TEST_F(ChannelWindowTest, LeftClickInALinkOpensABrowserWindow) {
     ASSERT_NE(window, nullptr);
     window->AddUserMessage(QStringLiteral("alice"),
                            QStringLiteral("siehe http://example.org/x bitte"));
-    const QString text = window->transcript()->plainText();
+    const QString text = window->transcript()->lines().plainText();
     clickTranscriptAt(window, static_cast<int>(text.indexOf("siehe")) + 2, Qt::LeftButton);
     EXPECT_TRUE(browsers().isEmpty());
     clickTranscriptAt(window, static_cast<int>(text.indexOf("example")) + 2, Qt::LeftButton);
@@ -414,14 +416,14 @@ TEST_F(ChannelWindowTest, AutosaveWritesTheTranscriptToTheLogPath) {
     window->AutoSaveLog();
     QFile file(folder + QLatin1Char('/') + name + QStringLiteral(".rtf"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), window->transcript()->toRtf());
+    EXPECT_EQ(file.readAll(), SavedRtf(window->transcript()->lines()));
     file.close();
 
     window->AddUserMessage(QStringLiteral("bob"), QStringLiteral("zweite Zeile"));
     window->AutoSaveLog();
     EXPECT_EQ(window->LOGFileName(), name);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), window->transcript()->toRtf());
+    EXPECT_EQ(file.readAll(), SavedRtf(window->transcript()->lines()));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name + QStringLiteral(".rtf")});
 }
 

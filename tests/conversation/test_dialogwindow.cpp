@@ -1,3 +1,5 @@
+#include "conversation/linestore.h"
+#include "conversation/savedrtf.h"
 #include "support/named.h"
 #include "conversation/talkline.h"
 #include "conversation/transcript.h"
@@ -26,7 +28,7 @@ TEST_F(DialogWindowTest, PrivateMessageOpensTheWindow) {
     EXPECT_EQ(window->windowTitle(), "bob");
     EXPECT_FALSE(window->IsOffline());
     EXPECT_FALSE(window->IsAway());
-    EXPECT_TRUE(window->transcript()->plainText().contains(QStringLiteral("Hallo du")));
+    EXPECT_TRUE(window->transcript()->lines().plainText().contains(QStringLiteral("Hallo du")));
     EXPECT_EQ(subWindowOf(window)->mdiArea(), named<QMdiArea>(frame(), "mdiArea"));
     ASSERT_GE(tabIndex(window), 0);
     EXPECT_EQ(taskbar().tabs().at(tabIndex(window)).iconKey, "dia-off");
@@ -86,7 +88,7 @@ TEST_F(DialogWindowTest, ClosingSendsNothingAndUnregisters) {
     server(QStringLiteral("ubob#h"));
     frmDialog* fresh = dialog(QStringLiteral("bob"));
     ASSERT_NE(fresh, nullptr);
-    EXPECT_FALSE(fresh->transcript()->plainText().contains(QStringLiteral("Hallo")));
+    EXPECT_FALSE(fresh->transcript()->lines().plainText().contains(QStringLiteral("Hallo")));
 }
 
 TEST_F(DialogWindowTest, ClosingKeepsTheLastLinesInTheLogFile) {
@@ -125,7 +127,7 @@ TEST_F(DialogWindowTest, AutosaveWritesTheTranscriptToTheLogPath) {
     window->AutoSaveLog();
     QFile file(folder + QLatin1Char('/') + window->LOGFileName() + QStringLiteral(".rtf"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), window->transcript()->toRtf());
+    EXPECT_EQ(file.readAll(), SavedRtf(window->transcript()->lines()));
 }
 
 TEST_F(DialogWindowTest, ResizeFollowsTheLayoutRules) {

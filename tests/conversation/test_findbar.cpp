@@ -1,7 +1,10 @@
 #include "support/named.h"
 #include "conversation/findbar.h"
+#include "conversation/linesearch.h"
+#include "conversation/linestore.h"
 #include "conversation/talkline.h"
-#include "conversation/transcriptsearch.h"
+#include "conversation/transcript.h"
+#include "conversation/transcriptlines.h"
 #include "conversation/transcriptview.h"
 #include "windowsfixture.h"
 
@@ -12,29 +15,31 @@
 #include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
 
 namespace {
 
-TEST(TranscriptSearchTest, CountsFindsWithWrapAroundAndListsARange) {
-    QTextDocument document;
-    document.setPlainText(
-        QStringLiteral("anna: Kuchen?\nbob: kein KUCHEN\nanna: schade\nbob: kuchenkuchen"));
-    TranscriptSearch search(&document);
+TEST(LineSearchTest, CountsFindsWithWrapAroundAndListsARange) {
+    LineStore lines;
+    for (const char* line :
+         {"anna: Kuchen?", "bob: kein KUCHEN", "anna: schade", "bob: kuchenkuchen"}) {
+        lines.beginLine(TextStyle());
+        lines.append(QString::fromUtf8(line), TextStyle());
+    }
+    const QString text = lines.plainText();
+    LineSearch search(&lines);
     search.setNeedle(QStringLiteral("kuchen"));
     EXPECT_EQ(search.count(), 4);
 
-    QTextCursor first = search.find(0, false);
-    EXPECT_EQ(first.selectedText(), QStringLiteral("Kuchen"));
-    QTextCursor last = search.find(document.characterCount() - 1, true);
-    EXPECT_EQ(last.selectionStart(), document.toPlainText().lastIndexOf("kuchen"));
+    const LineSearch::Match first = search.find(0, false);
+    EXPECT_EQ(text.mid(first.start, first.end - first.start), QStringLiteral("Kuchen"));
+    const LineSearch::Match last = search.find(lines.characterCount() - 1, true);
+    EXPECT_EQ(last.start, text.lastIndexOf("kuchen"));
     // Past the last match the search starts again at the top, and the other way round.
-    EXPECT_EQ(search.find(last.selectionEnd(), false).selectionStart(), first.selectionStart());
-    EXPECT_EQ(search.find(first.selectionStart(), true).selectionStart(), last.selectionStart());
+    EXPECT_EQ(search.find(last.end, false).start, first.start);
+    EXPECT_EQ(search.find(first.start, true).start, last.start);
 
-    const int secondLine = document.findBlockByNumber(1).position();
-    const int thirdLine = document.findBlockByNumber(2).position();
+    const int secondLine = lines.position(1);
+    const int thirdLine = lines.position(2);
     EXPECT_EQ(search.matchesBetween(secondLine, thirdLine).size(), 1);
 
     search.setNeedle(QStringLiteral("torte"));
@@ -42,6 +47,33 @@ TEST(TranscriptSearchTest, CountsFindsWithWrapAroundAndListsARange) {
     EXPECT_TRUE(search.find(0, false).isNull());
     search.setNeedle(QString());
     EXPECT_TRUE(search.find(0, false).isNull());
+}
+
+// The occurrences of a text on screen that the view marks, as matches or as the selected one.
+int markedOnScreen(TranscriptView* view, const QString& needle) {
+    const QImage picture = view->viewport()->grab().toImage();
+    const QString text = view->transcript()->lines().plainText();
+    const QPalette palette = view->palette();
+    const QList<QColor> marks = {transcript::kFoundMatch,
+                                 palette.color(QPalette::Active, QPalette::Highlight),
+                                 palette.color(QPalette::Inactive, QPalette::Highlight)};
+    int marked = 0;
+    for (qsizetype at = text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(needle, at + needle.size(), Qt::CaseInsensitive)) {
+        const QRect from = view->positionRect(static_cast<int>(at));
+        const QRect to = view->positionRect(static_cast<int>(at + needle.size()));
+        // Above the glyphs, where only a background shows.
+        const int y = from.top() + 1;
+        if (y < 0 || y >= picture.height()) {
+            continue;
+        }
+        bool found = false;
+        for (int x = from.left() + 1; x < to.left() && !found; ++x) {
+            found = marks.contains(QColor(picture.pixel(x, y)));
+        }
+        marked += found ? 1 : 0;
+    }
+    return marked;
 }
 
 class FindBarWindowTest : public WindowsTest {};
@@ -69,19 +101,19 @@ TEST_F(FindBarWindowTest, CtrlFFromTheTalkLineSearchesTheTranscriptAndEscapeClos
 
     QTest::keyClicks(bar->field(), QStringLiteral("kuchen"));
     EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("2 Treffer"));
-    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("kuchen"));  // the newest
-    EXPECT_EQ(view->extraSelections().size(), 2);
+    EXPECT_EQ(view->selectedText(), QStringLiteral("kuchen"));  // the newest
+    EXPECT_EQ(markedOnScreen(view, QStringLiteral("kuchen")), 2);
 
     QTest::keyClick(bar->field(), Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Kuchen"));
+    EXPECT_EQ(view->selectedText(), QStringLiteral("Kuchen"));
     QTest::keyClick(bar->field(), Qt::Key_F3);
-    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("kuchen"));
+    EXPECT_EQ(view->selectedText(), QStringLiteral("kuchen"));
 
     // A new line does not pull the view away while the user searches.
-    const int at = view->textCursor().selectionStart();
+    const int at = view->selectionStart();
     server(QStringLiteral("*Lobby#G#anna#noch eine Zeile"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(view->textCursor().selectionStart(), at);
+    EXPECT_EQ(view->selectionStart(), at);
 
     bar->field()->selectAll();
     QTest::keyClicks(bar->field(), QStringLiteral("torte"));
@@ -90,7 +122,7 @@ TEST_F(FindBarWindowTest, CtrlFFromTheTalkLineSearchesTheTranscriptAndEscapeClos
 
     QTest::keyClick(bar->field(), Qt::Key_Escape);
     EXPECT_FALSE(bar->isVisible());
-    EXPECT_TRUE(view->extraSelections().isEmpty());
+    EXPECT_EQ(markedOnScreen(view, QStringLiteral("kuchen")), 0);
     EXPECT_LT(view->viewport()->geometry().top(), bar->geometry().bottom());
 }
 

@@ -1,12 +1,12 @@
 #include "app/misc.h"
 #include "conversation/documentpieces.h"
 #include "conversation/linestore.h"
-#include "conversation/rtfwriter.h"
+#include "conversation/rtfreader.h"
+#include "conversation/savedrtf.h"
 #include "conversation/transcript.h"
 
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextFragment>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -106,28 +106,50 @@ void fillEveryKind(Transcript& t) {
     t.ShowBanlist(QStringLiteral("troll#admin#20021105134502\vx#y#2002"));
 }
 
-QList<bool> markedBlocks(const QTextDocument& document) {
+QList<bool> markedLines(const LineStore& lines) {
     QList<bool> marked;
-    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-        marked << (b.blockFormat().background().style() != Qt::NoBrush);
+    for (int i = 0; i < lines.lineCount(); ++i) {
+        marked << lines.isMarked(i);
     }
     return marked;
 }
 
-// The store, the RTF written from it and the rich-text document built from it on demand all
-// say the same, whether the document was asked for before the lines came or after.
-TEST(LineStore, StoreRtfAndDocumentAgree) {
+QByteArray savedBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The store and the RTF written from it say the same, whether the log was saved line by line
+// as the lines came or once after them; positions count as in a text document.
+TEST(LineStore, StoreRtfAndSavedLogAgree) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     Transcript early;
-    early.document();
+    const QString earlyPath = dir.filePath(QStringLiteral("early.rtf"));
+    ASSERT_TRUE(early.saveLog(earlyPath));
+    QObject::connect(&early, &Transcript::lineAppended, [&] { early.saveLog(earlyPath); });
     fillEveryKind(early);
+    ASSERT_TRUE(early.saveLog(earlyPath));
     Transcript late;
     fillEveryKind(late);
+    const QString latePath = dir.filePath(QStringLiteral("late.rtf"));
+    ASSERT_TRUE(late.saveLog(latePath));
 
-    EXPECT_EQ(late.toRtf(), rtf::WriteDocument(*late.document()));
-    EXPECT_EQ(DocumentLines(*late.document()), DocumentLines(*early.document()));
-    EXPECT_EQ(markedBlocks(*late.document()), markedBlocks(*early.document()));
-    EXPECT_EQ(late.document()->toPlainText(), late.plainText());
-    EXPECT_EQ(late.characterCount(), late.document()->characterCount());
+    EXPECT_EQ(savedBytes(latePath), SavedRtf(late.lines()));
+    const RtfReadResult read = ReadRtf(savedBytes(earlyPath));
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.lines, StoreLines(late.lines()));
+    EXPECT_EQ(savedBytes(earlyPath), savedBytes(latePath));
+    EXPECT_EQ(markedLines(late.lines()), markedLines(early.lines()));
+    QList<bool> onlyTheImportantLine(late.lineCount(), false);
+    onlyTheImportantLine[2] = true;
+    EXPECT_EQ(markedLines(late.lines()), onlyTheImportantLine);
+    QStringList texts;
+    for (int i = 0; i < late.lineCount(); ++i) {
+        texts << late.lines().text(i).toString();
+    }
+    EXPECT_EQ(texts.join(QLatin1Char('\n')), late.lines().plainText());
+    EXPECT_EQ(late.characterCount(), late.lines().plainText().size() + 1);
 }
 
 // The word and the link at a caret are worked out from the caret's line and the next, yet give
@@ -139,17 +161,26 @@ TEST(LineStore, WordAndLinkAtEveryCaretMatchTheWholeText) {
     t.AddUserMessage(QStringLiteral("b"), QStringLiteral("cr\rinside http://x.de/p, ok "));
     t.AddUserMessage(QStringLiteral("c"), QStringLiteral(" "));
     t.AddUserMessage(QStringLiteral("d"), QStringLiteral("http://end"));
-    const QString text = t.plainText();
-    const QTextDocument& document = *t.document();
+    const QString text = t.lines().plainText();
+    // Which characters are underlined, as the saved log has them: one flag per character and
+    // line break of the plain text.
+    const RtfReadResult read = ReadRtf(SavedRtf(t.lines()));
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    QList<bool> underlinedAt;
+    for (const Line& line : read.lines) {
+        for (const Piece& piece : line) {
+            underlinedAt.append(QList<bool>(piece.text.size(), piece.underline));
+        }
+        underlinedAt.append(false);
+    }
+    ASSERT_EQ(underlinedAt.size(), t.characterCount());
     for (int caret = -1; caret <= text.size() + 2; ++caret) {
         EXPECT_EQ(t.wordAtCaret(caret), GetWordAtCaret(text, caret)) << caret;
         bool underlined = false;
-        if (caret > 0 && caret < document.characterCount()) {
-            QTextCursor at(const_cast<QTextDocument*>(&document));
-            at.setPosition(caret);
-            underlined = at.charFormat().fontUnderline() && text.at(caret - 1) != QLatin1Char('\n');
+        if (caret > 0 && caret < t.characterCount()) {
+            underlined = underlinedAt.at(caret - 1) && text.at(caret - 1) != QLatin1Char('\n');
         }
-        EXPECT_EQ(t.isLinkAtCaret(caret), underlined) << caret;
+        EXPECT_EQ(!t.linkAtCaret(caret).isEmpty(), underlined) << caret;
     }
 }
 

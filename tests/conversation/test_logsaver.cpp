@@ -1,15 +1,15 @@
 #include "conversation/documentpieces.h"
+#include "conversation/logsaver.h"
 #include "conversation/rtfreader.h"
 #include "conversation/rtfwriter.h"
+#include "conversation/savedrtf.h"
 #include "conversation/transcript.h"
+#include "conversation/transcriptview.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QPlainTextDocumentLayout>
-#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTextDocument>
 
 #include <functional>
 
@@ -45,6 +45,24 @@ const QList<std::function<void(Transcript&)>> kRounds = {
     [](Transcript& t) { t.AddWarningMessage(QStringLiteral("\\rtf1 Flood")); },
 };
 
+// A transcript with a log saver of the test's own, fed and asked as the transcript feeds and
+// asks its own, so that a test can wait for a write in the background before it looks at the
+// file (the program only waits when the transcript goes). The line count is the revision: it
+// changes whenever lines come.
+struct LoggedTranscript {
+    LoggedTranscript() {
+        QObject::connect(&t, &Transcript::lineAppended, [this] { saver.lineAppended(t.lines()); });
+    }
+    bool save(const QString& path) { return saver.save(t.lines(), t.lineCount(), path); }
+    void saveInBackgroundAndWait(const QString& path) {
+        saver.saveInBackground(t.lines(), t.lineCount(), path);
+        saver.waitForSaves();
+    }
+
+    Transcript t;
+    LogSaver saver;
+};
+
 class SaveWay : public ::testing::TestWithParam<bool> {};
 
 // Each save writes only what came since the last one; the file must still be exactly the RTF
@@ -54,20 +72,20 @@ TEST_P(SaveWay, EverySaveHoldsTheWholeTranscript) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("1.1.2024-0.0.0.rtf"));
-    Transcript t;
+    LoggedTranscript logged;
+    Transcript& t = logged.t;
     for (int round = 0; round < kRounds.size(); ++round) {
         kRounds.at(round)(t);
         if (background) {
-            t.saveLogInBackground(path);
-            t.waitForSaves();
+            logged.saveInBackgroundAndWait(path);
         } else {
             ASSERT_TRUE(t.saveLog(path));
         }
         const QByteArray saved = fileBytes(path);
-        EXPECT_EQ(saved, t.toRtf()) << "round " << round;
+        EXPECT_EQ(saved, SavedRtf(t.lines())) << "round " << round;
         const RtfReadResult read = ReadRtf(saved);
         ASSERT_TRUE(read.ok) << read.error.toStdString();
-        EXPECT_EQ(read.lines, DocumentLines(*t.document())) << "round " << round;
+        EXPECT_EQ(read.lines, StoreLines(t.lines())) << "round " << round;
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"1.1.2024-0.0.0.rtf"});
 }
@@ -75,13 +93,13 @@ TEST_P(SaveWay, EverySaveHoldsTheWholeTranscript) {
 INSTANTIATE_TEST_SUITE_P(Ways, SaveWay, ::testing::Values(false, true),
                          [](const auto& row) { return row.param ? "Background" : "Now"; });
 
-TEST(AppendingWriter, GrowingDocumentMatchesAFreshWrite) {
+TEST(AppendingWriter, GrowingTranscriptMatchesAFreshWrite) {
     Transcript t;
     rtf::AppendingWriter writer;
     for (const auto& round : kRounds) {
         round(t);
-        writer.update(*t.document());
-        EXPECT_EQ(writer.rtf(), rtf::WriteDocument(*t.document()));
+        writer.update(t.lines());
+        EXPECT_EQ(WholeFile(writer), SavedRtf(t.lines()));
     }
 }
 
@@ -91,23 +109,38 @@ TEST(SaveLog, NothingNewWritesNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("a.rtf"));
+    LoggedTranscript logged;
+    Transcript& t = logged.t;
+    t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("eins"));
+    ASSERT_TRUE(logged.save(path));
+    writeBytes(path, "marker");
+    ASSERT_TRUE(logged.save(path));
+    logged.saveInBackgroundAndWait(path);
+    EXPECT_EQ(fileBytes(path), QByteArray("marker"));
+
+    const QString other = dir.filePath(QStringLiteral("b.rtf"));
+    ASSERT_TRUE(logged.save(other));
+    EXPECT_EQ(fileBytes(other), SavedRtf(t.lines()));
+
+    t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("zwei"));
+    logged.saveInBackgroundAndWait(path);
+    EXPECT_EQ(fileBytes(path), SavedRtf(t.lines()));
+}
+
+// The transcript itself knows whether anything came since its last save.
+TEST(SaveLog, TranscriptWithNothingNewWritesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("a.rtf"));
     Transcript t;
     t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("eins"));
     ASSERT_TRUE(t.saveLog(path));
     writeBytes(path, "marker");
     ASSERT_TRUE(t.saveLog(path));
-    t.saveLogInBackground(path);
-    t.waitForSaves();
     EXPECT_EQ(fileBytes(path), QByteArray("marker"));
-
-    const QString other = dir.filePath(QStringLiteral("b.rtf"));
-    ASSERT_TRUE(t.saveLog(other));
-    EXPECT_EQ(fileBytes(other), t.toRtf());
-
     t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("zwei"));
-    t.saveLogInBackground(path);
-    t.waitForSaves();
-    EXPECT_EQ(fileBytes(path), t.toRtf());
+    ASSERT_TRUE(t.saveLog(path));
+    EXPECT_EQ(fileBytes(path), SavedRtf(t.lines()));
 }
 
 // A write that failed in the background is tried again at the next save, new lines or not.
@@ -116,15 +149,14 @@ TEST(SaveLog, FailedBackgroundWriteIsRetried) {
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.filePath(QStringLiteral("later"));
     const QString path = folder + QStringLiteral("/x.rtf");
-    Transcript t;
+    LoggedTranscript logged;
+    Transcript& t = logged.t;
     t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("eins"));
-    t.saveLogInBackground(path);
-    t.waitForSaves();
+    logged.saveInBackgroundAndWait(path);
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_TRUE(QDir().mkpath(folder));
-    t.saveLogInBackground(path);
-    t.waitForSaves();
-    EXPECT_EQ(fileBytes(path), t.toRtf());
+    logged.saveInBackgroundAndWait(path);
+    EXPECT_EQ(fileBytes(path), SavedRtf(t.lines()));
 }
 
 // Earlier lines are copied from the previous file; when that file is gone (or another one is
@@ -134,11 +166,11 @@ TEST_P(SaveWay, LogFileReplacedBetweenSavesIsWrittenWholeAgain) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("x.rtf"));
-    Transcript t;
+    LoggedTranscript logged;
+    Transcript& t = logged.t;
     const auto save = [&] {
         if (background) {
-            t.saveLogInBackground(path);
-            t.waitForSaves();
+            logged.saveInBackgroundAndWait(path);
         } else {
             EXPECT_TRUE(t.saveLog(path));
         }
@@ -155,7 +187,7 @@ TEST_P(SaveWay, LogFileReplacedBetweenSavesIsWrittenWholeAgain) {
         if (background) {
             save();  // the write that found no usable file is tried again, in whole
         }
-        EXPECT_EQ(fileBytes(path), t.toRtf()) << replacement.constData();
+        EXPECT_EQ(fileBytes(path), SavedRtf(t.lines())) << replacement.constData();
     }
 }
 
@@ -170,55 +202,55 @@ TEST(SaveLog, BackgroundWriteIsDoneWhenTheTranscriptIsGone) {
         for (int i = 0; i < 2000; ++i) {
             t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("Zeile %1").arg(i));
         }
-        expected = t.toRtf();
+        expected = SavedRtf(t.lines());
         t.saveLogInBackground(path);
     }
     EXPECT_EQ(fileBytes(path), expected);
 }
 
-// Lines of one burst are one document edit, ended when the event loop runs again: a shown
-// document then lays them out once. The text is complete at once all the same.
-// Without a layout a document reports no changes; the view's is the one that matters.
-void layOut(Transcript& t) {
-    t.document()->setDocumentLayout(new QPlainTextDocumentLayout(t.document()));
-}
+// Lines of one burst are followed once, when the event loop runs again: a shown view then lays
+// them out and scrolls once. The text is complete at once all the same.
+class BurstView : public TranscriptView {
+public:
+    using TranscriptView::followNewestLine;
+    using TranscriptView::TranscriptView;
+};
 
-TEST(TranscriptBurst, LinesOfOneBurstAreOneEdit) {
+TEST(TranscriptBurst, LinesOfOneBurstAreFollowedOnce) {
     Transcript t;
-    layOut(t);
+    BurstView view(&t);
     for (int i = 0; i < 100; ++i) {
         t.AddWarningMessage(QStringLiteral("vorher"));
     }
     QCoreApplication::processEvents();
-    QSignalSpy changes(t.document(), &QTextDocument::contentsChange);
+    const int before = view.caretPosition();
+    ASSERT_EQ(before, t.characterCount() - 1);
     for (int i = 0; i < 20; ++i) {
         t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("Zeile %1").arg(i));
     }
-    EXPECT_EQ(changes.count(), 0);
-    EXPECT_TRUE(t.plainText().endsWith(QStringLiteral("bob: Zeile 19")));
+    EXPECT_EQ(view.caretPosition(), before);
+    EXPECT_TRUE(t.lines().plainText().endsWith(QStringLiteral("bob: Zeile 19")));
     QCoreApplication::processEvents();
-    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(view.caretPosition(), t.characterCount() - 1);
 
     t.AddWarningMessage(QStringLiteral("neu"));
-    t.endBurst();
-    EXPECT_EQ(changes.count(), 2);
+    view.followNewestLine();
+    EXPECT_EQ(view.caretPosition(), t.characterCount() - 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(changes.count(), 2) << "an ended burst is not ended twice";
+    EXPECT_EQ(view.caretPosition(), t.characterCount() - 1);
 }
 
-// A burst far longer than the transcript it started on is cut into edits that double in
-// size: the first line of a new transcript at once, then a handful, never one per line.
-TEST(TranscriptBurst, LongBurstIntoShortTranscriptDoublesItsEdits) {
+// A burst far longer than the transcript it started on is followed once it is over, and
+// every line of it is there.
+TEST(TranscriptBurst, LongBurstIntoShortTranscriptIsFollowedWhole) {
     Transcript t;
-    layOut(t);
-    QSignalSpy changes(t.document(), &QTextDocument::contentsChange);
+    BurstView view(&t);
     for (int i = 0; i < 5000; ++i) {
         t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("Zeile %1").arg(i));
     }
     QCoreApplication::processEvents();
-    EXPECT_GE(changes.count(), 10);
-    EXPECT_LE(changes.count(), 15);
-    EXPECT_EQ(t.document()->blockCount(), 5000);
+    EXPECT_EQ(view.caretPosition(), t.characterCount() - 1);
+    EXPECT_EQ(t.lineCount(), 5000);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "conversation/documentpieces.h"
 #include "conversation/rtfreader.h"
-#include "conversation/rtfwriter.h"
+#include "conversation/linestore.h"
+#include "conversation/savedrtf.h"
 #include "conversation/transcript.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -31,16 +31,16 @@ void fillHostileTranscript(Transcript& t) {
 TEST(RtfWriter, IndependentReaderSeesTheSameTextAndStyles) {
     Transcript t;
     fillHostileTranscript(t);
-    const RtfReadResult read = ReadRtf(t.toRtf());
+    const RtfReadResult read = ReadRtf(SavedRtf(t.lines()));
     ASSERT_TRUE(read.ok) << read.error.toStdString();
-    EXPECT_EQ(read.lines, DocumentLines(*t.document()));
+    EXPECT_EQ(read.lines, StoreLines(t.lines()));
     EXPECT_EQ(read.fonts, QList<QString>{QStringLiteral("Tahoma")});
 }
 
 TEST(RtfWriter, OutputIsSevenBitAndEscapesData) {
     Transcript t;
     fillHostileTranscript(t);
-    const QByteArray rtf = t.toRtf();
+    const QByteArray rtf = SavedRtf(t.lines());
     for (const char c : rtf) {
         ASSERT_LT(static_cast<unsigned char>(c), 0x80u);
     }
@@ -58,7 +58,7 @@ TEST(RtfWriter, OutputIsSevenBitAndEscapesData) {
 TEST(RtfWriter, HeaderHasFontAndColourTables) {
     Transcript t;
     t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("hi"));
-    const QByteArray rtf = t.toRtf();
+    const QByteArray rtf = SavedRtf(t.lines());
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"));
     EXPECT_TRUE(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"));
     const RtfReadResult read = ReadRtf(rtf);
@@ -68,23 +68,20 @@ TEST(RtfWriter, HeaderHasFontAndColourTables) {
 
 TEST(RtfWriter, EmptyTranscriptIsAValidDocument) {
     Transcript t;
-    const RtfReadResult read = ReadRtf(t.toRtf());
+    const RtfReadResult read = ReadRtf(SavedRtf(t.lines()));
     ASSERT_TRUE(read.ok) << read.error.toStdString();
     EXPECT_EQ(read.lines, QList<Line>{Line{}});
 }
 
 TEST(RtfWriter, ControlCharactersStayData) {
-    QTextDocument doc;
-    QTextCursor cursor(&doc);
-    QTextCharFormat format;
-    format.setFontFamilies({QStringLiteral("Tahoma")});
-    format.setFontPointSize(9);
-    format.setForeground(QColor(1, 2, 3));
-    cursor.insertText(QString::fromUtf16(u"a\u0001b\u007f\u0081c") + QChar(0) + QStringLiteral("d"),
-                      format);
-    const RtfReadResult read = ReadRtf(rtf::WriteDocument(doc));
+    LineStore lines;
+    const TextStyle style{false, false, false, qRgb(1, 2, 3)};
+    lines.beginLine(style);
+    lines.append(QString::fromUtf16(u"a\u0001b\u007f\u0081c") + QChar(0) + QStringLiteral("d"),
+                 style);
+    const RtfReadResult read = ReadRtf(SavedRtf(lines));
     ASSERT_TRUE(read.ok) << read.error.toStdString();
-    EXPECT_EQ(read.lines, DocumentLines(doc));
+    EXPECT_EQ(read.lines, StoreLines(lines));
 }
 
 TEST(SaveLog, WritesTheRtfAndReplacesTheLastSave) {
@@ -98,7 +95,7 @@ TEST(SaveLog, WritesTheRtfAndReplacesTheLastSave) {
     ASSERT_TRUE(t.saveLog(path));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), t.toRtf());
+    EXPECT_EQ(file.readAll(), SavedRtf(t.lines()));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"5.3.2002-9.7.3.rtf"});
 }
 

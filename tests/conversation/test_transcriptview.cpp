@@ -32,7 +32,7 @@ protected:
     }
     QPoint pointOf(int position) { return view.positionRect(position).center(); }
     int positionOf(const QString& text) {
-        return static_cast<int>(transcript.plainText().indexOf(text));
+        return static_cast<int>(transcript.lines().plainText().indexOf(text));
     }
 
     Transcript transcript;
@@ -142,7 +142,7 @@ TEST_F(ViewTest, DragSelectsDoubleClickSelectsAWordAndKeysCopy) {
     QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
     EXPECT_EQ(view.selectedText(), QStringLiteral("Zeile 1"));
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(view.selectedText(), transcript.plainText());
+    EXPECT_EQ(view.selectedText(), transcript.lines().plainText());
     QTest::keyClick(&view, Qt::Key_Home);
     EXPECT_FALSE(view.hasSelection());
 }
@@ -175,7 +175,7 @@ TEST_F(ViewTest, UpAndDownStepThroughWrappedRows) {
     QTest::keyClick(&view, Qt::Key_Up);
     EXPECT_EQ(view.caretPosition(), 2) << "the first row: the caret stays";
     QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(view.selectedText(), transcript.plainText().mid(2, view.caretPosition() - 2));
+    EXPECT_EQ(view.selectedText(), transcript.lines().plainText().mid(2, view.caretPosition() - 2));
 }
 
 // A line that concerns the user has its own background on screen; the others stay white.
@@ -200,7 +200,7 @@ TEST_F(ViewTest, ScreenReadersGetTheTextLineByLineAndTheCaret) {
     EXPECT_TRUE(accessible->state().readOnly);
     QAccessibleTextInterface* text = accessible->textInterface();
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->characterCount(), transcript.plainText().size());
+    EXPECT_EQ(text->characterCount(), transcript.lines().plainText().size());
     const int second = transcript.lines().position(1);
     int start = -1;
     int end = -1;

@@ -6,6 +6,8 @@
 #include "web/frmwordinfo.h"
 #include "windowsfixture.h"
 
+#include "conversation/linestore.h"
+#include "conversation/transcript.h"
 #include "conversation/transcriptview.h"
 #include "loginwindow/frmlogin.h"
 
@@ -15,7 +17,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTextCursor>
 
 namespace {
 
@@ -84,10 +85,11 @@ TEST_F(WordInfoFrameTest, RightClickOnATranscriptWordThenTheMenuItemOpensThePopu
     window->AddUserMessage(QStringLiteral("alice"), QStringLiteral("Wer kennt Smileys hier"));
     TranscriptView* view = window->transcriptView();
     QCoreApplication::processEvents();
-    view->moveCursor(QTextCursor::End);  // the caret stands elsewhere: the click moves it
-    QTextCursor word(view->document());
-    word.setPosition(static_cast<int>(view->document()->toPlainText().indexOf("Smileys")) + 3);
-    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->cursorRect(word).center());
+    const int end = window->transcript()->characterCount() - 1;
+    view->setSelection(end, end);  // the caret stands elsewhere: the click moves it
+    const int word =
+        static_cast<int>(window->transcript()->lines().plainText().indexOf("Smileys")) + 3;
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->positionRect(word).center());
     EXPECT_EQ(frame()->wordInfoAction()->text(), "Informationen über \"Smileys\"");
     frame()->channelMenu()->hide();
     frame()->wordInfoAction()->trigger();
