@@ -4,6 +4,8 @@
 #include "conversation/logsaver.h"
 #include "conversation/transcriptlines.h"
 
+#include <QRegularExpression>
+
 using namespace transcript;
 
 namespace {
@@ -74,8 +76,23 @@ void Transcript::appendTalk(const QString& user, const QString& text, bool impor
     }
     insert(action ? QStringLiteral(" ") : QStringLiteral(": "), bodyStyle);
     bodyStyle.italic = important;
-    appendWords(action ? text.mid(4) : text, bodyStyle);
-    endLine();
+    const QString body = action ? text.mid(4) : text;
+    if (!important) {
+        appendWords(body, bodyStyle);
+        endLine();
+        return;
+    }
+    // The server marks the line breaks of an important message; each part is a line of its
+    // own, the later ones without the sender's name.
+    static const QRegularExpression kBreak(QStringLiteral("\r\n|\n|\r"));
+    const QStringList parts = body.split(kBreak);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            beginLine(bodyStyle);
+        }
+        appendWords(parts.at(i), bodyStyle);
+        endLine();
+    }
 }
 
 // Words are the parts between single blanks, so runs of blanks survive. Consecutive plain words

@@ -144,16 +144,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {{bold("[a]", kRed)}, {bold("bob", kTeal), plain(": b", kBlack)}}}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// Only the rich-text document the transcript once built on demand split a message at its line
-// breaks; the line store, and with it the view, the saved log and the find bar, keep "\r\n"
-// inside the one line. Kept, not run, until it is settled which of the two the program wants.
-TEST(TranscriptText, DISABLED_ImportantMessageBreaksStartNewLines) {
+// The server marks the breaks of an important message; each part is a line of its own.
+TEST(TranscriptText, ImportantMessageBreaksStartNewLines) {
     Transcript transcript;
     transcript.AddImportantMessage(QStringLiteral("Admin"), QStringLiteral("eins\r\nzwei"));
     EXPECT_EQ(
         StoreLines(transcript.lines()),
         (QList<Line>{{bold("Admin", kDarkRed), bold(": ", kRed240), boldItalic("eins", kRed240)},
                      {boldItalic("zwei", kRed240)}}));
+    // Every further break starts a further line.
+    Transcript three;
+    three.AddImportantMessage(QStringLiteral("Admin"), QStringLiteral("a\r\nb\r\nc"));
+    EXPECT_EQ(three.lines().plainText(), QStringLiteral("Admin: a\nb\nc"));
 }
 
 TEST(TranscriptText, PlainTextJoinsLinesWithOneBreak) {
