@@ -4,8 +4,6 @@
 #include "conversation/logsaver.h"
 #include "conversation/transcriptlines.h"
 
-#include <QRegularExpression>
-
 using namespace transcript;
 
 namespace {
@@ -84,8 +82,7 @@ void Transcript::appendTalk(const QString& user, const QString& text, bool impor
     }
     // The server marks the line breaks of an important message; each part is a line of its
     // own, the later ones without the sender's name.
-    static const QRegularExpression kBreak(QStringLiteral("\r\n|\n|\r"));
-    const QStringList parts = body.split(kBreak);
+    const QStringList parts = body.split(QStringLiteral("\r\n"));
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i > 0) {
             beginLine(bodyStyle);

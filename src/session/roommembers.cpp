@@ -59,8 +59,10 @@ void RoomMembers::reset(const QList<ChannelUser>& users) {
 }
 
 qint16 RoomMembers::level(const QString& name) const {
+    // Lower-cased as the user list compares its keys, so both agree on every name.
+    const QString key = name.toLower();
     for (const Member& member : members_) {
-        if (member.name.compare(name, Qt::CaseInsensitive) == 0) {
+        if (member.name.toLower() == key) {
             return member.level;
         }
     }
