@@ -97,14 +97,6 @@ void ChatServer::onLine(Peer* peer, const QString& line) {
     dispatch(peer, lead, rest);
 }
 
-int ChatServer::passwordChecksRun() const {
-    return passwords_->completedRuns();
-}
-
-int ChatServer::passwordChecksSkipped() const {
-    return passwords_->skippedRuns();
-}
-
 void ChatServer::onClosed(Peer* peer) {
     peer->cancel->store(true);
     if (peer->loggedIn()) {

@@ -37,9 +37,6 @@ public:
     quint16 listen(const QHostAddress& address, quint16 port, QString* error = nullptr);
     int onlineCount() const { return int(byNick_.size()); }
     int connectionCount() const { return int(peers_.size()); }
-    // Password checks that ran, and those skipped because their connection had gone.
-    int passwordChecksRun() const;
-    int passwordChecksSkipped() const;
     int acceptFailures() const { return acceptFailures_; }
 
     std::optional<OnlineUser> userForSession(const QString& sessionId) const override;

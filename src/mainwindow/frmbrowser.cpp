@@ -46,6 +46,7 @@ frmBrowser::frmBrowser(SessionContext& session, IWebView* view, const QString& f
     sbaStatus_ = new QStatusBar(this);
     sbaStatus_->setSizeGripEnabled(false);
     status_ = new QLabel(QStringLiteral("Bereit."), sbaStatus_);
+    status_->setObjectName(QStringLiteral("lblStatus"));
     barProgress_ = new QProgressBar(sbaStatus_);
     barProgress_->setObjectName(QStringLiteral("barProgress"));
     barProgress_->setFixedSize(128, 16);
@@ -119,10 +120,6 @@ void frmBrowser::GoFavos() {
     }
     favouritesWritten_ = true;
     webBrowser_->navigate(QUrl::fromLocalFile(favouritesPath_));
-}
-
-QString frmBrowser::statusText() const {
-    return status_->text();
 }
 
 void frmBrowser::addAddress(const QString& address) {

@@ -20,7 +20,6 @@ public:
 
     void ShowURL(const QString& url);
     void GoFavos();
-    QString statusText() const;
     QToolBar* toolBar() const { return tbaTop_; }
 
 protected:

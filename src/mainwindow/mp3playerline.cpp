@@ -85,8 +85,9 @@ Mp3PlayerLine::Mp3PlayerLine(QWidget* parent, IMediaDevice* device) : QWidget(pa
     imgPlayerOff_->move(3, 2);
     imgPlayerOn_ = new SpeakerButton(true, this);
     imgPlayerOn_->move(3, 2);
-    imgPlayerOn_->hide();
-    auto* label = new ClickLabel(Mp3PlayerModel::kOffText, this);
+    imgPlayerOff_->setVisible(!model_->speakerOn());
+    imgPlayerOn_->setVisible(model_->speakerOn());
+    auto* label = new ClickLabel(model_->labelText(), this);
     label->setTextFormat(Qt::PlainText);
     label->setFont(UiFont(9, true));
     QPalette palette = label->palette();

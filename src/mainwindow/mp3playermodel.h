@@ -55,7 +55,6 @@ public:
     QString labelText() const { return label_; }
     bool speakerOn() const { return speakerOn_; }
     const QTimer& timer() const { return tmrMP3Player_; }
-    int currentSongIndex() const { return current_; }
     int songCount() const { return int(files_.size()); }
 
 signals:

@@ -28,6 +28,8 @@ StatusPanel::StatusPanel(QWidget* parent, std::unique_ptr<ISystemProbe> source)
     shown_ = model_.image().copy();
     CpuProbe.Initialize();
     StepClock = [this] { return stepClock_.elapsed(); };
+    tmrAni_.setObjectName(QStringLiteral("tmrAni"));
+    tmrCpuUsage_.setObjectName(QStringLiteral("tmrCpuUsage"));
     tmrAni_.setInterval(kFrameInterval);
     tmrCpuUsage_.setInterval(kCpuInterval);
     connect(&tmrAni_, &QTimer::timeout, this, &StatusPanel::AnimationTick);

@@ -37,8 +37,6 @@ public:
 
     StatusPanelModel& model() { return model_; }
     qint16 CpuUsage() const { return cpuUsage_; }
-    const QTimer& aniTimer() const { return tmrAni_; }
-    const QTimer& cpuTimer() const { return tmrCpuUsage_; }
 
     // The timers' work, callable without waiting for them. AnimationTick makes the steps due on
     // StepClock; AnimationStep makes exactly one.
@@ -76,8 +74,8 @@ private:
     MemoryProbe memory_;
     StatusPanelModel model_;
     qint16 cpuUsage_ = 0;
-    QTimer tmrAni_;
-    QTimer tmrCpuUsage_;
+    QTimer tmrAni_{this};
+    QTimer tmrCpuUsage_{this};
     QElapsedTimer frameClock_;
     QElapsedTimer stepClock_;
     qint64 stepsTaken_ = 0;  // since the animation (re)started

@@ -14,11 +14,9 @@ public:
                           QObject* parent = nullptr);
     void notify(const QString& title, const QString& body) override;
 
-    // Notifications follow each other quickly in a busy room; a new one replaces the last
-    // rather than stacking up.
-    quint32 lastId() const { return lastId_; }
-
 private:
     QDBusConnection bus_;
+    // Notifications follow each other quickly in a busy room; a new one replaces the last
+    // rather than stacking up.
     quint32 lastId_ = 0;
 };

@@ -12,6 +12,7 @@ frmRuvadov::frmRuvadov(IChatSocket* socket, QObject* parent)
     quorvix_ = new clsQuorvix(wskChat_, this);
     session_ = std::make_unique<SessionContext>(*quorvix_);
 
+    tmrKeepAlive_.setObjectName(QStringLiteral("tmrKeepAlive"));
     tmrKeepAlive_.setInterval(kKeepAliveInterval);
     connect(&tmrKeepAlive_, &QTimer::timeout, this, &frmRuvadov::KeepAlive);
     tmrKeepAlive_.start();

@@ -30,7 +30,6 @@ public:
     SessionContext& session() { return *session_; }
     WindowRegistry& registry() { return session_->registry; }
     TaskbarModel& taskbar() { return session_->taskbar; }
-    QTimer& keepAliveTimer() { return tmrKeepAlive_; }
     // Null until attachWindows().
     SessionRouter* router() const { return router_; }
 
@@ -41,6 +40,6 @@ private:
     IChatSocket* wskChat_;
     clsQuorvix* quorvix_;
     std::unique_ptr<SessionContext> session_;
-    QTimer tmrKeepAlive_;
+    QTimer tmrKeepAlive_{this};
     SessionRouter* router_ = nullptr;
 };

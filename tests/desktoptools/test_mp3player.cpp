@@ -1,3 +1,4 @@
+#include "support/named.h"
 #include "conversation/talkinterpreter.h"
 #include "desktoptools/fakemediadevice.h"
 #include "desktoptools/inifiles.h"
@@ -114,7 +115,7 @@ TEST_F(Mp3PlayerTest, PlaysTheSongsInTurnAndWrapsAround) {
     EXPECT_EQ(App().CurrentSongTitle, QStringLiteral("Zwölf"));
     finishSong();
     EXPECT_EQ(device.openSong(), kSong1);
-    EXPECT_EQ(player.currentSongIndex(), 1);
+    EXPECT_EQ(player.labelText(), QStringLiteral("Eins")) << "back at the first song";
 }
 
 TEST_F(Mp3PlayerTest, LabelPausesAndResumes) {
@@ -309,7 +310,7 @@ TEST_F(PlayerLineTest, MainWindowCarriesPlayerAndStatusPanel) {
     auto* panel = qobject_cast<StatusPanel*>(main->statusPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->size(), QSize(81, 81));
-    EXPECT_TRUE(panel->aniTimer().isActive());
+    EXPECT_TRUE(named<QTimer>(panel, "tmrAni")->isActive());
     session.OnlineUserCount = 4711;
     panel->AnimationStep();
     panel->AnimationStep();

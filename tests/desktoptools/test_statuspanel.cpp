@@ -1,3 +1,4 @@
+#include "support/named.h"
 #include "app/appstate.h"
 #include "mainwindow/statuspanel.h"
 #include "mainwindow/statuspanelmodel.h"
@@ -280,14 +281,14 @@ TEST_F(StatusPanelWidgetTest, ShowsTheUserCountItIsGiven) {
     EXPECT_EQ(panel.model().userText(), QStringLiteral("4711 User"));
     EXPECT_EQ(panel.size(), QSize(81, 81));
     EXPECT_EQ(StatusPanel::kAniInterval, 10);
-    EXPECT_EQ(panel.cpuTimer().interval(), 500);
+    EXPECT_EQ(named<QTimer>(&panel, "tmrCpuUsage")->interval(), 500);
 }
 
 // The timer wakes once per frame, not once per step: each tick makes every 10 ms step due since
 // the last one, whenever it comes, and nothing is made twice.
 TEST_F(StatusPanelWidgetTest, EachTickMakesTheStepsDueSinceTheLast) {
     StatusPanel panel;
-    EXPECT_EQ(panel.aniTimer().interval(), StatusPanel::kFrameInterval);
+    EXPECT_EQ(named<QTimer>(&panel, "tmrAni")->interval(), StatusPanel::kFrameInterval);
     qint64 now = 0;
     panel.StepClock = [&now] { return now; };
     const struct {
@@ -336,7 +337,7 @@ TEST_F(StatusPanelWidgetTest, SleepsOutOfSightAndCatchesUp) {
     top.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
     panel->AnimationStep();  // into the wave
-    const QTimer& timer = panel->aniTimer();
+    const QTimer& timer = *named<QTimer>(panel, "tmrAni");
     ASSERT_TRUE(timer.isActive());
     const auto angle = [panel] { return int(panel->model().state().Angle); };
     const int start = angle();
@@ -373,12 +374,12 @@ TEST_F(StatusPanelWidgetTest, SleepsOutOfSightAndCatchesUp) {
 TEST_F(StatusPanelWidgetTest, ClickStopsAndRestartsTheAnimation) {
     StatusPanel panel;
     panel.show();
-    ASSERT_TRUE(panel.aniTimer().isActive());
+    ASSERT_TRUE(named<QTimer>(&panel, "tmrAni")->isActive());
     QTest::mouseClick(&panel, Qt::LeftButton);
-    EXPECT_FALSE(panel.aniTimer().isActive());
-    EXPECT_TRUE(panel.cpuTimer().isActive());
+    EXPECT_FALSE(named<QTimer>(&panel, "tmrAni")->isActive());
+    EXPECT_TRUE(named<QTimer>(&panel, "tmrCpuUsage")->isActive());
     QTest::mouseClick(&panel, Qt::LeftButton);
-    EXPECT_TRUE(panel.aniTimer().isActive());
+    EXPECT_TRUE(named<QTimer>(&panel, "tmrAni")->isActive());
 }
 
 // The CPU figure is sampled only while the panel can show it, the animation stopped or not.
@@ -387,16 +388,16 @@ TEST_F(StatusPanelWidgetTest, CpuSamplingSleepsOutOfSight) {
     auto* panel = new StatusPanel(&top);
     top.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
-    EXPECT_TRUE(panel->cpuTimer().isActive());
+    EXPECT_TRUE(named<QTimer>(panel, "tmrCpuUsage")->isActive());
     top.setWindowState(Qt::WindowMinimized);
-    EXPECT_FALSE(panel->cpuTimer().isActive());
+    EXPECT_FALSE(named<QTimer>(panel, "tmrCpuUsage")->isActive());
     top.setWindowState(Qt::WindowNoState);
-    EXPECT_TRUE(panel->cpuTimer().isActive());
+    EXPECT_TRUE(named<QTimer>(panel, "tmrCpuUsage")->isActive());
     QTest::mouseClick(panel, Qt::LeftButton);  // the animation stops; the figure goes on
     panel->hide();
-    EXPECT_FALSE(panel->cpuTimer().isActive());
+    EXPECT_FALSE(named<QTimer>(panel, "tmrCpuUsage")->isActive());
     panel->show();
-    EXPECT_TRUE(panel->cpuTimer().isActive());
+    EXPECT_TRUE(named<QTimer>(panel, "tmrCpuUsage")->isActive());
 }
 
 // Samples that the test sets, for the CPU figure that the gauges show.

@@ -1,6 +1,6 @@
 // The options window in the frame: tree, pages, one instance, stored options, and language
 // packs applied to the frame and to itself.
-#include "support/named.h"
+#include "lang/optionspages.h"
 #include "app/startprograms.h"
 #include "app/useroptions.h"
 #include "core/filehelpers.h"

@@ -5,6 +5,7 @@
 #include "serverfixture.h"
 
 #include "credentials.h"
+#include "passwordworker.h"
 #include "platform/cp1252.h"
 
 #include <memory>
@@ -69,7 +70,8 @@ TEST_F(Pressure, AdministratorLogsInWhileOthersQueueWrongPasswords) {
     RawClient chef(chatPort);
     EXPECT_EQ(chef.login(QStringLiteral("Chef"), QStringLiteral("chefsache")), QString());
     EXPECT_EQ(chef.serverLevelLine, QStringLiteral("!9"));
-    EXPECT_LE(chat->passwordChecksRun(), config.maxLoginFailuresPerNick + 1)
+    EXPECT_LE(chat->findChild<PasswordWorker*>()->completedRuns(),
+              config.maxLoginFailuresPerNick + 1)
         << "guesses beyond the limits are refused without hashing";
 }
 

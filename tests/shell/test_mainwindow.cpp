@@ -240,7 +240,7 @@ TEST_F(MainWindowTest, BrowserOpensOnTheFavouritesPageWithTheSessionId) {
         page.readAll().contains("/info/index.php?show=userlist&SessionID=SID-77'>Benutzer</a>"));
     EXPECT_EQ(named<QComboBox>(browser, "icbAddress")->itemText(0),
               WebHostAddress() + QLatin1Char('/'));
-    EXPECT_EQ(browser->statusText(), QStringLiteral("Bereit."));
+    EXPECT_EQ(named<QLabel>(browser, "lblStatus")->text(), QStringLiteral("Bereit."));
     EXPECT_FALSE(named<QProgressBar>(browser, "barProgress")->isVisible());
 
     browser->parentWidget()->close();
@@ -258,7 +258,7 @@ TEST_F(MainWindowTest, BrowserReactsToItsViewsNotifications) {
     EXPECT_EQ(main->taskBar()->tabToolTip(0), QStringLiteral("Startseite - Browser"));
 
     emit view->statusTextChanged(QStringLiteral("http://x/"));
-    EXPECT_EQ(browser->statusText(), QStringLiteral("http://x/"));
+    EXPECT_EQ(named<QLabel>(browser, "lblStatus")->text(), QStringLiteral("http://x/"));
 
     struct Step {
         int progress, maximum;

@@ -2,6 +2,7 @@
 #include "platform/dbusnotifier.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -90,7 +91,8 @@ TEST(DBusNotifierTest, ReachesTheNotificationServiceOnTheSessionBus) {
 
         DBusNotifier notifier(clientSide);
         notifier.notify(QStringLiteral("anna in Lobby"), QStringLiteral("hallo <b>me</b>"));
-        QTRY_COMPARE_WITH_TIMEOUT(notifier.lastId(), 42u, 5000);
+        // The answer has come back once its watcher is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(notifier.findChildren<QDBusPendingCallWatcher*>().isEmpty(), 5000);
         notifier.notify(QStringLiteral("bob"), QStringLiteral("privat"));
         QTRY_COMPARE_WITH_TIMEOUT(service.summaries.size(), 2, 5000);
         EXPECT_EQ(service.summaries.first(), QStringLiteral("anna in Lobby"));
@@ -107,7 +109,7 @@ TEST(DBusNotifierTest, ReachesTheNotificationServiceOnTheSessionBus) {
 TEST(DBusNotifierTest, NoBusMeansSilentlyNothing) {
     DBusNotifier notifier(QDBusConnection(QStringLiteral("not-connected")));
     notifier.notify(QStringLiteral("x"), QStringLiteral("y"));
-    EXPECT_EQ(notifier.lastId(), 0u);
+    EXPECT_TRUE(notifier.findChildren<QDBusPendingCallWatcher*>().isEmpty()) << "nothing was sent";
 }
 
 }  // namespace

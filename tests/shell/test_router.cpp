@@ -1,3 +1,4 @@
+#include "support/named.h"
 #include "app/misc.h"
 #include "session/windowregistry.h"
 #include "session/sessionrouter.h"
@@ -517,8 +518,8 @@ TEST_F(SessionTest, DebugConsoleMasksPasswordAndSessionLines) {
 }
 
 TEST_F(SessionTest, KeepAliveSendsEchoThenUserCountOnlyWhenConnected) {
-    EXPECT_EQ(ruvadov->keepAliveTimer().interval(), 30000);
-    EXPECT_TRUE(ruvadov->keepAliveTimer().isActive());
+    EXPECT_EQ(named<QTimer>(ruvadov, "tmrKeepAlive")->interval(), 30000);
+    EXPECT_TRUE(named<QTimer>(ruvadov, "tmrKeepAlive")->isActive());
     ruvadov->KeepAlive();
     EXPECT_TRUE(socket->sentLines().isEmpty());
     logIn(QStringLiteral("Ich"));
