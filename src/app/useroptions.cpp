@@ -7,27 +7,36 @@ namespace {
 
 const QString kSection = QStringLiteral("Options");
 
+// Value names in the store, one per check box (named after it).
+template <typename Page>
 struct Flag {
     const char* name;
-    bool UserOptions::*member;
+    bool Page::*member;
 };
 
-// Value names in the store, one per check box (named after it).
-const Flag kFlags[] = {
-    {"AutoStartWithWindows", &UserOptions::AutoStartWithWindows},
-    {"AutoStartWhenOnline", &UserOptions::AutoStartWhenOnline},
-    {"CheckForUpdates", &UserOptions::CheckForUpdates},
-    {"SaveNickname", &UserOptions::SaveNickname},
-    {"SavePassword", &UserOptions::SavePassword},
-    {"AutoLogin", &UserOptions::AutoLogin},
-    {"LogLoginErrors", &UserOptions::LogLoginErrors},
-    {"CompleteDebuglog", &UserOptions::CompleteDebugLog},
-    {"EnableDebugConsole", &UserOptions::EnableDebugConsole},
-    {"Reconnect", &UserOptions::Reconnect},
-    {"Notify", &UserOptions::Notify},
-    {"SpellCheck", &UserOptions::SpellCheck},
-    {"TextLogs", &UserOptions::TextLogs},
-    {"DialogTextLogs", &UserOptions::DialogTextLogs},
+const Flag<StartOptions> kStartFlags[] = {
+    {"AutoStartWithWindows", &StartOptions::AutoStartWithWindows},
+    {"AutoStartWhenOnline", &StartOptions::AutoStartWhenOnline},
+    {"CheckForUpdates", &StartOptions::CheckForUpdates},
+};
+const Flag<LoginOptions> kLoginFlags[] = {
+    {"SaveNickname", &LoginOptions::SaveNickname},
+    {"SavePassword", &LoginOptions::SavePassword},
+    {"AutoLogin", &LoginOptions::AutoLogin},
+    {"Reconnect", &LoginOptions::Reconnect},
+};
+const Flag<DebugOptions> kDebugFlags[] = {
+    {"LogLoginErrors", &DebugOptions::LogLoginErrors},
+    {"CompleteDebuglog", &DebugOptions::CompleteDebugLog},
+    {"EnableDebugConsole", &DebugOptions::EnableDebugConsole},
+};
+const Flag<ChatOptions> kChatFlags[] = {
+    {"Notify", &ChatOptions::Notify},
+    {"SpellCheck", &ChatOptions::SpellCheck},
+    {"TextLogs", &ChatOptions::TextLogs},
+};
+const Flag<DialogOptions> kDialogFlags[] = {
+    {"DialogTextLogs", &DialogOptions::DialogTextLogs},
 };
 
 QString boolText(bool value) {
@@ -42,42 +51,61 @@ bool readFlag(const QString& nick, const char* name, bool fallback) {
     return fallback;
 }
 
+QString ownerOf(const QString& nickName) {
+    return nickName.isEmpty() ? App().CurrentNickName : nickName;
+}
+
+template <typename Page, size_t N>
+bool sameFlags(const Flag<Page> (&flags)[N], const Page& a, const Page& b) {
+    for (const Flag<Page>& flag : flags) {
+        if (a.*flag.member != b.*flag.member) return false;
+    }
+    return true;
+}
+
+template <typename Page, size_t N>
+Page loadFlags(const Flag<Page> (&flags)[N], const QString& nick) {
+    Page page;
+    if (nick.isEmpty()) return page;
+    for (const Flag<Page>& flag : flags) {
+        page.*flag.member = readFlag(nick, flag.name, page.*flag.member);
+    }
+    return page;
+}
+
+template <typename Page, size_t N>
+void saveFlags(const Flag<Page> (&flags)[N], const Page& page, const QString& nick) {
+    for (const Flag<Page>& flag : flags) {
+        SaveUserSetting(kSection, QLatin1String(flag.name), boolText(page.*flag.member), nick);
+    }
+}
+
 }  // namespace
 
+bool StartOptions::operator==(const StartOptions& other) const {
+    return sameFlags(kStartFlags, *this, other) && RunOnStart == other.RunOnStart;
+}
+bool LoginOptions::operator==(const LoginOptions& other) const {
+    return sameFlags(kLoginFlags, *this, other);
+}
+bool DebugOptions::operator==(const DebugOptions& other) const {
+    return sameFlags(kDebugFlags, *this, other);
+}
+bool ChatOptions::operator==(const ChatOptions& other) const {
+    return sameFlags(kChatFlags, *this, other);
+}
+bool DialogOptions::operator==(const DialogOptions& other) const {
+    return sameFlags(kDialogFlags, *this, other);
+}
 bool UserOptions::operator==(const UserOptions& other) const {
-    for (const Flag& flag : kFlags) {
-        if (this->*flag.member != other.*flag.member) return false;
-    }
-    return RunOnStart == other.RunOnStart;
+    return Start == other.Start && Login == other.Login && Debug == other.Debug &&
+           Chat == other.Chat && Dialogs == other.Dialogs;
 }
 
-bool UserOptionFlag(bool UserOptions::*member, const QString& nickName) {
-    const bool fallback = UserOptions().*member;
-    for (const Flag& flag : kFlags) {
-        if (flag.member == member) {
-            return readFlag(nickName, flag.name, fallback);
-        }
-    }
-    return fallback;
-}
-
-QString UserOptionText(const QString& name, const QString& fallback, const QString& nickName) {
-    return GetUserSetting(kSection, name, fallback, nickName);
-}
-
-void SaveUserOptionText(const QString& name, const QString& value, const QString& nickName) {
-    SaveUserSetting(kSection, name, value, nickName);
-}
-
-UserOptions LoadUserOptions(const QString& nickName) {
-    const QString nick = nickName.isEmpty() ? App().CurrentNickName : nickName;
-    UserOptions options;
-    if (nick.isEmpty()) {
-        return options;
-    }
-    for (const Flag& flag : kFlags) {
-        options.*flag.member = readFlag(nick, flag.name, options.*flag.member);
-    }
+StartOptions LoadStartOptions(const QString& nickName) {
+    const QString nick = ownerOf(nickName);
+    StartOptions options = loadFlags(kStartFlags, nick);
+    if (nick.isEmpty()) return options;
     const int count = qBound(
         0, GetUserSetting(kSection, QStringLiteral("RunOnStartCount"), {}, nick).toInt(), 1000);
     for (int i = 1; i <= count; ++i) {
@@ -88,18 +116,50 @@ UserOptions LoadUserOptions(const QString& nickName) {
     return options;
 }
 
+LoginOptions LoadLoginOptions(const QString& nickName) {
+    return loadFlags(kLoginFlags, ownerOf(nickName));
+}
+
+DebugOptions LoadDebugOptions(const QString& nickName) {
+    return loadFlags(kDebugFlags, ownerOf(nickName));
+}
+
+ChatOptions LoadChatOptions(const QString& nickName) {
+    return loadFlags(kChatFlags, ownerOf(nickName));
+}
+
+DialogOptions LoadDialogOptions(const QString& nickName) {
+    return loadFlags(kDialogFlags, ownerOf(nickName));
+}
+
+UserOptions LoadUserOptions(const QString& nickName) {
+    const QString nick = ownerOf(nickName);
+    return UserOptions{LoadStartOptions(nick), LoadLoginOptions(nick), LoadDebugOptions(nick),
+                       LoadChatOptions(nick), LoadDialogOptions(nick)};
+}
+
 void SaveUserOptions(const UserOptions& options, const QString& nickName) {
-    const QString nick = nickName.isEmpty() ? App().CurrentNickName : nickName;
+    const QString nick = ownerOf(nickName);
     if (nick.isEmpty()) {
         return;
     }
-    for (const Flag& flag : kFlags) {
-        SaveUserSetting(kSection, QLatin1String(flag.name), boolText(options.*flag.member), nick);
+    saveFlags(kStartFlags, options.Start, nick);
+    saveFlags(kLoginFlags, options.Login, nick);
+    saveFlags(kDebugFlags, options.Debug, nick);
+    saveFlags(kChatFlags, options.Chat, nick);
+    saveFlags(kDialogFlags, options.Dialogs, nick);
+    const QStringList& programs = options.Start.RunOnStart;
+    SaveUserSetting(kSection, QStringLiteral("RunOnStartCount"), QString::number(programs.size()),
+                    nick);
+    for (int i = 0; i < programs.size(); ++i) {
+        SaveUserSetting(kSection, QStringLiteral("RunOnStart%1").arg(i + 1), programs.at(i), nick);
     }
-    SaveUserSetting(kSection, QStringLiteral("RunOnStartCount"),
-                    QString::number(options.RunOnStart.size()), nick);
-    for (int i = 0; i < options.RunOnStart.size(); ++i) {
-        SaveUserSetting(kSection, QStringLiteral("RunOnStart%1").arg(i + 1),
-                        options.RunOnStart.at(i), nick);
-    }
+}
+
+QString UserOptionText(const QString& name, const QString& fallback, const QString& nickName) {
+    return GetUserSetting(kSection, name, fallback, nickName);
+}
+
+void SaveUserOptionText(const QString& name, const QString& value, const QString& nickName) {
+    SaveUserSetting(kSection, name, value, nickName);
 }

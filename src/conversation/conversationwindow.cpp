@@ -82,7 +82,7 @@ void ConversationWindow::applyUserOptions() {
 // While the user's option is on, every line the transcript gets also goes to the text log.
 // Switched off, the log file closes with what it holds.
 void ConversationWindow::updateTextLog() {
-    const bool on = !key_.isEmpty() && UserOptionFlag(kind_.textLogOption);
+    const bool on = !key_.isEmpty() && kind_.textLogsOn();
     if (on && !textLog_) {
         textLog_ = std::make_unique<TextLog>(App().ProgramFolder, kind_.log, key_);
         textLogFeed_ = connect(transcript_, &Transcript::lineAppended, this, [this] {

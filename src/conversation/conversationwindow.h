@@ -14,7 +14,6 @@ class TranscriptView;
 class TalkLine;
 class TextLog;
 class clsQuorvix;
-struct UserOptions;
 
 // What tells a room's window from a dialog's in the parts they share.
 struct ConversationKind {
@@ -22,7 +21,7 @@ struct ConversationKind {
     QString caption;        // the caption until Init names the conversation
     QString iconKey;        // picture of the window and of its task-bar tab
     // The user's option that keeps a readable text log beside the transcript.
-    bool UserOptions::*textLogOption;
+    bool (*textLogsOn)();
 };
 
 // The part that the windows of a room and of a private conversation share: the transcript and

@@ -18,7 +18,7 @@ namespace {
 
 ConversationKind channelKind() {
     return {logpaths::LogKind::Channel, QStringLiteral("Channel"), QStringLiteral("channel-off"),
-            &UserOptions::TextLogs};
+            [] { return LoadChatOptions().TextLogs; }};
 }
 
 }  // namespace

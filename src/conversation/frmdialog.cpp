@@ -13,7 +13,7 @@ namespace {
 
 ConversationKind dialogKind() {
     return {logpaths::LogKind::Dialog, QStringLiteral("Dialog"), QStringLiteral("dia-off"),
-            &UserOptions::DialogTextLogs};
+            [] { return LoadDialogOptions().DialogTextLogs; }};
 }
 
 }  // namespace

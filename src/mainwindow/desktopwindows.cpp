@@ -40,7 +40,7 @@ QString DesktopWindows::nowPlaying() const {
 }
 
 ISpellChecker* DesktopWindows::spellChecker() {
-    if (!UserOptionFlag(&UserOptions::SpellCheck)) {
+    if (!LoadChatOptions().SpellCheck) {
         return nullptr;
     }
     const QString language =
@@ -59,7 +59,7 @@ void DesktopWindows::attention(IChildWindow* window, const QString& title, const
         return;
     }
     // "Chat / Highlighting": desktop notifications, on unless switched off.
-    if (UserOptionFlag(&UserOptions::Notify)) {
+    if (LoadChatOptions().Notify) {
         if (!notifier_) {
             busNotifier_ = std::make_unique<DBusNotifier>();
             notifier_ = busNotifier_.get();

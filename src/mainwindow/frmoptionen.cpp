@@ -168,14 +168,14 @@ QLabel* frmOptionen::addLabel(QWidget* page, const char* name, const QString& te
 }
 
 QCheckBox* frmOptionen::addCheckBox(QWidget* page, const char* name, const QString& text, int top,
-                                    bool UserOptions::*member) {
+                                    bool* value) {
     auto* box = new QCheckBox(text, page);
     box->setObjectName(QLatin1String(name));
     box->setAccessibleName(plain(text));
     box->setGeometry(12, top, 390, 20);
-    box->setChecked(options_.*member);
+    box->setChecked(*value);
     connect(box, &QCheckBox::toggled, this,
-            [this, box, member](bool on) { onFlagToggled(box, member, on); });
+            [this, box, value](bool on) { onFlagToggled(box, value, on); });
     return box;
 }
 
@@ -200,13 +200,13 @@ void frmOptionen::buildPlaceholderPage() {
 void frmOptionen::buildStartPage() {
     QGroupBox* page = addPage(1, QStringLiteral("Allgemein / Start"));
     addCheckBox(page, "chkAutoStartWithWindows", QStringLiteral("Automatisch mit Windows starten"),
-                24, &UserOptions::AutoStartWithWindows);
+                24, &options_.Start.AutoStartWithWindows);
     QCheckBox* online = addCheckBox(page, "chkAutoStartWhenOnline",
                                     QStringLiteral("Bei Internetverbindung starten"), 46,
-                                    &UserOptions::AutoStartWhenOnline);
+                                    &options_.Start.AutoStartWhenOnline);
     online->setToolTip(QStringLiteral("Wird gespeichert, wirkt auf diesem System aber nicht."));
     addCheckBox(page, "chkCheckForUpdates", QStringLiteral("Auf Clientupdates prüfen"), 68,
-                &UserOptions::CheckForUpdates);
+                &options_.Start.CheckForUpdates);
     QLabel* label =
         addLabel(page, "lblRunOnStart", QStringLiteral("Folgende Programme mitstarten:"),
                  QRect(12, 98, 390, 18));
@@ -214,7 +214,7 @@ void frmOptionen::buildStartPage() {
     lstRunOnStart_->setObjectName(QStringLiteral("lstRunOnStart"));
     lstRunOnStart_->setAccessibleName(QStringLiteral("Folgende Programme mitstarten"));
     lstRunOnStart_->setGeometry(12, 118, 290, 130);
-    lstRunOnStart_->addItems(options_.RunOnStart);
+    lstRunOnStart_->addItems(options_.Start.RunOnStart);
     label->setBuddy(lstRunOnStart_);
     cmdAddRunOnStart_ = new QPushButton(QStringLiteral("&Neu"), page);
     cmdAddRunOnStart_->setObjectName(QStringLiteral("cmdAddRunOnStart"));
@@ -231,24 +231,24 @@ void frmOptionen::buildStartPage() {
 void frmOptionen::buildLoginPage() {
     QGroupBox* page = addPage(2, QStringLiteral("Allgemein / Login"));
     addCheckBox(page, "chkSaveNickname", QStringLiteral("Nickname speichern"), 24,
-                &UserOptions::SaveNickname);
+                &options_.Login.SaveNickname);
     addCheckBox(page, "chkSavePassword", QStringLiteral("Passwort speichern"), 46,
-                &UserOptions::SavePassword);
+                &options_.Login.SavePassword);
     addCheckBox(page, "chkAutoLogin", QStringLiteral("Automatisch einloggen"), 68,
-                &UserOptions::AutoLogin);
+                &options_.Login.AutoLogin);
     addCheckBox(page, "chkReconnect", QStringLiteral("Nach Verbindungsabbruch neu verbinden"), 90,
-                &UserOptions::Reconnect);
+                &options_.Login.Reconnect);
 }
 
 void frmOptionen::buildDebugPage() {
     QGroupBox* page = addPage(3, QStringLiteral("Allgemein / Debug"));
     addCheckBox(page, "chkLogLoginErrors", QStringLiteral("Loginfehler protokollieren"), 24,
-                &UserOptions::LogLoginErrors);
+                &options_.Debug.LogLoginErrors);
     addCheckBox(page, "chkCompleteDebuglog", QStringLiteral("Kompletten Debuglog erstellen"), 46,
-                &UserOptions::CompleteDebugLog);
+                &options_.Debug.CompleteDebugLog);
     QCheckBox* console =
         addCheckBox(page, "chkEnableDebugConsole", QStringLiteral("Debugkonsole aktivieren"), 68,
-                    &UserOptions::EnableDebugConsole);
+                    &options_.Debug.EnableDebugConsole);
     // The console switch may have been turned by "/debug" since the option was stored.
     const QSignalBlocker block(console);
     console->setChecked(App().DebugConsoleEnabled);
@@ -278,8 +278,8 @@ void frmOptionen::buildLanguagePage() {
 
 // ---- Stored options ----
 
-void frmOptionen::onFlagToggled(QCheckBox* box, bool UserOptions::*member, bool on) {
-    if (member == &UserOptions::AutoStartWithWindows) {
+void frmOptionen::onFlagToggled(QCheckBox* box, bool* value, bool on) {
+    if (value == &options_.Start.AutoStartWithWindows) {
         QString error;
         if (!SetAutostartEntry(on, QCoreApplication::applicationFilePath(), &error)) {
             App().Services->messageBox(error, IPlatformServices::Icon::Error,
@@ -288,12 +288,12 @@ void frmOptionen::onFlagToggled(QCheckBox* box, bool UserOptions::*member, bool 
             box->setChecked(!on);
             return;
         }
-    } else if (member == &UserOptions::CompleteDebugLog) {
+    } else if (value == &options_.Debug.CompleteDebugLog) {
         App().CompleteDebugLog = on;
-    } else if (member == &UserOptions::EnableDebugConsole) {
+    } else if (value == &options_.Debug.EnableDebugConsole) {
         App().DebugConsoleEnabled = on;
     }
-    options_.*member = on;
+    *value = on;
     SaveUserOptions(options_, nickName_);
     emit userOptionsChanged();
 }
@@ -311,16 +311,16 @@ void frmOptionen::addProgram() {
         return;
     }
     const QString program = info.absoluteFilePath();
-    if (options_.RunOnStart.contains(program)) return;
-    options_.RunOnStart << program;
+    if (options_.Start.RunOnStart.contains(program)) return;
+    options_.Start.RunOnStart << program;
     lstRunOnStart_->addItem(program);
     SaveUserOptions(options_, nickName_);
 }
 
 void frmOptionen::removeProgram() {
     const int row = lstRunOnStart_->currentRow();
-    if (row < 0 || row >= options_.RunOnStart.size()) return;
-    options_.RunOnStart.removeAt(row);
+    if (row < 0 || row >= options_.Start.RunOnStart.size()) return;
+    options_.Start.RunOnStart.removeAt(row);
     delete lstRunOnStart_->takeItem(row);
     SaveUserOptions(options_, nickName_);
 }

@@ -67,18 +67,18 @@ private:
     void buildAutoJoinPage();
     void buildHighlightPage();
     void buildSpellingPage();
-    void buildLogPage(int index, const QString& caption, const char* checkName,
-                      bool UserOptions::*member, const char* buttonName, const QString& folder);
+    void buildLogPage(int index, const QString& caption, const char* checkName, bool* value,
+                      const char* buttonName, const QString& folder);
     QPlainTextEdit* addTextList(QWidget* page, const char* name, const QString& label,
                                 const char* labelName, const QString& settingName,
                                 const QString& fallback);
     QGroupBox* addPage(int index, const QString& caption);
     QCheckBox* addCheckBox(QWidget* page, const char* name, const QString& text, int top,
-                           bool UserOptions::*member);
+                           bool* value);
     QLabel* addLabel(QWidget* page, const char* name, const QString& text, const QRect& place);
     void onNodeChosen(QTreeWidgetItem* item);
     void showPage(int index);
-    void onFlagToggled(QCheckBox* box, bool UserOptions::*member, bool on);
+    void onFlagToggled(QCheckBox* box, bool* value, bool on);
     void addProgram();
     void removeProgram();
     void listLanguageFiles();

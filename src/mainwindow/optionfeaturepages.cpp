@@ -19,10 +19,11 @@ void frmOptionen::buildFeaturePages() {
     buildAutoJoinPage();
     buildHighlightPage();
     buildSpellingPage();
-    buildLogPage(8, QStringLiteral("Chat / Logs"), "chkTextLogs", &UserOptions::TextLogs,
+    buildLogPage(8, QStringLiteral("Chat / Logs"), "chkTextLogs", &options_.Chat.TextLogs,
                  "cmdOpenChannelLogs", QStringLiteral("logs/channels"));
     buildLogPage(9, QStringLiteral("Dialoge / Logs"), "chkDialogTextLogs",
-                 &UserOptions::DialogTextLogs, "cmdOpenDialogLogs", QStringLiteral("logs/dias"));
+                 &options_.Dialogs.DialogTextLogs, "cmdOpenDialogLogs",
+                 QStringLiteral("logs/dias"));
 }
 
 // A list the user edits as text, one entry per line, stored as it is typed.
@@ -61,14 +62,14 @@ void frmOptionen::buildHighlightPage() {
                 HighlightRules::defaultText());
     addCheckBox(page, "chkNotify",
                 QStringLiteral("Desktop-Benachrichtigung, wenn VelmoraQX nicht aktiv ist"), 196,
-                &UserOptions::Notify);
+                &options_.Chat.Notify);
 }
 
 void frmOptionen::buildSpellingPage() {
     QGroupBox* page = addPage(7, QStringLiteral("Chat / Korrektur"));
     QCheckBox* check = addCheckBox(page, "chkSpellCheck",
                                    QStringLiteral("Rechtschreibung in der Eingabezeile prüfen"), 24,
-                                   &UserOptions::SpellCheck);
+                                   &options_.Chat.SpellCheck);
     QLabel* label =
         addLabel(page, "lblSpellLanguage", QStringLiteral("Wörterbuch:"), QRect(12, 52, 90, 20));
     auto* languages = new QComboBox(page);
@@ -99,12 +100,11 @@ void frmOptionen::buildSpellingPage() {
 }
 
 void frmOptionen::buildLogPage(int index, const QString& caption, const char* checkName,
-                               bool UserOptions::*member, const char* buttonName,
-                               const QString& folder) {
+                               bool* value, const char* buttonName, const QString& folder) {
     QGroupBox* page = addPage(index, caption);
     addCheckBox(page, checkName,
                 QStringLiteral("Zusätzlich ein lesbares Textprotokoll (UTF-8) je Tag führen"), 24,
-                member);
+                value);
     auto* open = new QPushButton(QStringLiteral("Protokollordner &öffnen"), page);
     open->setObjectName(QLatin1String(buttonName));
     open->setAccessibleName(QStringLiteral("Protokollordner öffnen"));

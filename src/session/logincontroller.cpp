@@ -39,7 +39,7 @@ void LoginController::Load() {
     // A user who chose not to keep the nickname is not offered.
     savedNickNames_.clear();
     for (const QString& nick : GetSavedUsers()) {
-        if (LoadUserOptions(nick).SaveNickname) savedNickNames_ << nick;
+        if (LoadLoginOptions(nick).SaveNickname) savedNickNames_ << nick;
     }
     emit listsChanged();
 
@@ -84,11 +84,11 @@ void LoginController::OKClicked() {
     EnableControls(false);
     // What is kept follows the user's options; a value not to be kept is cleared, so an
     // earlier saved one does not linger.
-    const UserOptions options = LoadUserOptions(state_.nickName);
+    const LoginOptions login = LoadLoginOptions(state_.nickName);
     SaveAppSetting(kLogin, QStringLiteral("Nickname"),
-                   options.SaveNickname ? state_.nickName : QString());
+                   login.SaveNickname ? state_.nickName : QString());
     if (!state_.nickName.isEmpty()) {
-        SaveUserPassword(state_.nickName, options.SavePassword ? state_.passWord : QString());
+        SaveUserPassword(state_.nickName, login.SavePassword ? state_.passWord : QString());
     }
     state_.progressValue = 0;
     state_.progressVisible = true;
@@ -98,8 +98,9 @@ void LoginController::OKClicked() {
     ProgramState& app = App();
     app.CurrentNickName = state_.nickName;
     app.ChatServerAddress = server.host;
-    app.CompleteDebugLog = options.CompleteDebugLog;
-    if (options.EnableDebugConsole) {
+    const DebugOptions debug = LoadDebugOptions(state_.nickName);
+    app.CompleteDebugLog = debug.CompleteDebugLog;
+    if (debug.EnableDebugConsole) {
         app.DebugConsoleEnabled = true;
     }
     client_->Login(server.host, server.port, state_.nickName, state_.passWord);
@@ -128,17 +129,17 @@ void LoginController::UpdateClicked() {
 // programs to start along, the update check, and the automatic login. A failed automatic
 // login leaves the window ready and is not tried again.
 void LoginController::RunStartOptions() {
-    const UserOptions options = LoadUserOptions(state_.nickName);
-    StartRunOnStartPrograms(options.RunOnStart, launch_ ? launch_ : LaunchDetached);
-    if (options.CheckForUpdates) {
+    const StartOptions start = LoadStartOptions(state_.nickName);
+    StartRunOnStartPrograms(start.RunOnStart, launch_ ? launch_ : LaunchDetached);
+    if (start.CheckForUpdates) {
         if (updateCheck_) {
             updateCheck_();
         } else {
             UpdateClicked();
         }
     }
-    if (options.AutoLogin && !autoLoginTried_ && !state_.nickName.isEmpty() &&
-        state_.inputsEnabled) {
+    if (LoadLoginOptions(state_.nickName).AutoLogin && !autoLoginTried_ &&
+        !state_.nickName.isEmpty() && state_.inputsEnabled) {
         autoLoginTried_ = true;
         OKClicked();
     }

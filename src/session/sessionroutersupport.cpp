@@ -84,7 +84,7 @@ void SessionRouter::onLoginProgress(qint16 progress, qint16 max) {
 }
 
 void SessionRouter::onLoginError(qint16 code) {
-    if (LoadUserOptions(App().CurrentNickName).LogLoginErrors) {
+    if (LoadDebugOptions(App().CurrentNickName).LogLoginErrors) {
         WriteDebugLog(QStringLiteral("Loginfehler: %1").arg(code));
     }
     login_->setStatus(LoginErrorText(code));
@@ -121,7 +121,7 @@ void SessionRouter::onLoggedIn() {
     client_->RequestServerInfo();
     const bool resumed = reconnector_.resuming();
     // Stored with the user's other options; on unless switched off.
-    reconnector_.setEnabled(UserOptionFlag(&UserOptions::Reconnect));
+    reconnector_.setEnabled(LoadLoginOptions().Reconnect);
     reconnector_.loggedIn(
         {client_->ServerHost(), client_->ServerPort(), client_->NickName(), client_->PassWord()});
     if (resumed) {

@@ -58,8 +58,8 @@ TEST_F(LoginOptionsTest, SaveNicknameAndPasswordDecideWhatIsKept) {
                          .arg(c.savePassword)
                          .toStdString());
         setOptions(QStringLiteral("Anna"), [&](UserOptions& o) {
-            o.SaveNickname = c.saveNickname;
-            o.SavePassword = c.savePassword;
+            o.Login.SaveNickname = c.saveNickname;
+            o.Login.SavePassword = c.savePassword;
         });
         failedLogin(*login, QStringLiteral("Anna"), QStringLiteral("rot"));
         const auto next = reload();
@@ -75,7 +75,7 @@ TEST_F(LoginOptionsTest, AutomaticLoginRunsOnceAndAFailureLeavesTheWindowReady) 
     login->passWordEdited(QStringLiteral("rot"));
     login->OKClicked();
     login->CancelLoginClicked();
-    setOptions(QStringLiteral("Anna"), [](UserOptions& o) { o.AutoLogin = true; });
+    setOptions(QStringLiteral("Anna"), [](UserOptions& o) { o.Login.AutoLogin = true; });
     socket->takeSentLines();
 
     auto next = reload();
@@ -115,8 +115,8 @@ TEST_F(LoginOptionsTest, UpdateCheckAndProgramsAtWindowOpen) {
     login->OKClicked();
     login->CancelLoginClicked();
     setOptions(QStringLiteral("Anna"), [](UserOptions& o) {
-        o.CheckForUpdates = true;
-        o.RunOnStart = {QStringLiteral("/bin/true"), QStringLiteral("/nonexistent/tool")};
+        o.Start.CheckForUpdates = true;
+        o.Start.RunOnStart = {QStringLiteral("/bin/true"), QStringLiteral("/nonexistent/tool")};
     });
     auto next = reload();
     int checks = 0;
@@ -133,7 +133,8 @@ TEST_F(LoginOptionsTest, LoginErrorLinesFollowTheirOption) {
     for (const bool logErrors : {true, false}) {
         SCOPED_TRACE(logErrors);
         QFile::remove(path(QStringLiteral("DebugLog.txt")));
-        setOptions(QStringLiteral("Ich"), [&](UserOptions& o) { o.LogLoginErrors = logErrors; });
+        setOptions(QStringLiteral("Ich"),
+                   [&](UserOptions& o) { o.Debug.LogLoginErrors = logErrors; });
         failedLogin(*login, QStringLiteral("Ich"), QStringLiteral("geheim"));
         EXPECT_EQ(debugLog().contains(QStringLiteral("Loginfehler: 8")), logErrors);
         EXPECT_TRUE(debugLog().contains(QStringLiteral("Login gestartet")));
@@ -141,7 +142,7 @@ TEST_F(LoginOptionsTest, LoginErrorLinesFollowTheirOption) {
 }
 
 TEST_F(LoginOptionsTest, CompleteDebugLogMasksSecrets) {
-    setOptions(QStringLiteral("Ich"), [](UserOptions& o) { o.CompleteDebugLog = true; });
+    setOptions(QStringLiteral("Ich"), [](UserOptions& o) { o.Debug.CompleteDebugLog = true; });
     login->nickNameEdited(QStringLiteral("Ich"));
     login->passWordEdited(QStringLiteral("geheim"));
     login->serverChosen(2);
@@ -175,7 +176,7 @@ TEST_F(LoginOptionsTest, NoCompleteDebugLogByDefault) {
 }
 
 TEST_F(LoginOptionsTest, DebugConsoleOptionSwitchesTheConsoleOnAtLogin) {
-    setOptions(QStringLiteral("Ich"), [](UserOptions& o) { o.EnableDebugConsole = true; });
+    setOptions(QStringLiteral("Ich"), [](UserOptions& o) { o.Debug.EnableDebugConsole = true; });
     EXPECT_FALSE(App().DebugConsoleEnabled);
     login->nickNameEdited(QStringLiteral("Ich"));
     login->OKClicked();

@@ -239,17 +239,21 @@ TEST_F(OptionsWindowTest, ChecksShowTheDesignedStatesAndAreStored) {
     const struct {
         const char* name;
         bool designed;
-        bool UserOptions::*member;
+        bool (*stored)(const UserOptions&);
     } rows[] = {
-        {"chkAutoStartWhenOnline", false, &UserOptions::AutoStartWhenOnline},
-        {"chkCheckForUpdates", false, &UserOptions::CheckForUpdates},
-        {"chkSaveNickname", true, &UserOptions::SaveNickname},
-        {"chkSavePassword", true, &UserOptions::SavePassword},
-        {"chkAutoLogin", false, &UserOptions::AutoLogin},
-        {"chkLogLoginErrors", true, &UserOptions::LogLoginErrors},
-        {"chkCompleteDebuglog", false, &UserOptions::CompleteDebugLog},
-        {"chkEnableDebugConsole", false, &UserOptions::EnableDebugConsole},
-        {"chkAutoStartWithWindows", false, &UserOptions::AutoStartWithWindows},
+        {"chkAutoStartWhenOnline", false,
+         [](const UserOptions& o) { return o.Start.AutoStartWhenOnline; }},
+        {"chkCheckForUpdates", false, [](const UserOptions& o) { return o.Start.CheckForUpdates; }},
+        {"chkSaveNickname", true, [](const UserOptions& o) { return o.Login.SaveNickname; }},
+        {"chkSavePassword", true, [](const UserOptions& o) { return o.Login.SavePassword; }},
+        {"chkAutoLogin", false, [](const UserOptions& o) { return o.Login.AutoLogin; }},
+        {"chkLogLoginErrors", true, [](const UserOptions& o) { return o.Debug.LogLoginErrors; }},
+        {"chkCompleteDebuglog", false,
+         [](const UserOptions& o) { return o.Debug.CompleteDebugLog; }},
+        {"chkEnableDebugConsole", false,
+         [](const UserOptions& o) { return o.Debug.EnableDebugConsole; }},
+        {"chkAutoStartWithWindows", false,
+         [](const UserOptions& o) { return o.Start.AutoStartWithWindows; }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -258,7 +262,7 @@ TEST_F(OptionsWindowTest, ChecksShowTheDesignedStatesAndAreStored) {
         EXPECT_EQ(box->isChecked(), row.designed);
         EXPECT_EQ(box->accessibleName(), box->text().remove(QLatin1Char('&')));
         box->click();
-        EXPECT_EQ(LoadUserOptions(QStringLiteral("Anna")).*row.member, !row.designed);
+        EXPECT_EQ(row.stored(LoadUserOptions(QStringLiteral("Anna"))), !row.designed);
     }
     EXPECT_TRUE(App().CompleteDebugLog);
     EXPECT_TRUE(App().DebugConsoleEnabled);
@@ -280,7 +284,7 @@ TEST_F(OptionsWindowTest, AutostartFailureIsShownAndNotStored) {
     QCheckBox* box = named<QCheckBox>(window, QStringLiteral("chkAutoStartWithWindows"));
     box->click();
     EXPECT_FALSE(box->isChecked());
-    EXPECT_FALSE(LoadUserOptions(QStringLiteral("Anna")).AutoStartWithWindows);
+    EXPECT_FALSE(LoadUserOptions(QStringLiteral("Anna")).Start.AutoStartWithWindows);
     ASSERT_EQ(services.boxes.size(), 1);
     EXPECT_EQ(services.boxes.at(0).icon, IPlatformServices::Icon::Error);
 }
@@ -293,7 +297,7 @@ TEST_F(OptionsWindowTest, ProgramListAddsAndRemoves) {
                            QStringLiteral("/bin/true"), QStringLiteral("/bin/false")};
     window->setProgramChooser([&answers] { return answers.takeFirst(); });
     for (int i = 0; i < 5; ++i) named<QPushButton>(window, "cmdAddRunOnStart")->click();
-    EXPECT_EQ(LoadUserOptions(QStringLiteral("Anna")).RunOnStart,
+    EXPECT_EQ(LoadUserOptions(QStringLiteral("Anna")).Start.RunOnStart,
               (QStringList{QStringLiteral("/bin/true"), QStringLiteral("/bin/false")}));
     EXPECT_EQ(named<QListWidget>(window, "lstRunOnStart")->count(), 2);
     ASSERT_EQ(services.boxes.size(), 1);  // the text file is refused with a message
@@ -304,7 +308,7 @@ TEST_F(OptionsWindowTest, ProgramListAddsAndRemoves) {
     named<QListWidget>(window, "lstRunOnStart")->setCurrentRow(-1);
     named<QPushButton>(window, "cmdRemoveRunOnStart")
         ->click();  // nothing selected: nothing happens
-    EXPECT_EQ(LoadUserOptions(QStringLiteral("Anna")).RunOnStart,
+    EXPECT_EQ(LoadUserOptions(QStringLiteral("Anna")).Start.RunOnStart,
               QStringList{QStringLiteral("/bin/false")});
     EXPECT_EQ(named<QListWidget>(window, "lstRunOnStart")->count(), 1);
 }

@@ -18,29 +18,40 @@ TEST_F(UserOptionsTest, DefaultsAreTheDesignedStates) {
     App().CurrentNickName = QStringLiteral("Anna");
     const UserOptions options = LoadUserOptions();
     EXPECT_EQ(options, UserOptions{});
-    EXPECT_TRUE(options.SaveNickname);
-    EXPECT_TRUE(options.SavePassword);
-    EXPECT_TRUE(options.LogLoginErrors);
-    EXPECT_FALSE(options.AutoLogin || options.CompleteDebugLog || options.EnableDebugConsole ||
-                 options.AutoStartWithWindows || options.AutoStartWhenOnline ||
-                 options.CheckForUpdates);
+    EXPECT_TRUE(options.Login.SaveNickname);
+    EXPECT_TRUE(options.Login.SavePassword);
+    EXPECT_TRUE(options.Debug.LogLoginErrors);
+    EXPECT_FALSE(options.Login.AutoLogin || options.Debug.CompleteDebugLog ||
+                 options.Debug.EnableDebugConsole || options.Start.AutoStartWithWindows ||
+                 options.Start.AutoStartWhenOnline || options.Start.CheckForUpdates);
 }
 
 TEST_F(UserOptionsTest, StoredPerUser) {
     UserOptions anna;
-    anna.AutoLogin = true;
-    anna.SavePassword = false;
-    anna.CompleteDebugLog = true;
-    anna.AutoStartWhenOnline = true;
-    anna.RunOnStart = {QStringLiteral("/usr/bin/xclock"), QStringLiteral("/opt/a b/tool")};
+    anna.Login.AutoLogin = true;
+    anna.Login.SavePassword = false;
+    anna.Debug.CompleteDebugLog = true;
+    anna.Start.AutoStartWhenOnline = true;
+    anna.Login.Reconnect = false;
+    anna.Chat.Notify = false;
+    anna.Chat.SpellCheck = true;
+    anna.Dialogs.DialogTextLogs = true;
+    anna.Start.RunOnStart = {QStringLiteral("/usr/bin/xclock"), QStringLiteral("/opt/a b/tool")};
     SaveUserOptions(anna, QStringLiteral("Anna"));
     EXPECT_EQ(LoadUserOptions(QStringLiteral("Anna")), anna);
     EXPECT_EQ(LoadUserOptions(QStringLiteral("ANNA")), anna);  // store names ignore case
+    // Code that acts on one page reads that page alone, and the same values.
+    const QString nick = QStringLiteral("Anna");
+    EXPECT_EQ(LoadStartOptions(nick), anna.Start);
+    EXPECT_EQ(LoadLoginOptions(nick), anna.Login);
+    EXPECT_EQ(LoadDebugOptions(nick), anna.Debug);
+    EXPECT_EQ(LoadChatOptions(nick), anna.Chat);
+    EXPECT_EQ(LoadDialogOptions(nick), anna.Dialogs);
     EXPECT_EQ(LoadUserOptions(QStringLiteral("Bert")), UserOptions{});
 
-    anna.RunOnStart = {QStringLiteral("/bin/true")};  // a shorter list drops the rest
+    anna.Start.RunOnStart = {QStringLiteral("/bin/true")};  // a shorter list drops the rest
     SaveUserOptions(anna, QStringLiteral("Anna"));
-    EXPECT_EQ(LoadUserOptions(QStringLiteral("Anna")).RunOnStart, anna.RunOnStart);
+    EXPECT_EQ(LoadUserOptions(QStringLiteral("Anna")).Start.RunOnStart, anna.Start.RunOnStart);
 
     // Without any nickname nothing is written and the defaults are read.
     SaveUserOptions(anna);
