@@ -1,13 +1,12 @@
 // Room lines: joining, leaving, lists, talk and moderation. The rules are the room book's;
 // here they become lines.
+#include "chatanswers.h"
 #include "chatcodes.h"
 #include "chatpeer.h"
 #include "names.h"
 #include "wirefields.h"
 
 #include <QDateTime>
-
-#include <numeric>
 
 namespace {
 QString notInRoom(const QString& room) {
@@ -162,57 +161,8 @@ void ChatServer::setHidden(Peer* peer, const QString& roomName, const QString& f
     }
 }
 
-namespace {
-QString roomListEntry(const RoomSummary& room) {
-    return QStringList{room.name,
-                       QString::number(room.users),
-                       code::flag(room.users > 0),
-                       room.owner,
-                       room.topic,
-                       room.homePage}
-        .join(wire::kSeparator);
-}
-
-// The entries of the room list answer within `budget` bytes. The client takes the list as
-// one line and replaces its whole list with each answer, so the list cannot be split over
-// several lines. When all rooms do not fit, the busiest rooms are listed (still in name
-// order): they are what a visitor looks for.
-QStringList roomListEntries(const QList<RoomSummary>& rooms, qsizetype budget) {
-    QStringList entries;
-    qsizetype length = 1;  // the code
-    for (const RoomSummary& room : rooms) {
-        entries << roomListEntry(room);
-        length += entries.last().size() + 1;
-    }
-    if (length <= budget) {
-        return entries;
-    }
-    QList<qsizetype> byUsers(rooms.size());
-    std::iota(byUsers.begin(), byUsers.end(), 0);
-    std::stable_sort(byUsers.begin(), byUsers.end(), [&rooms](qsizetype a, qsizetype b) {
-        return rooms[a].users > rooms[b].users;
-    });
-    QList<bool> chosen(rooms.size(), false);
-    length = 1;
-    for (const qsizetype i : std::as_const(byUsers)) {
-        const qsizetype size = entries[i].size() + 1;
-        if (length + size <= budget) {
-            chosen[i] = true;
-            length += size;
-        }
-    }
-    QStringList fitting;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (chosen[i]) {
-            fitting << entries[i];
-        }
-    }
-    return fitting;
-}
-}  // namespace
-
 void ChatServer::sendRoomList(Peer* peer) {
-    const QStringList entries = roomListEntries(visibleRooms(), config_.maxRoomListBytes);
+    const QStringList entries = answers::roomListEntries(visibleRooms(), config_.maxRoomListBytes);
     peer->conn->sendLine(QString(code::kRoomList) + wire::kListSeparator +
                          entries.join(wire::kListSeparator));
 }

@@ -1,4 +1,5 @@
 // User lines: private messages, whois, ignore, friends, server kicks, important messages.
+#include "chatanswers.h"
 #include "chatcodes.h"
 #include "chatpeer.h"
 #include "names.h"
@@ -57,12 +58,9 @@ void ChatServer::privateMessage(Peer* peer, const QString& nick, const QString& 
 }
 
 QString ChatServer::addressShownTo(const Peer* viewer, const Peer* subject) const {
-    const QString address = subject->conn->peerAddress().toString();
-    if (viewer == subject || serverlevel::isOperator(viewer->serverLevel)) {
-        return address;
-    }
-    const qsizetype lastDot = address.lastIndexOf(QLatin1Char('.'));
-    return lastDot < 0 ? QStringLiteral("*") : address.left(lastDot + 1) + QLatin1Char('*');
+    return answers::addressShownTo(
+        subject->conn->peerAddress().toString(),
+        viewer == subject || serverlevel::isOperator(viewer->serverLevel));
 }
 
 void ChatServer::whois(Peer* peer, const QString& nick, const QString& tag) {
