@@ -319,6 +319,54 @@ WebReply WebServer::forumPage(const WebRequest& request) {
                  posts.isEmpty() ? QStringLiteral("<p>Noch keine Beitr\u00e4ge.</p>") : posts));
 }
 
+QString WebServer::adminAction(const WebRequest& request, const OnlineUser& viewer) {
+    const QString action = request.form.value(QStringLiteral("action"));
+    if (!request.isPost() || !serverlevel::isAdmin(viewer.serverLevel)) {
+        return QString();
+    }
+    if (action == QLatin1String("announce")) {
+        const QString text = request.form.value(QStringLiteral("text")).trimmed();
+        if (text.isEmpty()) {
+            return QString();
+        }
+        chat_->announce(viewer.nick, text.simplified());
+        return QStringLiteral("Nachricht gesendet.");
+    }
+    if (action != QLatin1String("level")) {
+        return QString();
+    }
+    const std::optional<Account> account =
+        store_->findAccount(request.form.value(QStringLiteral("nick")));
+    bool ok = false;
+    const int level = request.form.value(QStringLiteral("level")).toInt(&ok);
+    if (!account || !ok || !serverlevel::isValid(level) ||
+        !store_->updateServerLevel(account->id, level)) {
+        return QStringLiteral("Nur registrierte Nicknames und Level 0 bis 9.");
+    }
+    chat_->applyServerLevel(account->nick, level);
+    return QStringLiteral("Serverlevel von %1 ist jetzt %2.").arg(account->nick).arg(level);
+}
+
+namespace {
+
+// The administrator's two forms; operators below that level only see who is online.
+QString adminForms(const QString& sessionField) {
+    return QStringLiteral(
+               "<h2>Wichtige Nachricht an alle</h2><form method=\"post\" "
+               "action=\"/admin/sidlogin.php\">%1"
+               "<input type=\"hidden\" name=\"action\" value=\"announce\"><input name=\"text\" "
+               "size=\"60\">"
+               "<input type=\"submit\" value=\"Senden\"></form>"
+               "<h2>Serverlevel setzen</h2><form method=\"post\" action=\"/admin/sidlogin.php\">%1"
+               "<input type=\"hidden\" name=\"action\" value=\"level\">Nickname: <input "
+               "name=\"nick\"> "
+               "Level: <input name=\"level\" size=\"2\"><input type=\"submit\" "
+               "value=\"Setzen\"></form>")
+        .arg(sessionField);
+}
+
+}  // namespace
+
 WebReply WebServer::adminPage(const WebRequest& request) {
     WebReply refusal;
     const std::optional<OnlineUser> viewer = sessionUser(request, &refusal);
@@ -329,50 +377,14 @@ WebReply WebServer::adminPage(const WebRequest& request) {
         return htmlPage(QStringLiteral("Administration"),
                         QStringLiteral("<p class=\"hinweis\">Keine Berechtigung.</p>"), 403);
     }
-    QString notice;
-    const QString action = request.form.value(QStringLiteral("action"));
-    const bool admin = serverlevel::isAdmin(viewer->serverLevel);
-    if (request.isPost() && admin && action == QLatin1String("announce")) {
-        const QString text = request.form.value(QStringLiteral("text")).trimmed();
-        if (!text.isEmpty()) {
-            chat_->announce(viewer->nick, text.simplified());
-            notice = QStringLiteral("Nachricht gesendet.");
-        }
-    } else if (request.isPost() && admin && action == QLatin1String("level")) {
-        const std::optional<Account> account =
-            store_->findAccount(request.form.value(QStringLiteral("nick")));
-        bool ok = false;
-        const int level = request.form.value(QStringLiteral("level")).toInt(&ok);
-        if (account && ok && serverlevel::isValid(level) &&
-            store_->updateServerLevel(account->id, level)) {
-            chat_->applyServerLevel(account->nick, level);
-            notice =
-                QStringLiteral("Serverlevel von %1 ist jetzt %2.").arg(account->nick).arg(level);
-        } else {
-            notice = QStringLiteral("Nur registrierte Nicknames und Level 0 bis 9.");
-        }
-    }
+    const QString notice = adminAction(request, *viewer);
     QString rows;
     for (const OnlineUser& user : chat_->onlineUsers()) {
         rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
                     .arg(html::escape(user.nick), serverLevelName(user.serverLevel));
     }
-    QString forms;
-    if (admin) {
-        forms =
-            QStringLiteral(
-                "<h2>Wichtige Nachricht an alle</h2><form method=\"post\" "
-                "action=\"/admin/sidlogin.php\">%1"
-                "<input type=\"hidden\" name=\"action\" value=\"announce\"><input name=\"text\" "
-                "size=\"60\">"
-                "<input type=\"submit\" value=\"Senden\"></form>"
-                "<h2>Serverlevel setzen</h2><form method=\"post\" action=\"/admin/sidlogin.php\">%1"
-                "<input type=\"hidden\" name=\"action\" value=\"level\">Nickname: <input "
-                "name=\"nick\"> "
-                "Level: <input name=\"level\" size=\"2\"><input type=\"submit\" "
-                "value=\"Setzen\"></form>")
-                .arg(hiddenSession(request));
-    }
+    const QString forms =
+        serverlevel::isAdmin(viewer->serverLevel) ? adminForms(hiddenSession(request)) : QString();
     return htmlPage(
         QStringLiteral("Administration"),
         (notice.isEmpty()

@@ -106,6 +106,8 @@ private:
     WebReply profileEditPage(const OnlineUser& viewer, const WebRequest& request);
     WebReply forumPage(const WebRequest& request);
     WebReply adminPage(const WebRequest& request);
+    // Carries out an administrator's form; the notice to show, empty for none.
+    QString adminAction(const WebRequest& request, const OnlineUser& viewer);
     WebReply helpPage(const WebRequest& request);
     WebReply adsPage(const WebRequest& request);
 
