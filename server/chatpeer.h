@@ -28,6 +28,7 @@ struct ChatServer::Peer {
     NickList ignored;
     NickList friends;
     QElapsedTimer idle;
+    QElapsedTimer heard;  // since the last line of any kind
     // Raised when the connection closes, so its queued password check is skipped.
     PasswordWorker::CancelFlag cancel = PasswordWorker::newCancelFlag();
 

@@ -24,6 +24,22 @@ ChatServer::ChatServer(const ServerConfig& config, Store* store, QObject* parent
     for (const QString& name : config_.permanentRooms) {
         rooms_.addPermanent(name);
     }
+    // A sixth of the limit between looks: a silent client goes within 7/6 of it.
+    silenceSweep_.setInterval(qMax(1, config_.chatSilenceTimeoutMs / 6));
+    connect(&silenceSweep_, &QTimer::timeout, this, &ChatServer::dropSilentPeers);
+    silenceSweep_.start();
+}
+
+void ChatServer::dropSilentPeers() {
+    std::vector<Connection*> silent;
+    for (const auto& [conn, peer] : peers_) {
+        if (peer->loggedIn() && peer->heard.hasExpired(config_.chatSilenceTimeoutMs)) {
+            silent.push_back(peer->conn);
+        }
+    }
+    for (Connection* conn : silent) {
+        conn->abort();
+    }
 }
 
 ChatServer::~ChatServer() {
@@ -62,6 +78,7 @@ void ChatServer::onNewConnection(QTcpServer* listener) {
         auto peer = std::make_unique<Peer>();
         peer->conn = conn;
         peer->idle.start();
+        peer->heard.start();
         peer->ignored = NickList(config_.maxIgnored);
         peer->friends = NickList(config_.maxFriends);
         Peer* raw = peer.get();
@@ -88,6 +105,7 @@ void ChatServer::onLine(Peer* peer, const QString& line) {
     if (line.isEmpty() || !peer->conn->isOpen()) {
         return;
     }
+    peer->heard.start();
     const QChar lead = line.at(0);
     const QString rest = line.mid(1);
     if (!peer->loggedIn()) {

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <unordered_map>
@@ -53,6 +54,7 @@ private:
     void onNewConnection(QTcpServer* listener);
     void onLine(Peer* peer, const QString& line);
     void onClosed(Peer* peer);
+    void dropSilentPeers();
     void dispatch(Peer* peer, QChar lead, const QString& rest);
     Peer* findUser(const QString& nick) const;
     OnlineUser describe(const Peer* peer) const;
@@ -108,6 +110,7 @@ private:
     LoginGuard loginGuard_;
     QList<QTcpServer*> listeners_;
     int acceptFailures_ = 0;
+    QTimer silenceSweep_;
     std::unordered_map<const Connection*, std::unique_ptr<Peer>> peers_;
     QHash<QString, Peer*> byNick_;  // names::key(nick) of logged-in users
     QHash<QString, Peer*> bySession_;

@@ -30,6 +30,10 @@ struct ServerConfig {
     int maxIgnored = 100;
     qsizetype maxRoomListBytes = 256 * 1024;  // the room list answer is cut to fit
     int loginTimeoutMs = 30000;
+    // A logged-in chat client that sends no line at all for this long is gone (the client's
+    // keep-alive writes one every 30 s): its login is dropped, so that the nickname is free
+    // again for the client's next attempt after a network drop.
+    int chatSilenceTimeoutMs = 90000;
     int acceptRetryMs = 500;  // pause of a listener after accept failed (no file handles left)
 
     // Password hashing runs on its own threads with a bounded queue; wrong passwords are

@@ -20,6 +20,9 @@ public:
         StateError = 9,
     };
 
+    // The classic socket error number of a time-out.
+    static constexpr qint16 kErrorTimedOut = 10060;
+
     using QObject::QObject;
 
     virtual void connectTo(const QString& host, qint32 port) = 0;

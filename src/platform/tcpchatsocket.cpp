@@ -101,7 +101,7 @@ qint16 TcpChatSocket::errorNumber(QAbstractSocket::SocketError error) {
     switch (error) {
         case QAbstractSocket::ConnectionRefusedError: return 10061;
         case QAbstractSocket::HostNotFoundError: return 11001;
-        case QAbstractSocket::SocketTimeoutError: return 10060;
+        case QAbstractSocket::SocketTimeoutError: return kErrorTimedOut;
         case QAbstractSocket::NetworkError: return 10050;
         case QAbstractSocket::SocketAccessError: return 10013;
         case QAbstractSocket::SocketResourceError: return 10055;

@@ -38,6 +38,13 @@ void clsQuorvix::Logout() {
     emit LoggedOut();
 }
 
+void clsQuorvix::GiveUp(const QString& Reason) {
+    if (!isConnected_) {
+        return;
+    }
+    onError(IChatSocket::kErrorTimedOut, Reason);
+}
+
 void clsQuorvix::SendData(const QString& Data) {
     QString sent;
     sendLine(Data, &sent);

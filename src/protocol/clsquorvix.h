@@ -32,6 +32,9 @@ public:
     void Login(const QString& ServerHost, qint32 ServerPort, const QString& UserNickName,
                const QString& UserPassWord);
     void Logout();
+    // The server has stopped answering though the socket looks open: the connection is
+    // dropped and reported exactly as one that broke (ConnectionError with a time-out).
+    void GiveUp(const QString& Reason);
     // Writes one line. Line feeds (and NULs) inside the text become blanks, so one call can
     // never put a second command on the wire.
     void SendData(const QString& Data);

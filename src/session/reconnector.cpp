@@ -12,6 +12,10 @@ int Reconnector::DelaySeconds(int attempt) {
 
 Reconnector::Reconnector(QObject* parent) : QObject(parent) {
     connect(&timer_, &QTimer::timeout, this, &Reconnector::tick);
+    silence_.setObjectName(QStringLiteral("tmrSilence"));
+    silence_.setSingleShot(true);
+    silence_.setInterval(kSilenceSeconds * 1000);
+    connect(&silence_, &QTimer::timeout, this, &Reconnector::serverSilent);
 }
 
 void Reconnector::setEnabled(bool enabled) {
@@ -23,15 +27,26 @@ void Reconnector::setEnabled(bool enabled) {
 
 void Reconnector::loggedIn(const Target& target) {
     timer_.stop();
+    if (enabled_) {
+        silence_.start();
+    }
     target_ = target;
     known_ = true;
     resuming_ = false;
     attempting_ = false;
     attempt_ = 0;
+    ghostWaited_ = 0;
+}
+
+void Reconnector::heardFromServer() {
+    if (silence_.isActive()) {
+        silence_.start();
+    }
 }
 
 void Reconnector::stop() {
     timer_.stop();
+    silence_.stop();
     known_ = false;
     resuming_ = false;
     attempting_ = false;
@@ -40,11 +55,13 @@ void Reconnector::stop() {
 }
 
 bool Reconnector::connectionLost() {
+    silence_.stop();
     if (!enabled_ || !known_) {
         return false;
     }
     resuming_ = true;
     attempt_ = 0;
+    ghostWaited_ = 0;
     scheduleNext();
     return true;
 }
@@ -56,6 +73,14 @@ bool Reconnector::attemptFailed() {
     attempting_ = false;
     scheduleNext();
     return true;
+}
+
+bool Reconnector::nicknameStillInUse() {
+    if (!attempting_ || ghostWaited_ + DelaySeconds(attempt_ + 1) > kGhostWaitSeconds) {
+        return false;
+    }
+    ghostWaited_ += DelaySeconds(attempt_ + 1);
+    return attemptFailed();
 }
 
 void Reconnector::scheduleNext() {

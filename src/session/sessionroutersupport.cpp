@@ -24,6 +24,10 @@ void SessionRouter::connectReconnector() {
         WriteDebugLog(QStringLiteral("Neuer Loginversuch"));
         client_->Login(t.host, t.port, t.nickName, t.passWord);
     });
+    connect(&reconnector_, &Reconnector::serverSilent, this, [this] {
+        client_->GiveUp(QStringLiteral("Der Server antwortet seit %1 Sekunden nicht.")
+                            .arg(Reconnector::kSilenceSeconds));
+    });
 }
 
 // After a broken connection: counts down to the next attempt while the login window shows
@@ -92,10 +96,11 @@ void SessionRouter::onLoginError(qint16 code) {
     login_->EnableControls(true);
     login_->setProgressVisible(false);
     login_->focusOK();
-    // Only an unreachable server is worth another try; a refusal stays a refusal.
+    // Only an unreachable server is worth another try, and a nickname that the lost login
+    // may still hold for a while; any other refusal stays a refusal.
     if (reconnector_.attempting()) {
-        if (code == 1) {
-            statusBeforeCountdown_ = LoginErrorText(code);
+        statusBeforeCountdown_ = LoginErrorText(code);
+        if (code == 1 || (code == 5 && reconnector_.nicknameStillInUse())) {
             resumeAfterLoss();
         } else {
             reconnector_.stop();
@@ -197,6 +202,7 @@ void SessionRouter::debugConsole(const QString& speaker, const QString& line) {
 }
 
 void SessionRouter::onDataReceived(const QString& data) {
+    reconnector_.heardFromServer();
     if (App().CompleteDebugLog) {
         WriteDebugLog(ProtocolLogLine(data, false));
     }

@@ -3,6 +3,7 @@
 #include "serverfixture.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -162,6 +163,37 @@ TEST_F(Users, IgnoreListTakesOnlyNicknamesAndIsCapped) {
     }
     anna->send(QLatin1Char('-') + QString(300, QLatin1Char('n')) + QStringLiteral("#W#a"));
     EXPECT_TRUE(anna->drain(kWaitMs).isEmpty()) << "an overlong name is no nickname";
+    EXPECT_TRUE(anna->isConnected());
+}
+
+}  // namespace
+
+namespace {
+
+// A client that vanished without closing (a dropped network, a suspended laptop) holds its
+// nickname until the server hears nothing from it for the silence limit; then the nickname is
+// free for the client's next attempt.
+TEST_F(Users, ASilentLoginIsDroppedAndItsNicknameFreed) {
+    config.chatSilenceTimeoutMs = 300;
+    start();
+    auto ghost = loggedIn(QStringLiteral("Anna"));
+    ASSERT_TRUE(ghost->waitForDisconnect(10000));
+    auto again = connectClient();
+    EXPECT_EQ(again->login(QStringLiteral("Anna")), QString());
+}
+
+// Any line keeps a client: the keep-alive is enough, and so is talk.
+TEST_F(Users, ALineNowAndThenKeepsTheLogin) {
+    config.chatSilenceTimeoutMs = 1500;
+    start();
+    auto anna = loggedIn(QStringLiteral("Anna"));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000) {
+        anna->send(QStringLiteral("Jp"));
+        ASSERT_TRUE(anna->next(5000).has_value()) << "after " << clock.elapsed() << " ms";
+        pumpFor(100);
+    }
     EXPECT_TRUE(anna->isConnected());
 }
 

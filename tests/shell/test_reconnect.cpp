@@ -3,8 +3,10 @@
 #include "session/reconnector.h"
 #include "session/sessionrouter.h"
 #include "sessionfixture.h"
+#include "support/named.h"
 
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -78,6 +80,84 @@ TEST_F(ReconnectTest, ARefusedAttemptEndsTheRetries) {
     EXPECT_FALSE(reconnector().counting());
     EXPECT_FALSE(reconnector().resuming());
     EXPECT_TRUE(login->state().inputsEnabled);
+}
+
+// The server keeps the socket open and stops answering, as after a suspend or a network
+// change: the connection is given up as broken and the rooms are resumed as after any loss.
+TEST_F(ReconnectTest, ASilentServerCountsAsALostConnection) {
+    reconnector().setSilenceMs(30);
+    logIn(QStringLiteral("me"));  // the limit applies from the next session on
+    const int connects = socket->connectCount;
+    const int closes = socket->closeCount;
+    QTRY_COMPARE_WITH_TIMEOUT(socket->connectCount, connects + 1, 5000);
+    EXPECT_GT(socket->closeCount, closes) << "the silent socket is closed, not left open";
+    const QStringList said = journal.take();
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("channel(Lobby).AddWarningMessage(Verbindung verloren.)")));
+    acceptLogin();
+    EXPECT_FALSE(login->state().visible);
+    EXPECT_TRUE(socket->takeSentLines().contains(QStringLiteral("+Lobby#a")));
+}
+
+// Every line from the server, whatever it is, starts the silence over.
+TEST_F(ReconnectTest, AnyLineFromTheServerRestartsTheSilence) {
+    reconnector().setSilenceMs(2000);
+    logIn(QStringLiteral("me"));
+    const QTimer* silence = named<QTimer>(&reconnector(), "tmrSilence");
+    ASSERT_TRUE(silence->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(silence->remainingTime() < 1500, 5000);
+    socket->serverSendLine(QStringLiteral("Jp"));
+    // A restarted timer has nearly all of its time again (a coarse timer may lose 5 %).
+    EXPECT_GE(silence->remainingTime(), 1500);
+    EXPECT_TRUE(reconnector().counting() == false && client->IsLoggedIn());
+}
+
+// With reconnecting switched off a silent server is left as it is: TCP decides.
+TEST_F(ReconnectTest, WithoutReconnectingSilenceIsNotWatched) {
+    SaveUserSetting(QStringLiteral("Options"), QStringLiteral("Reconnect"), QStringLiteral("False"),
+                    QStringLiteral("me"));
+    App().CurrentNickName = QStringLiteral("me");
+    reconnector().setSilenceMs(1);
+    logIn(QStringLiteral("me"));
+    EXPECT_FALSE(named<QTimer>(&reconnector(), "tmrSilence")->isActive());
+    EXPECT_TRUE(client->IsLoggedIn());
+}
+
+// After a real drop the server may still hold the old login: an automatic attempt refused for
+// the nickname in use is tried again for two minutes of countdown, then the refusal stands.
+TEST_F(ReconnectTest, AGhostNicknameIsWaitedOutForTwoMinutes) {
+    socket->serverClose();
+    QStringList statuses;
+    int attempts = 0;
+    for (; attempts < 20 && !login->state().inputsEnabled; ++attempts) {
+        const int connects = socket->connectCount;
+        QTRY_COMPARE_WITH_TIMEOUT(socket->connectCount, connects + 1, 5000);
+        socket->acceptConnection();
+        socket->serverSendLine(QStringLiteral("&"));
+        socket->serverSendLine(QStringLiteral(")U"));
+        statuses << login->state().status;
+    }
+    // Waits of 4, 8, 16, 32 and 60 s fill the two minutes; the sixth refusal ends it.
+    EXPECT_EQ(attempts, 6);
+    EXPECT_EQ(statuses.first(),
+              QStringLiteral("Nickname wird bereits verwendet! Neuer Versuch in 4 s..."));
+    EXPECT_EQ(statuses.last(), QStringLiteral("Nickname wird bereits verwendet!"));
+    EXPECT_FALSE(reconnector().counting());
+    EXPECT_FALSE(reconnector().resuming());
+}
+
+// A login the user starts is never retried for a nickname in use.
+TEST_F(ReconnectTest, AGhostNicknameOnALoginByHandIsARefusal) {
+    client->Logout();
+    const int connects = socket->connectCount;
+    client->Login(QStringLiteral("127.0.0.1"), 43985, QStringLiteral("me"), QString());
+    socket->acceptConnection();
+    socket->serverSendLine(QStringLiteral("&"));
+    socket->serverSendLine(QStringLiteral(")U"));
+    EXPECT_EQ(login->state().status, QStringLiteral("Nickname wird bereits verwendet!"));
+    QTest::qWait(20);
+    EXPECT_EQ(socket->connectCount, connects + 1);
+    EXPECT_FALSE(reconnector().counting());
 }
 
 TEST_F(ReconnectTest, NoNewLoginAfterAKickALogoutOrWhenSwitchedOff) {
