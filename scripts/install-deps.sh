@@ -9,15 +9,15 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   qt6-multimedia-dev
   qt6-webengine-dev qt6-webengine-dev-tools qt6-declarative-dev
-  qt6-qpa-plugins
+  qt6-qpa-plugins qt6-wayland qt6-translations-l10n
   libsqlite3-dev sqlite3
   libsodium-dev
   libhunspell-dev hunspell-de-de
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   libcap2-bin
-  xvfb xauth x11-utils imagemagick xdotool openbox
-  desktop-file-utils dpkg-dev dbus
+  xvfb xauth x11-utils imagemagick xdotool openbox weston
+  desktop-file-utils appstream-util dpkg-dev dbus
   fontconfig fonts-dejavu-core fonts-liberation
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
 )

@@ -5,6 +5,7 @@
 #include "app/singleinstance.h"
 #include "app/startup.h"
 #include "mainwindow/desktopwindows.h"
+#include "platform/qttranslations.h"
 #include "platform/webenginestart.h"
 #include "platform/widgetservices.h"
 #include "protocol/clsquorvix.h"
@@ -127,6 +128,8 @@ int main(int argc, char* argv[]) {
     PrepareWebEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VelmoraQX"));
+    // A German program: Qt's own texts follow until a language pack says otherwise.
+    UseQtTranslations(QLocale(QLocale::German, QLocale::Germany));
     // Between the main window's close and the login window's return no window is visible.
     QApplication::setQuitOnLastWindowClosed(false);
 

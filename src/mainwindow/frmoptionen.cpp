@@ -5,6 +5,7 @@
 #include "widgets/icons.h"
 #include "mainwindow/optionicons.h"
 #include "mainwindow/optionstree.h"
+#include "platform/qttranslations.h"
 #include "platform/services.h"
 #include "platform/twips.h"
 #include "session/sessioncontext.h"
@@ -352,6 +353,11 @@ void frmOptionen::applyLanguageFile(int row) {
     LoadLanguagePack(ProgramFile(item->text()), main_ ? &mainTexts : nullptr);
     ApplyLanguagePack(*this, App().CurrentLangFile, QString());
     lblLang_->setText(GetLangString(*this, QStringLiteral("LanguageName"), QString(), QString()));
+    // Qt's own texts follow the pack's language where Qt knows it.
+    const QLocale language = LocaleForLanguageName(lblLang_->text());
+    if (language != QLocale::c()) {
+        UseQtTranslations(language);
+    }
     lblLang_->setAccessibleName(lblLang_->text());
     lblLangAutor_->setText(
         GetLangString(*this, QStringLiteral("LanguageAutor"), QString(), QString()));

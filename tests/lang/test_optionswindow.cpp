@@ -3,6 +3,8 @@
 #include "lang/optionspages.h"
 #include "app/startprograms.h"
 #include "app/useroptions.h"
+#include "conversation/talkline.h"
+#include "platform/qttranslations.h"
 #include "core/filehelpers.h"
 #include "fakewebview.h"
 #include "fakewindows.h"
@@ -27,6 +29,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -330,6 +333,45 @@ TEST_F(OptionsWindowTest, LanguageListHoldsOnlyPackFiles) {
 
 // Source, pack, ApplyLanguagePack: every control of the table shows the pack's texts, and the
 // German pack brings back exactly the designed texts.
+// The texts of the talk line's context menu (Qt draws them), without their shortcuts.
+QStringList talkLineMenu() {
+    TalkLine line;
+    const std::unique_ptr<QMenu> menu = line.contextMenuAt(QPoint(1, 1));
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
+    }
+    return texts;
+}
+
+TEST(QtTranslations, LanguageNamesFindTheirLocale) {
+    const struct {
+        const char* name;
+        QLocale::Language language;
+    } cases[] = {
+        {"Deutsch", QLocale::German},    {"German", QLocale::German}, {"english", QLocale::English},
+        {" Français ", QLocale::French}, {"Klingonisch", QLocale::C}, {"", QLocale::C},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LocaleForLanguageName(QString::fromUtf8(c.name)).language(), c.language)
+            << c.name;
+    }
+}
+
+// The program speaks German, and so do the menus Qt makes for it; English needs no catalogue.
+TEST(QtTranslations, TheTalkLinesMenuSpeaksTheProgramsLanguage) {
+    ASSERT_TRUE(UseQtTranslations(QLocale(QLocale::German, QLocale::Germany)))
+        << "Qt's German catalogue (qt6-translations-l10n) is not installed";
+    const QStringList german = talkLineMenu();
+    EXPECT_TRUE(german.contains(QStringLiteral("&Rückgängig"))) << german.join('|').toStdString();
+    EXPECT_TRUE(german.contains(QStringLiteral("Alles auswählen")))
+        << german.join('|').toStdString();
+    ASSERT_TRUE(UseQtTranslations(QLocale(QLocale::English)));
+    const QStringList english = talkLineMenu();
+    EXPECT_TRUE(english.contains(QStringLiteral("&Undo"))) << english.join('|').toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("Select All"))) << english.join('|').toStdString();
+}
+
 TEST_F(OptionsWindowTest, LanguagePackRoundTrip) {
     writePack("English");
     writePack("Deutsch");
@@ -377,8 +419,10 @@ TEST_F(OptionsWindowTest, LanguagePackRoundTrip) {
         }
     };
 
+    UseQtTranslations(QLocale(QLocale::German, QLocale::Germany));
     choose(window, QStringLiteral("English.lng"));
     check("English");
+    EXPECT_TRUE(talkLineMenu().contains(QStringLiteral("&Undo"))) << "Qt's texts follow the pack";
     // The longer texts fit the bar: none falls into its overflow menu.
     EXPECT_GE(named<QToolBar>(main, "tbaMain")->width(),
               named<QToolBar>(main, "tbaMain")->sizeHint().width());
@@ -396,6 +440,8 @@ TEST_F(OptionsWindowTest, LanguagePackRoundTrip) {
 
     choose(window, QStringLiteral("Deutsch.lng"));
     check("Deutsch");
+    EXPECT_TRUE(talkLineMenu().contains(QStringLiteral("&Rückgängig")));
+    UseQtTranslations(QLocale(QLocale::English));
     EXPECT_EQ(named<QLabel>(window, "lblLang")->text(), QStringLiteral("Deutsch"));
     EXPECT_EQ(main->windowTitle(), mainCaption);
     // The language's name and author are the pack's, not designed texts.
