@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the development server on loopback and the client.
-# Log in with the preselected "Quorvix" entry; start this script a second time for a second
-# client.
+# Log in with the preselected entry ("Quorvix", or "Lokaler Server (quorvixd)" when the
+# server could not take port 666); start this script a second time for a second client.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,8 +25,12 @@ grant_low_ports() {
   if /usr/sbin/getcap "$server" 2>/dev/null | grep -q cap_net_bind_service; then return 0; fi
   echo "quorvixd needs the right to listen on ports 666 (chat) and 80 (web pages)."
   echo "Granting it with: sudo setcap cap_net_bind_service=+ep $server"
-  sudo setcap cap_net_bind_service=+ep "$server" ||
-    echo "Not granted: log in on \"Lokaler Server (quorvixd)\" instead; mail and search stay off."
+  # Without sudo (or when it is refused) the client is pointed at the server's own port below.
+  if sudo -n true 2>/dev/null || [ -t 0 ]; then
+    sudo setcap cap_net_bind_service=+ep "$server" 2>/dev/null || echo "Not granted."
+  else
+    echo "No sudo here: not granted."
+  fi
 }
 
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
@@ -40,11 +44,14 @@ if [ -x "$server" ] && ! port_open 43985; then
   trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null' EXIT
   for _ in $(seq 50); do port_open 43985 && break; sleep 0.1; done
 fi
+client_args=()
 if ! port_open 666; then
-  echo "Nothing listens on port 666: the \"Quorvix\" entry cannot connect;" \
-    "log in on \"Lokaler Server (quorvixd)\" instead."
+  client_args=(--server "Lokaler Server (quorvixd)")
+  echo "Nothing listens on port 666, so the \"Quorvix\" entry cannot connect: the login window"
+  echo "preselects \"Lokaler Server (quorvixd)\" (port 43985) instead. Mail and word search use"
+  echo "port 80 and stay off until quorvixd may listen there (sudo setcap, see server/README.md)."
 fi
 
 status=0
-build/bin/velmoraqx || status=$?
+build/bin/velmoraqx "${client_args[@]}" || status=$?
 exit "$status"

@@ -18,6 +18,12 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             result.action = Action::PrintVersion;
             return result;
         }
+        const QLatin1String server("--server");
+        if (argument == server && i + 1 < arguments.size()) {
+            result.server = arguments.at(++i);
+        } else if (argument.startsWith(server + QLatin1Char('='))) {
+            result.server = argument.mid(server.size() + 1);
+        }
     }
     return result;
 }
@@ -33,6 +39,7 @@ QString HelpText(const QString& programName) {
                "\n"
                "  --help, -h   zeigt diese Hilfe\n"
                "  --version    zeigt die Programmversion\n"
+               "  --server NAME  wählt im Login-Fenster den Server NAME vor\n"
                "\n"
                "Einstellungen, Protokolle und Sprachdateien liegen im Programmordner; ist er\n"
                "nicht beschreibbar, im Datenordner des Benutzers (~/.local/share/VelmoraQX).\n")

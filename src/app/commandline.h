@@ -8,6 +8,9 @@
 struct CommandLine {
     enum class Action { Run, PrintVersion, PrintHelp };
     Action action = Action::Run;
+    // "--server NAME" or "--server=NAME": the login window's server entry to preselect, by its
+    // caption (the start script picks the local development server with it).
+    QString server;
 
     static CommandLine parse(const QStringList& arguments);
 };

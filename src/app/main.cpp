@@ -41,6 +41,7 @@ struct Session {
     std::unique_ptr<DesktopWindows> windows;
     std::unique_ptr<LoginController> login;
     std::unique_ptr<frmLogin> loginWindow;
+    QString preselectedServer;  // from the command line
 };
 
 void loadSessionForm(Session& session) {
@@ -59,18 +60,26 @@ void showLoginWindow(Session& session) {
     session.loginWindow = std::make_unique<frmLogin>(session.login.get());
     OfferUpdateCheck(*session.login);
     session.login->Load();
+    if (!session.preselectedServer.isEmpty() &&
+        !session.login->preselectServer(session.preselectedServer)) {
+        std::fprintf(stderr, "velmoraqx: no server entry named \"%s\"\n",
+                     qPrintable(session.preselectedServer));
+    }
     session.login->showWindow();
     // After the window has been drawn: programs started along, update check, automatic login.
     QTimer::singleShot(0, session.login.get(), [&session] { session.login->RunStartOptions(); });
 }
 
-// Prints what --version and --help ask for; true when the program is done after that.
-bool answerCommandLine(int argc, char* argv[]) {
+CommandLine readCommandLine(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
-    const CommandLine line = CommandLine::parse(arguments);
+    return CommandLine::parse(arguments);
+}
+
+// Prints what --version and --help ask for; true when the program is done after that.
+bool answerCommandLine(const CommandLine& line) {
     switch (line.action) {
         case CommandLine::Action::Run: return false;
         case CommandLine::Action::PrintVersion:
@@ -115,7 +124,8 @@ bool settleSingleInstance(SingleInstance& instance, IPlatformServices& services)
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (answerCommandLine(argc, argv)) {
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    if (answerCommandLine(commandLine)) {
         return 0;
     }
     if (!displayAvailable()) {
@@ -148,6 +158,7 @@ int main(int argc, char* argv[]) {
     }
 
     Session session;
+    session.preselectedServer = commandLine.server;
     StartupHooks hooks;
     hooks.loadSessionForm = [&session] { loadSessionForm(session); };
     hooks.showLoginWindow = [&session] { showLoginWindow(session); };

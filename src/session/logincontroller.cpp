@@ -79,6 +79,17 @@ void LoginController::serverChosen(int index) {
     }
 }
 
+bool LoginController::preselectServer(const QString& caption) {
+    for (qsizetype i = 0; i < servers_.size(); ++i) {
+        if (servers_.at(i).caption == caption) {
+            state_.serverIndex = int(i);
+            changed();
+            return true;
+        }
+    }
+    return false;
+}
+
 void LoginController::OKClicked() {
     WriteDebugLog(QStringLiteral("Login gestartet"));
     EnableControls(false);

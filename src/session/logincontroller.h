@@ -56,6 +56,8 @@ public:
     void nickNameEdited(const QString& text);  // typing or choosing from the list
     void passWordEdited(const QString& text);
     void serverChosen(int index);
+    // Preselects the entry with that caption; false (and nothing changes) when none has it.
+    bool preselectServer(const QString& caption);
     void OKClicked();
     void CancelLoginClicked();
     void RegisterClicked();

@@ -48,6 +48,30 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"ProgramNameIgnored", {"--help"}, CommandLine::Action::Run}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST(CommandLineServer, NamesTheEntryToPreselect) {
+    const struct {
+        QStringList arguments;
+        const char* server;
+        CommandLine::Action action;
+    } cases[] = {
+        {{"velmoraqx", "--server", "Lokaler Server (quorvixd)"},
+         "Lokaler Server (quorvixd)",
+         CommandLine::Action::Run},
+        {{"velmoraqx", "--server=Quorvix"}, "Quorvix", CommandLine::Action::Run},
+        {{"velmoraqx", "--server"}, "", CommandLine::Action::Run},  // no name follows
+        {{"velmoraqx", "--server", "--help"}, "--help", CommandLine::Action::Run},
+        {{"velmoraqx", "--", "--server", "x"}, "", CommandLine::Action::Run},
+        {{"velmoraqx", "--server=a", "--version"}, "a", CommandLine::Action::PrintVersion},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CommandLine line = CommandLine::parse(c.arguments);
+        EXPECT_EQ(line.server, QString::fromUtf8(c.server));
+        EXPECT_EQ(line.action, c.action);
+    }
+    EXPECT_TRUE(HelpText(QStringLiteral("velmoraqx")).contains(QStringLiteral("--server NAME")));
+}
+
 TEST(CommandLineTexts, NameTheVersionAndTheOptions) {
     EXPECT_EQ(VersionBanner(), QStringLiteral("VelmoraQX 0.5.0a"));
     const QString help = HelpText(QStringLiteral("velmoraqx"));

@@ -168,6 +168,17 @@ TEST_F(LoginWindowTest, ShowsTheDesignedControls) {
               QStringLiteral("Wenn Sie sich registrieren möchten, klicken Sie hier."));
 }
 
+// The start script preselects the local development server by its caption.
+TEST_F(LoginWindowTest, AServerIsPreselectedByItsCaption) {
+    QComboBox* servers = named<QComboBox>(window, "cboServer");
+    EXPECT_EQ(servers->currentIndex(), 0);
+    EXPECT_TRUE(controller->preselectServer(QStringLiteral("Lokaler Server (quorvixd)")));
+    EXPECT_EQ(servers->currentText(), QStringLiteral("Lokaler Server (quorvixd)"));
+    EXPECT_EQ(controller->state().serverIndex, 2);
+    EXPECT_FALSE(controller->preselectServer(QStringLiteral("Nirgendwo")));
+    EXPECT_EQ(servers->currentIndex(), 2) << "an unknown caption changes nothing";
+}
+
 TEST_F(LoginWindowTest, RealLoginShowsProgressThenTheMainWindowAndComesBackWhenThePeerCloses) {
     ScriptedPeer peer(QStringLiteral("]Lumen#x#7"));
     pointAt(peer.port());
