@@ -25,6 +25,14 @@ frmDialog::frmDialog(SessionContext& session, IConversationHost* host, QWidget* 
     const DialogLayout design = DialogDesignLayout();
     buildConversation(design.transcript, design.talkLine);
     resize(DialogOpenSize());
+    // Tab completes the two names of a dialog, by the rules of a room.
+    talkLine()->setCompletionUsers([this] {
+        QStringList names;
+        if (!MyUser().isEmpty()) names << MyUser();
+        const QString own = client().NickName();
+        if (!own.isEmpty() && own.compare(MyUser(), Qt::CaseInsensitive) != 0) names << own;
+        return names;
+    });
 }
 
 // The most-derived part: every part of the window still exists here (see MdiChild).

@@ -44,6 +44,26 @@ TEST_F(TalkAssistWindowTest, TabCompletesFromTheRoomAndStaysInTheTalkLine) {
     EXPECT_EQ(line->lineEdit()->text(), QStringLiteral("anna: hallo bob "));
 }
 
+// A dialog completes its partner's name and the user's own, with the keys and rules of a room.
+TEST_F(TalkAssistWindowTest, TabCompletesBothNamesInADialog) {
+    server(QStringLiteral("-Andreas#G#Hallo"));
+    frmDialog* window = dialog(QStringLiteral("Andreas"));
+    ASSERT_NE(window, nullptr);
+    frame()->show();
+    QApplication::setActiveWindow(frame());
+    TalkLine* line = window->talkLine();
+    line->setFocus();
+    QTest::keyClicks(line, QStringLiteral("an"));
+    QTest::keyClick(line, Qt::Key_Tab);
+    EXPECT_EQ(line->lineEdit()->text(), QStringLiteral("Andreas: "));
+    QTest::keyClicks(line, QStringLiteral("ich bin "));
+    QTest::keyClicks(line, client->NickName().left(1));
+    QTest::keyClick(line, Qt::Key_Tab);
+    EXPECT_EQ(line->lineEdit()->text(),
+              QStringLiteral("Andreas: ich bin ") + client->NickName() + QLatin1Char(' '));
+    EXPECT_TRUE(line->hasFocus() || line->lineEdit()->hasFocus());
+}
+
 TEST_F(TalkAssistWindowTest, TabWithNothingToCompleteStillMovesTheFocus) {
     frmChannel* window = openLobby();
     TalkLine* line = window->talkLine();
