@@ -26,6 +26,10 @@ ConversationWindow::ConversationWindow(SessionContext& session, IConversationHos
     setWindowIcon(VqxIcon(kind_.iconKey));
     setFont(UiFont(8.25));
 
+    // Owned and named like the window's other parts, so that tools looking through the window
+    // find it.
+    tmrAutoSaveLog_.setParent(this);
+    tmrAutoSaveLog_.setObjectName(QStringLiteral("tmrAutoSaveLog"));
     tmrAutoSaveLog_.setInterval(kAutoSaveInterval);
     connect(&tmrAutoSaveLog_, &QTimer::timeout, this, &ConversationWindow::autoSaveInBackground);
     tmrAutoSaveLog_.start();

@@ -46,7 +46,6 @@ public:
     Transcript* transcript() const { return transcript_; }
     TranscriptView* transcriptView() const { return rtbBox_; }
     TalkLine* talkLine() const { return cboTalk_; }
-    const QTimer& autoSaveTimer() const { return tmrAutoSaveLog_; }
 
     // Follows the user's options that act on an open conversation (the readable text log,
     // spelling in the talk line): switched on, they start now; switched off, they stop now.

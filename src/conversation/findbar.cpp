@@ -18,6 +18,7 @@ FindBar::FindBar(QWidget* parent) : QFrame(parent) {
     txtFind_->setPlaceholderText(QStringLiteral("Suchen..."));
     txtFind_->installEventFilter(this);
     lblStatus_ = new QLabel(this);
+    lblStatus_->setObjectName(QStringLiteral("lblStatus"));
     lblStatus_->setMinimumWidth(80);
     QToolButton* previous = button(QStringLiteral("\u25B2"), QStringLiteral("Vorheriger Treffer"));
     QToolButton* next = button(QStringLiteral("\u25BC"), QStringLiteral("Nächster Treffer"));

@@ -16,7 +16,6 @@ public:
 
     QString text() const;
     QLineEdit* field() const { return txtFind_; }
-    QLabel* statusLabel() const { return lblStatus_; }
     void showCount(int matches);
     void open();
 

@@ -50,6 +50,7 @@ void frmChannel::buildControls() {
     if (!qbuQuickButtons_) {
         qbuQuickButtons_ = new QWidget(this);
     }
+    qbuQuickButtons_->setObjectName(QStringLiteral("qbuQuickButtons"));
     qbuQuickButtons_->setGeometry(design.quickButtons);
 
     talkLine()->setCompletionUsers([this] { return members().names(); });

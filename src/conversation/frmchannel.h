@@ -57,7 +57,6 @@ public:
     void QuickButtonClicked(const QString& Caption, const QString& Text);
 
     ctlUserList* userList() const { return uliUserlist_; }
-    QWidget* quickButtonPlace() const { return qbuQuickButtons_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -23,6 +23,7 @@ TalkLine::TalkLine(QWidget* parent) : QComboBox(parent), pacer_(PastePacer::Cloc
     setMaxVisibleItems(TalkHistory::kMaxEntries);
     setAccessibleName(QStringLiteral("Eingabezeile"));
     lineEdit()->installEventFilter(this);
+    pacer_.setObjectName(QStringLiteral("pacer"));
     connect(&pacer_, &PastePacer::lineReady, this, &TalkLine::talkMessage);
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
         if (speller_) {

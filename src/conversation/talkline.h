@@ -30,10 +30,8 @@ public:
     // that off. Not owned.
     void setSpellChecker(ISpellChecker* checker);
     ISpellChecker* spellChecker() const { return speller_; }
-    const QList<WordRange>& misspelled() const { return misspelled_; }
     // The line edit's menu, with corrections first when pos is on a misspelt word.
     std::unique_ptr<QMenu> contextMenuAt(const QPoint& pos);
-    PastePacer& pacer() { return pacer_; }
 
     // More pasted lines than this are sent only after the user agreed.
     static constexpr int kPasteLinesWithoutQuestion = 5;

@@ -467,6 +467,7 @@ void TranscriptView::installFindKeys(QWidget* window) {
 void TranscriptView::openFindBar() {
     if (!findBar_) {
         findBar_ = new FindBar(this);
+        findBar_->setObjectName(QStringLiteral("findBar"));
         connect(findBar_, &FindBar::textChanged, this, &TranscriptView::searchChanged);
         connect(findBar_, &FindBar::nextRequested, this, [this] { findNext(false); });
         connect(findBar_, &FindBar::previousRequested, this, [this] { findNext(true); });

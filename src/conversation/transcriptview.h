@@ -39,8 +39,7 @@ public:
     // viewport point.
     QRect positionRect(int position) const;
     int positionAt(const QPoint& point) const;
-    // The first line on screen, and the first past the last one shown whole.
-    int firstVisibleLine() const { return top_; }
+    // The first line past the last one shown whole.
     int endOfVisibleLines() const;
     // How many lines are laid out now (those on screen and a few around them).
     int laidOutLineCount() const { return layouts_.cachedCount(); }
@@ -48,7 +47,6 @@ public:
     // Ctrl+F, F3 and Shift+F3 anywhere in window open the find bar and step through matches.
     void installFindKeys(QWidget* window);
     void openFindBar();
-    FindBar* findBar() const { return findBar_; }
     void findNext(bool backward);
 
 signals:

@@ -58,7 +58,6 @@ public:
     bool SelectItem(int x, int y);
     // Moves the selection with wrap-around. Returns false (nothing changes) on an empty list.
     bool MoveSelection(Step step);
-    void SelectIndex(int index) { selected_ = index >= 0 && index <= count() ? index : 0; }
 
     // Rows of textHeight + 2 pixels stacked from y 2 down, each the full width.
     void Layout(int textHeight, int width);
@@ -75,7 +74,6 @@ public:
     int count() const { return static_cast<int>(entries_.size() - 1); }
     // Index 0 is the placeholder; 1..count() are the users.
     const Entry& entry(int index) const { return entries_.at(index); }
-    int removedCount() const { return removedCount_; }
 
     // Ascending quicksort of strList[lower..upper] by character codes, middle element as
     // pivot (not stable).

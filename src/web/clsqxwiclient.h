@@ -33,9 +33,9 @@ public:
     qint16 Fields() const { return fields_; }
     bool DataOK() const { return table_.ok(); }
 
-    // What went wrong with the last fetch, for diagnostics and tests.
+    // How the last fetch's exchange ended; Ok when the page came, even if its records were
+    // unusable (table() tells why).
     HttpOutcome lastOutcome() const { return outcome_; }
-    qxwi::Status lastStatus() const { return table_.status(); }
     const qxwi::Table& table() const { return table_; }
 
     // Diagnostics: the last result in message boxes, the URL first, then one box per record.

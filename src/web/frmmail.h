@@ -30,9 +30,6 @@ public:
     void RefreshInbox();
     void RefreshOutbox();
 
-    QString currentMailbox() const { return currentMailbox_; }
-    qint32 currentMailId() const { return currentMailId_; }
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

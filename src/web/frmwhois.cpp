@@ -30,6 +30,7 @@ frmWhois::frmWhois(SessionContext& session, IWebView* view, QWidget* parent)
     setWindowIcon(VqxIcon(QStringLiteral("whois")));
     setFont(UiFont(9));
     webBrowser_->setParent(this);
+    webBrowser_->setObjectName(QStringLiteral("webBrowser"));
     webBrowser_->widget()->setParent(this);
     webBrowser_->widget()->setAccessibleName(QStringLiteral("Profil"));
     buildControls();

@@ -28,7 +28,6 @@ public:
     void UserIsOffline() override;
 
     QString MyUser() const { return myUser_; }
-    IWebView* webBrowser() const { return webBrowser_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

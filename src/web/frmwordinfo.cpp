@@ -109,6 +109,9 @@ frmWordInfo::frmWordInfo(SessionContext& session, const clsZorSearch::Endpoint& 
     buildTitle();
     buildResults();
     buildLoadingPanel();
+    // Owned and named like the popup's other parts, so that tools looking through it find it.
+    tmrFadeIn_.setParent(this);
+    tmrFadeIn_.setObjectName(QStringLiteral("tmrFadeIn"));
     tmrFadeIn_.setInterval(1);
     connect(&tmrFadeIn_, &QTimer::timeout, this, &frmWordInfo::tmrFadeIn_Timer);
 }
@@ -169,7 +172,9 @@ void frmWordInfo::buildResults() {
     lblAmazon_->setFont(underlined(font()));
     for (int i = 0; i < kShownResults; ++i) {
         lblGoogleResult_ << resultLabel(360, 720 + 240 * i);
+        lblGoogleResult_.last()->setObjectName(QStringLiteral("lblGoogleResult(%1)").arg(i));
         lblAmazonResult_ << resultLabel(360, 3600 + 240 * i);
+        lblAmazonResult_.last()->setObjectName(QStringLiteral("lblAmazonResult(%1)").arg(i));
     }
 }
 
@@ -307,11 +312,6 @@ void frmWordInfo::DisplayResults(const ZorSearchAnswer& Suche) {
     }
     picLoading_->hide();
     focusWindow();
-}
-
-void frmWordInfo::SetPosition(qint32 x, qint32 y) {
-    position_ = QPoint(x, y);
-    outer()->move(position_);
 }
 
 QWidget* frmWordInfo::outer() {

@@ -34,21 +34,14 @@ public:
     // Shows an answer that is already there.
     void InitWithData(const ZorSearchAnswer& Suche);
     void DisplayResults(const ZorSearchAnswer& Suche);
-    // Moves the popup there (in the frame's child area).
-    void SetPosition(qint32 x, qint32 y);
 
     // One step of the fade-in: applies the current alpha, then goes 5 further until 255.
     void tmrFadeIn_Timer();
-    quint8 alpha() const { return alpha_; }
     // The opacity the popup is drawn with now, 0 to 1.
     qreal opacity() const;
-    bool isFading() const { return tmrFadeIn_.isActive(); }
-    QLabel* googleResult(int i) const { return lblGoogleResult_.value(i); }
-    QLabel* amazonResult(int i) const { return lblAmazonResult_.value(i); }
     QLabel* icon() const { return imgIcon_; }
     // The search of the running lookup, or nullptr.
     clsZorSearch* search() const { return search_; }
-    QPoint lastPosition() const { return position_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,7 +76,6 @@ private:
     QTimer tmrFadeIn_;
     QGraphicsOpacityEffect* fade_ = nullptr;
     quint8 alpha_ = 255;
-    QPoint position_;
     bool dragging_ = false;
     QPoint dragStart_;
     QPoint frameStart_;

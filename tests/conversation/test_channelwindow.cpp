@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -402,8 +403,8 @@ TEST_F(ChannelWindowTest, AutosaveWritesTheTranscriptToTheLogPath) {
     ASSERT_NE(window, nullptr);
     const QString folder = App().ProgramFolder + QStringLiteral("/logs/channels/Raum");
     EXPECT_TRUE(QFileInfo(folder).isDir()) << "created at Init";
-    EXPECT_TRUE(window->autoSaveTimer().isActive());
-    EXPECT_EQ(window->autoSaveTimer().interval(), 20000);
+    EXPECT_TRUE(named<QTimer>(window, "tmrAutoSaveLog")->isActive());
+    EXPECT_EQ(named<QTimer>(window, "tmrAutoSaveLog")->interval(), 20000);
     const QString name = window->LOGFileName();
     EXPECT_TRUE(
         QRegularExpression(
@@ -459,7 +460,7 @@ TEST_F(ChannelWindowTest, ResizeFollowsTheLayoutRules) {
     EXPECT_EQ(window->userList()->geometry(), expected.userList);
     EXPECT_EQ(window->transcriptView()->geometry(), expected.transcript);
     EXPECT_EQ(window->talkLine()->geometry(), expected.talkLine);
-    EXPECT_EQ(window->quickButtonPlace()->geometry(), expected.quickButtons);
+    EXPECT_EQ(named<QWidget>(window, "qbuQuickButtons")->geometry(), expected.quickButtons);
 }
 
 TEST_F(ChannelWindowTest, ControlsHaveAccessibleNames) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -122,8 +123,8 @@ TEST_F(DialogWindowTest, AutosaveWritesTheTranscriptToTheLogPath) {
     ASSERT_NE(window, nullptr);
     const QString folder = App().ProgramFolder + QStringLiteral("/logs/dias/bob");
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_TRUE(window->autoSaveTimer().isActive());
-    EXPECT_EQ(window->autoSaveTimer().interval(), 20000);
+    EXPECT_TRUE(named<QTimer>(window, "tmrAutoSaveLog")->isActive());
+    EXPECT_EQ(named<QTimer>(window, "tmrAutoSaveLog")->interval(), 20000);
     window->AutoSaveLog();
     QFile file(folder + QLatin1Char('/') + window->LOGFileName() + QStringLiteral(".rtf"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

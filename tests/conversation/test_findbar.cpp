@@ -92,7 +92,7 @@ TEST_F(FindBarWindowTest, CtrlFFromTheTalkLineSearchesTheTranscriptAndEscapeClos
     QTest::keyClick(window->talkLine(), Qt::Key_F, Qt::ControlModifier);
 
     TranscriptView* view = window->transcriptView();
-    FindBar* bar = view->findBar();
+    FindBar* bar = named<FindBar>(view, "findBar");
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(bar->field()->hasFocus());
@@ -100,7 +100,7 @@ TEST_F(FindBarWindowTest, CtrlFFromTheTalkLineSearchesTheTranscriptAndEscapeClos
     EXPECT_GT(view->viewport()->geometry().top(), bar->geometry().bottom());
 
     QTest::keyClicks(bar->field(), QStringLiteral("kuchen"));
-    EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("2 Treffer"));
+    EXPECT_EQ(named<QLabel>(bar, "lblStatus")->text(), QStringLiteral("2 Treffer"));
     EXPECT_EQ(view->selectedText(), QStringLiteral("kuchen"));  // the newest
     EXPECT_EQ(markedOnScreen(view, QStringLiteral("kuchen")), 2);
 
@@ -117,8 +117,8 @@ TEST_F(FindBarWindowTest, CtrlFFromTheTalkLineSearchesTheTranscriptAndEscapeClos
 
     bar->field()->selectAll();
     QTest::keyClicks(bar->field(), QStringLiteral("torte"));
-    EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("Keine Treffer"));
-    EXPECT_EQ(bar->statusLabel()->accessibleName(), QStringLiteral("Keine Treffer"));
+    EXPECT_EQ(named<QLabel>(bar, "lblStatus")->text(), QStringLiteral("Keine Treffer"));
+    EXPECT_EQ(named<QLabel>(bar, "lblStatus")->accessibleName(), QStringLiteral("Keine Treffer"));
 
     QTest::keyClick(bar->field(), Qt::Key_Escape);
     EXPECT_FALSE(bar->isVisible());
@@ -150,7 +150,7 @@ TEST_F(FindBarWindowTest, ClosingTheBarGivesTheTalkLineTheFocus) {
         c.window->focusWindow();
         c.window->talkLine()->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
-        FindBar* bar = c.window->transcriptView()->findBar();
+        FindBar* bar = named<FindBar>(c.window->transcriptView(), "findBar");
         ASSERT_TRUE(bar && bar->field()->hasFocus());
         QTest::keyClicks(bar->field(), QStringLiteral("hallo"));
         if (c.byCloseBox) {

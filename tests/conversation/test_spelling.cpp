@@ -74,11 +74,43 @@ TEST(HunspellCheckerTest, UnknownOrHostileLanguageNamesOpenNothing) {
 #include "conversation/talkline.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
 namespace {
+
+// The words the talk line marks, read from what it draws: each run of columns with the red
+// wavy underline, turned back into text positions the way the line edit maps points.
+QList<WordRange> underlinedWords(TalkLine& line) {
+    QLineEdit* edit = line.lineEdit();
+    const QImage picture = edit->grab().toImage();
+    const auto marked = [&picture](int x) {
+        for (int y = 0; y < picture.height(); ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() > 160 && c.green() < 100 && c.blue() < 100) {
+                return true;
+            }
+        }
+        return false;
+    };
+    QList<WordRange> words;
+    const int middle = edit->height() / 2;
+    int runStart = -1;
+    for (int x = 0; x <= picture.width(); ++x) {
+        const bool red = x < picture.width() && marked(x);
+        if (red && runStart < 0) {
+            runStart = x;
+        } else if (!red && runStart >= 0) {
+            const int from = edit->cursorPositionAt(QPoint(runStart, middle));
+            const int to = edit->cursorPositionAt(QPoint(x, middle));
+            words.append(WordRange{from, to - from});
+            runStart = -1;
+        }
+    }
+    return words;
+}
 
 TEST(TalkLineSpelling, UnderlinesWhileTypingAndCorrectsFromTheMenu) {
     WordListChecker checker;
@@ -87,7 +119,7 @@ TEST(TalkLineSpelling, UnderlinesWhileTypingAndCorrectsFromTheMenu) {
     line.show();
     line.setSpellChecker(&checker);
     QTest::keyClicks(&line, QStringLiteral("hallo wlet"));
-    QTRY_COMPARE(line.misspelled(), (QList<WordRange>{{6, 4}}));
+    QTRY_COMPARE(underlinedWords(line), (QList<WordRange>{{6, 4}}));
 
     // A point over the misspelt word, found the way the line edit itself maps points.
     QLineEdit* edit = line.lineEdit();
@@ -105,12 +137,12 @@ TEST(TalkLineSpelling, UnderlinesWhileTypingAndCorrectsFromTheMenu) {
     EXPECT_EQ(correction->text(), QStringLiteral("Hallo"));
     correction->trigger();
     EXPECT_EQ(edit->text(), QStringLiteral("hallo Hallo"));
-    QTRY_VERIFY(line.misspelled().isEmpty());
+    QTRY_VERIFY(underlinedWords(line).isEmpty());
 
     line.setSpellChecker(nullptr);
     QTest::keyClicks(&line, QStringLiteral(" xyzzy"));
     QTest::qWait(10);
-    EXPECT_TRUE(line.misspelled().isEmpty());
+    EXPECT_TRUE(underlinedWords(line).isEmpty());
 }
 
 }  // namespace

@@ -106,11 +106,13 @@ TEST_F(TalkAssistWindowTest, AVeryLongPasteIsPacedAndArrivesWhole) {
     }
     QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
     QTest::keySequence(window->talkLine(), QKeySequence::Paste);
-    const int limit = window->talkLine()->pacer().linesPerSecond();
+    PastePacer* pacer = named<PastePacer>(window->talkLine(), "pacer");
+    ASSERT_NE(pacer, nullptr);
+    const int limit = pacer->linesPerSecond();
     QStringList sent = talkLinesSent();
     EXPECT_EQ(sent.size(), limit);
     // The rest follows once a second has passed, in order.
-    QTRY_COMPARE_WITH_TIMEOUT(window->talkLine()->pacer().pending(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(pacer->pending(), 0, 5000);
     sent << talkLinesSent();
     ASSERT_EQ(sent.size(), 12);
     EXPECT_TRUE(sent.last().endsWith(QStringLiteral("Zeile 12")));

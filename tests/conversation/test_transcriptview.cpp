@@ -31,6 +31,8 @@ protected:
         QCoreApplication::processEvents();
     }
     QPoint pointOf(int position) { return view.positionRect(position).center(); }
+    // The line shown at the top edge of the view, as a reader sees it there.
+    int lineAtTop() { return transcript.lines().lineAt(view.positionAt(QPoint(0, 0))); }
     int positionOf(const QString& text) {
         return static_cast<int>(transcript.lines().plainText().indexOf(text));
     }
@@ -47,12 +49,12 @@ TEST_F(ViewTest, KeepsOnlyTheLinesAroundTheScreenLaidOut) {
     EXPECT_TRUE(bar->isVisible()) << "a transcript longer than the screen has its scroll bar";
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(view.endOfVisibleLines(), 5000);
-    const int onScreen = view.endOfVisibleLines() - view.firstVisibleLine();
+    const int onScreen = view.endOfVisibleLines() - lineAtTop();
     // Paging through the whole transcript, as a reader scrolling back would.
     for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
         bar->setValue(value);
         view.viewport()->repaint();
-        ASSERT_EQ(view.firstVisibleLine(), value);
+        ASSERT_EQ(lineAtTop(), value);
         ASSERT_LE(view.laidOutLineCount(), onScreen + 2 * 64 + 2) << value;
     }
 }

@@ -24,14 +24,32 @@ UserListModel withUsers(const QStringList& users) {
     return m;
 }
 
+// Selects the entry at index (0: none) as the user list's keys do: a click beside every row
+// clears the selection, then each Down moves one entry on from the first.
+void selectIndex(UserListModel& m, int index) {
+    m.SelectItem(-1, -1);
+    for (int i = 0; i < index; ++i) {
+        m.MoveSelection(UserListModel::Step::Next);
+    }
+}
+
 void selectByName(UserListModel& m, const QString& name) {
     for (int i = 1; i <= m.count(); ++i) {
         if (m.entry(i).name == name) {
-            m.SelectIndex(i);
+            selectIndex(m, i);
             return;
         }
     }
     FAIL() << "no " << name.toStdString();
+}
+
+// Entries blanked and not yet compacted: they keep their place with an empty name.
+int blankedEntries(const UserListModel& m) {
+    int blank = 0;
+    for (int i = 1; i <= m.count(); ++i) {
+        blank += m.entry(i).name.isEmpty() ? 1 : 0;
+    }
+    return blank;
 }
 
 struct SortCase {
@@ -83,7 +101,7 @@ TEST(UserListSortDifferential, InsertionMatchesFullQuickSort) {
             m.AddUser(name, static_cast<qint16>(rng.bounded(10)));
         }
         if (rng.bounded(3) == 0 && m.count() > 0) {
-            m.SelectIndex(1 + rng.bounded(m.count()));
+            selectIndex(m, 1 + rng.bounded(m.count()));
         }
         UserListModel resorted = m;
         resorted.SortList();
@@ -130,12 +148,12 @@ TEST(UserListSelection, FixLeakKeepsTheSelectedEntry) {
     selectByName(m, QStringLiteral("d"));
     m.BlankUser(QStringLiteral("a"));
     m.BlankUser(QStringLiteral("c"));
-    EXPECT_EQ(m.removedCount(), 2);
+    EXPECT_EQ(blankedEntries(m), 2);
     EXPECT_EQ(m.count(), 4);
     m.FixLeak();
     EXPECT_EQ(names(m), (QStringList{"b", "d"}));
     EXPECT_EQ(m.SelectedIndex(), 2);
-    EXPECT_EQ(m.removedCount(), 0);
+    EXPECT_EQ(blankedEntries(m), 0);
 }
 
 TEST(UserListSelection, SortListCompactsBlankedEntriesFirst) {
@@ -149,7 +167,7 @@ TEST(UserListSelection, SortListCompactsBlankedEntriesFirst) {
 
 TEST(UserListSelection, ClearEmptiesEverything) {
     UserListModel m = withUsers({"a", "b"});
-    m.SelectIndex(1);
+    selectIndex(m, 1);
     m.Clear();
     EXPECT_EQ(m.count(), 0);
     EXPECT_FALSE(m.UserSelected());
@@ -221,7 +239,7 @@ TEST(UserListHitTest, PointsSelectTheRowUnderThem) {
     } cases[] = {{5, 2, 1},   {5, 17, 1}, {0, 18, 2}, {99, 49, 3}, {5, 1, 0},
                  {100, 5, 0}, {5, 50, 0}, {-1, 5, 0}, {50, 400, 0}};
     for (const auto& c : cases) {
-        m.SelectIndex(0);
+        selectIndex(m, 0);
         m.SelectItem(c.x, c.y);
         EXPECT_EQ(m.SelectedIndex(), c.selected) << c.x << "," << c.y;
     }
@@ -271,7 +289,7 @@ TEST_P(UserListKeys, MoveWrapsAround) {
     for (int i = 0; i < c.users; ++i) {
         m.AddUser(QStringLiteral("u%1").arg(i), 0);
     }
-    m.SelectIndex(c.selectedBefore);
+    selectIndex(m, c.selectedBefore);
     EXPECT_EQ(m.MoveSelection(c.step), c.moved);
     EXPECT_EQ(m.SelectedIndex(), c.selectedAfter);
 }

@@ -350,7 +350,7 @@ using ChannelQuickButtonsTest = WindowsTest;
 TEST_F(ChannelQuickButtonsTest, ButtonInTheChannelWindowSendsItsText) {
     frmChannel* window = joinRoom(QStringLiteral("Raum"));
     ASSERT_NE(window, nullptr);
-    auto* bar = qobject_cast<ctlQuickButtons*>(window->quickButtonPlace());
+    auto* bar = qobject_cast<ctlQuickButtons*>(named<QWidget>(window, "qbuQuickButtons"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->accessibleName(), QStringLiteral("Schnellbuttons"));
     window->ProcessTalkMessage(QStringLiteral("/me begrüßt alle"));

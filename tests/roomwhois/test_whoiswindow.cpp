@@ -21,7 +21,7 @@ protected:
         return dynamic_cast<frmWhois*>(registry().getWhoisWindow(nick, false));
     }
     static FakeWebView* viewOf(frmWhois* window) {
-        return static_cast<FakeWebView*>(window->webBrowser());
+        return static_cast<FakeWebView*>(named<IWebView>(window, "webBrowser"));
     }
     static QStringList rooms(const frmWhois* window) {
         QStringList list;
@@ -255,7 +255,7 @@ TEST_F(WhoisWindowTest, LayoutFollowsTheWindowSize) {
     window->resize(700, 500);
     const int w = 700 * 15 + 120;
     const int h = 500 * 15 + 480;
-    const QWidget* page = window->webBrowser()->widget();
+    const QWidget* page = viewOf(window)->widget();
     EXPECT_EQ(page->size(), QSize((w - 2730) / 15, (h - 2670) / 15));
     EXPECT_EQ(named<QPushButton>(window, "cmdRefresh")->y(), (h - 1005) / 15);
     EXPECT_EQ(named<QListWidget>(window, "lstChannels")->height(), (h - 3525) / 15);

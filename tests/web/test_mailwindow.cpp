@@ -26,6 +26,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrlQuery>
 
 namespace {
 
@@ -86,6 +87,37 @@ protected:
         QTest::keyClick(list, Qt::Key_Return);
     }
     void selectTab(int index) { named<QTabBar>(window, "tabMails")->setCurrentIndex(index); }
+    // The mail that "Löschen" deletes now, as the page it asks for names it: box "in" or "out"
+    // and the mail's id (an empty box when it would ask for none). The service refuses this
+    // one delete, so nothing is deleted and the lists stay; the question and the failure
+    // message it gives are taken back out of the record.
+    struct MailToDelete {
+        QString box;
+        int id = 0;
+    };
+    MailToDelete mailToDelete() {
+        const QString pageIn = QStringLiteral("/mail/widelin.php");
+        const QString pageOut = QStringLiteral("/mail/widelout.php");
+        const QHash<QString, QByteArray> kept = pages;
+        pages.remove(pageIn);
+        pages.remove(pageOut);
+        const qsizetype requestsBefore = server.requests.size();
+        const qsizetype boxesBefore = services.boxes.size();
+        services.answers.prepend(IPlatformServices::Answer::Yes);
+        QTest::mouseClick(named<QPushButton>(window, "cmdDelete"), Qt::LeftButton);
+        services.boxes.resize(boxesBefore);
+        pages = kept;
+        MailToDelete target;
+        for (const QString& path : server.paths().mid(requestsBefore)) {
+            const QString page = path.section(QLatin1Char('?'), 0, 0);
+            if (page != pageIn && page != pageOut) {
+                continue;
+            }
+            target.box = page == pageIn ? QStringLiteral("in") : QStringLiteral("out");
+            target.id = QUrlQuery(path.section(QLatin1Char('?'), 1)).queryItemValue("id").toInt();
+        }
+        return target;
+    }
     QStringList failures() const {
         QStringList texts;
         for (const auto& b : services.boxes) {
@@ -149,8 +181,9 @@ TEST_F(MailWindowTest, OpeningAReceivedThenASentMail) {
               QStringLiteral("Zeile 1\nZeile 2"));
     EXPECT_TRUE(named<QPushButton>(window, "cmdDelete")->isEnabled());
     EXPECT_TRUE(named<QPushButton>(window, "cmdReply")->isEnabled());
-    EXPECT_EQ(window->currentMailbox(), QStringLiteral("in"));
-    EXPECT_EQ(window->currentMailId(), 17);
+    const MailToDelete received = mailToDelete();
+    EXPECT_EQ(received.box, QStringLiteral("in"));
+    EXPECT_EQ(received.id, 17);
 
     selectTab(1);
     EXPECT_TRUE(named<QFrame>(window, "fraOutbox")->isVisible());
@@ -160,8 +193,9 @@ TEST_F(MailWindowTest, OpeningAReceivedThenASentMail) {
     EXPECT_EQ(named<QLabel>(window, "lblNickName")->text(), QStringLiteral("Carl"));
     EXPECT_TRUE(named<QPushButton>(window, "cmdDelete")->isEnabled());
     EXPECT_FALSE(named<QPushButton>(window, "cmdReply")->isEnabled());
-    EXPECT_EQ(window->currentMailbox(), QStringLiteral("out"));
-    EXPECT_EQ(window->currentMailId(), 21);
+    const MailToDelete sent = mailToDelete();
+    EXPECT_EQ(sent.box, QStringLiteral("out"));
+    EXPECT_EQ(sent.id, 21);
 }
 
 // What a screen reader reads for each label of the view: its visible text, for the captions as
@@ -244,7 +278,7 @@ TEST_F(MailWindowTest, AFailedOpenKeepsTheShownMailAsTheOneToDelete) {
     selectTab(0);
     openRow(named<QTreeWidget>(window, "lviInbox"), 1);
     EXPECT_EQ(failures(), QStringList{"Fehlgeschlagen!|VelmoraQX"});
-    EXPECT_EQ(window->currentMailId(), 17);
+    EXPECT_EQ(mailToDelete().id, 17);
     EXPECT_EQ(named<QLabel>(window, "lblNickName")->text(), QStringLiteral("Anna"));
 }
 

@@ -179,7 +179,7 @@ TEST(WIClient, RejectedVersionKeepsRowsOfTheEarlierBody) {
     const QString url = QStringLiteral("http://127.0.0.1:%1/p").arg(server.port());
     ASSERT_TRUE(client.GetWI(url));
     EXPECT_FALSE(client.GetWI(url));
-    EXPECT_EQ(client.lastStatus(), qxwi::Status::BadVersion);
+    EXPECT_EQ(client.table().status(), qxwi::Status::BadVersion);
     EXPECT_EQ(client.Rows(), 1);
     EXPECT_EQ(client.GetNumericField(1, 1), 0);
 }

@@ -12,12 +12,14 @@
 #include "support/fakechatsocket.h"
 #include "support/programfolder.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -64,18 +66,49 @@ protected:
         }
         return texts;
     }
+    // The labels of the web pages and of the shop articles, from the top (0) down.
+    static QLabel* webResult(const frmWordInfo* w, int i) {
+        return named<QLabel>(w, QStringLiteral("lblGoogleResult(%1)").arg(i));
+    }
+    static QLabel* shopResult(const frmWordInfo* w, int i) {
+        return named<QLabel>(w, QStringLiteral("lblAmazonResult(%1)").arg(i));
+    }
     static QList<QLabel*> webLabels(frmWordInfo* w) {
         QList<QLabel*> list;
-        for (int i = 0; i < frmWordInfo::kShownResults; ++i) list << w->googleResult(i);
+        for (int i = 0; i < frmWordInfo::kShownResults; ++i) list << webResult(w, i);
         return list;
     }
     static QList<QLabel*> shopLabels(frmWordInfo* w) {
         QList<QLabel*> list;
-        for (int i = 0; i < frmWordInfo::kShownResults; ++i) list << w->amazonResult(i);
+        for (int i = 0; i < frmWordInfo::kShownResults; ++i) list << shopResult(w, i);
         return list;
     }
     static void click(QWidget* widget) {
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+    static bool fading(const frmWordInfo* w) { return named<QTimer>(w, "tmrFadeIn")->isActive(); }
+    // The alpha the popup is drawn with, 0 (invisible) to 255 (opaque): that of its opacity
+    // effect while it fades in, opaque without one.
+    static int drawnAlpha(const frmWordInfo* w) {
+        const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(w->graphicsEffect());
+        return effect ? qRound(effect->opacity() * 255) : 255;
+    }
+    // Presses the mouse on handle at start (its middle when null), moves it by the given
+    // distance and lets go, as the user drags.
+    void drag(QWidget* handle, const QPoint& by, QPoint start = QPoint()) {
+        if (start.isNull()) {
+            start = handle->rect().center();
+        }
+        QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start),
+                          Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(handle, &press);
+        const QPoint end = start + by;
+        QMouseEvent move(QEvent::MouseMove, end, handle->mapToGlobal(start) + by, Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(popup.data(), &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, end, handle->mapToGlobal(start) + by,
+                            Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(popup.data(), &release);
     }
 
     FakeChatSocket socket;
@@ -109,9 +142,9 @@ TEST_F(WordInfoTest, LoadingShowsEmptyHeadingsHiddenLabelsAndItsTab) {
     EXPECT_EQ(named<QWidget>(popup, "picTitle")->grab().toImage().pixelColor(1, 1),
               QColor(0x00, 0x54, 0xE3));
     EXPECT_EQ(named<QPushButton>(popup, "picClose")->text(), QStringLiteral("X"));
-    EXPECT_EQ(popup->googleResult(3)->geometry().topLeft(), QPoint(24, 48 + 3 * 16));
-    EXPECT_EQ(popup->amazonResult(9)->geometry().topLeft(), QPoint(24, 240 + 9 * 16));
-    EXPECT_EQ(popup->googleResult(0)->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(webResult(popup, 3)->geometry().topLeft(), QPoint(24, 48 + 3 * 16));
+    EXPECT_EQ(shopResult(popup, 9)->geometry().topLeft(), QPoint(24, 240 + 9 * 16));
+    EXPECT_EQ(webResult(popup, 0)->cursor().shape(), Qt::CrossCursor);
 }
 
 TEST_F(WordInfoTest, LookupShowsTheLoadingPanelThenTheResults) {
@@ -126,16 +159,16 @@ TEST_F(WordInfoTest, LookupShowsTheLoadingPanelThenTheResults) {
     ASSERT_TRUE(done.wait(10000));
     EXPECT_FALSE(named<QWidget>(popup, "picLoading")->isVisibleTo(popup));
     EXPECT_EQ(visibleTexts(webLabels(popup)), (QStringList{"Seite 1", "Seite 2"}));
-    EXPECT_EQ(popup->googleResult(1)->toolTip(),
+    EXPECT_EQ(webResult(popup, 1)->toolTip(),
               QStringLiteral("<p style='white-space:pre'>http://example.org/2</p>"));
     EXPECT_EQ(named<QLabel>(popup, "lblGoogle")->text(),
               QStringLiteral("2 Internetseiten gefunden (Google):"));
     EXPECT_EQ(named<QLabel>(popup, "lblAmazon")->text(),
               QStringLiteral("1 Artikel gefunden (Amazon):"));
     EXPECT_EQ(visibleTexts(shopLabels(popup)), QStringList{"Buch"});
-    EXPECT_EQ(popup->amazonResult(0)->toolTip(),
+    EXPECT_EQ(shopResult(popup, 0)->toolTip(),
               QStringLiteral("<p style='white-space:pre'>ASIN: 3898640001</p>"));
-    EXPECT_EQ(popup->amazonResult(0)->accessibleName(), QStringLiteral("Buch"));
+    EXPECT_EQ(shopResult(popup, 0)->accessibleName(), QStringLiteral("Buch"));
 }
 
 TEST_F(WordInfoTest, TwelveResultsFillTenLabelsAndTheHeadingSaysTwelve) {
@@ -148,7 +181,7 @@ TEST_F(WordInfoTest, TwelveResultsFillTenLabelsAndTheHeadingSaysTwelve) {
     popup = load();
     ASSERT_TRUE(lookUp(popup, QStringLiteral("Haus")));
     EXPECT_EQ(visibleTexts(webLabels(popup)).size(), 10);
-    EXPECT_EQ(popup->googleResult(9)->text(), QStringLiteral("Seite 10"));
+    EXPECT_EQ(webResult(popup, 9)->text(), QStringLiteral("Seite 10"));
     EXPECT_EQ(named<QLabel>(popup, "lblGoogle")->text(),
               QStringLiteral("12 Internetseiten gefunden (Google):"));
     EXPECT_EQ(visibleTexts(shopLabels(popup)).size(), 10);
@@ -166,7 +199,7 @@ TEST_F(WordInfoTest, DroppedAddressBlankTitleEntitiesAndMarkup) {
     ASSERT_TRUE(lookUp(popup, QStringLiteral("Haus")));
     EXPECT_EQ(visibleTexts(webLabels(popup)),
               (QStringList{"http://example.org/2", "&lt;b&gt;", "<b>fett</b>"}));
-    EXPECT_EQ(popup->googleResult(2)->textFormat(), Qt::PlainText);
+    EXPECT_EQ(webResult(popup, 2)->textFormat(), Qt::PlainText);
     EXPECT_EQ(named<QLabel>(popup, "lblGoogle")->text(),
               QStringLiteral("3 Internetseiten gefunden (Google):"));
 }
@@ -201,43 +234,46 @@ TEST_F(WordInfoTest, ClickingAResultOpensItInANewBrowserWindow) {
     popup = load();
     ASSERT_TRUE(lookUp(popup, QStringLiteral("Haus")));
     popup->show();
-    click(popup->googleResult(0));
-    click(popup->googleResult(1));
-    click(popup->amazonResult(0));
+    click(webResult(popup, 0));
+    click(webResult(popup, 1));
+    click(shopResult(popup, 0));
     EXPECT_EQ(services.opened,
               (QStringList{"http://example.org/w|browser",
-                           popup->amazonResult(0)->property("vqxLink").toString() + "|browser"}))
+                           shopResult(popup, 0)->property("vqxLink").toString() + "|browser"}))
         << "a link to a local file is not opened";
     EXPECT_TRUE(services.opened.last().contains(QStringLiteral("/exec/obidos/ASIN/3898640001/")));
 }
 
+// Each step draws the popup with the alpha the step before left and then goes 5 further: the
+// first step still shows it invisible, the second with alpha 5, the 52nd opaque.
 TEST_F(WordInfoTest, FadesInStepByStepThenPaintsOpaque) {
     popup = load(0, true);
-    EXPECT_EQ(popup->alpha(), 0);
+    EXPECT_EQ(drawnAlpha(popup), 0);
     EXPECT_EQ(popup->opacity(), 0.0);
-    EXPECT_TRUE(popup->isFading());
+    EXPECT_TRUE(fading(popup));
     popup->tmrFadeIn_Timer();
-    EXPECT_EQ(popup->alpha(), 5);
-    for (int tick = 2; tick <= 51; ++tick) {
+    popup->tmrFadeIn_Timer();
+    EXPECT_EQ(drawnAlpha(popup), 5);
+    for (int tick = 3; tick <= 51; ++tick) {
         popup->tmrFadeIn_Timer();
     }
-    EXPECT_EQ(popup->alpha(), 255);
     EXPECT_DOUBLE_EQ(popup->opacity(), 250 / 255.0);
     // Drawn through the effect, the title bar keeps its blue (nearly opaque by now).
     const QColor bar = popup->grab().toImage().pixelColor(
         named<QWidget>(popup, "picTitle")->geometry().topRight() + QPoint(-2, 2));
     EXPECT_GT(bar.blue(), 200);
     EXPECT_LT(bar.red(), 40);
-    EXPECT_TRUE(popup->isFading());
+    EXPECT_TRUE(fading(popup));
     popup->tmrFadeIn_Timer();
-    EXPECT_FALSE(popup->isFading());
+    EXPECT_EQ(drawnAlpha(popup), 255);
+    EXPECT_FALSE(fading(popup));
     EXPECT_EQ(popup->opacity(), 1.0);
     EXPECT_EQ(popup->graphicsEffect(), nullptr);
 }
 
 TEST_F(WordInfoTest, WithoutFadeInTheWindowIsSimplyShown) {
     popup = load(0, false);
-    EXPECT_FALSE(popup->isFading());
+    EXPECT_FALSE(fading(popup));
     EXPECT_EQ(popup->opacity(), 1.0);
     EXPECT_TRUE(popup->isVisible());
 }
@@ -254,29 +290,14 @@ TEST_F(WordInfoTest, DraggedByTitleAndBackgroundButNotByAResult) {
     popup = load();
     popup->move(100, 100);
     popup->show();
-    const auto drag = [this](QWidget* handle, const QPoint& by, QPoint start = QPoint()) {
-        if (start.isNull()) {
-            start = handle->rect().center();
-        }
-        QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start),
-                          Qt::LeftButton, Qt::LeftButton, {});
-        QApplication::sendEvent(handle, &press);
-        const QPoint end = start + by;
-        QMouseEvent move(QEvent::MouseMove, end, handle->mapToGlobal(start) + by, Qt::NoButton,
-                         Qt::LeftButton, {});
-        QApplication::sendEvent(popup.data(), &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, end, handle->mapToGlobal(start) + by,
-                            Qt::LeftButton, Qt::NoButton, {});
-        QApplication::sendEvent(popup.data(), &release);
-    };
     drag(named<QLabel>(popup, "lblTitle"), QPoint(30, 20));
     EXPECT_EQ(popup->pos(), QPoint(130, 120));
     drag(popup, QPoint(-10, 5), QPoint(3, 300));  // the margin beside the results
     EXPECT_EQ(popup->pos(), QPoint(120, 125));
     drag(popup->icon(), QPoint(1, 1));
     EXPECT_EQ(popup->pos(), QPoint(121, 126));
-    popup->googleResult(0)->show();
-    drag(popup->googleResult(0), QPoint(50, 50));
+    webResult(popup, 0)->show();
+    drag(webResult(popup, 0), QPoint(50, 50));
     EXPECT_EQ(popup->pos(), QPoint(121, 126));
     drag(named<QLabel>(popup, "lblGoogle"), QPoint(50, 50));
     EXPECT_EQ(popup->pos(), QPoint(121, 126));
@@ -314,10 +335,13 @@ TEST_F(WordInfoTest, ClosedWhileTheServiceIsAskedNothingHappensLater) {
     EXPECT_TRUE(taskbar.tabs().isEmpty());
 }
 
-TEST_F(WordInfoTest, SetPositionMovesThePopup) {
+// Dragged by its title bar, the popup lands where it was let go.
+TEST_F(WordInfoTest, ThePopupStaysWhereItIsDropped) {
     popup = load();
-    popup->SetPosition(40, 50);
-    EXPECT_EQ(popup->lastPosition(), QPoint(40, 50));
+    popup->move(100, 100);
+    popup->show();
+    drag(named<QLabel>(popup, "lblTitle"), QPoint(-60, -50));
+    EXPECT_EQ(popup->frameGeometry().topLeft(), QPoint(40, 50));
     EXPECT_EQ(popup->pos(), QPoint(40, 50));
 }
 

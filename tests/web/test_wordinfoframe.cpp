@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(WordInfoFrameTest, AWordsEchoOpensABorderlessPopupWithItsTab) {
     EXPECT_EQ(named<QLabel>(popup, "lblTitle")->text(),
               QStringLiteral("Informationen über \"hallo\""));
     EXPECT_TRUE(named<QWidget>(popup, "picLoading")->isVisibleTo(popup));
-    EXPECT_TRUE(popup->isFading());
+    EXPECT_TRUE(named<QTimer>(popup, "tmrFadeIn")->isActive());
     const int tab = tabIndex(popup);
     ASSERT_GE(tab, 0);
     EXPECT_EQ(taskbar().tabs().at(tab).iconKey, QStringLiteral("news-empty"));
