@@ -14,6 +14,7 @@ FindBar::FindBar(QWidget* parent) : QFrame(parent) {
     row->setContentsMargins(4, 2, 2, 2);
     row->setSpacing(2);
     txtFind_ = new QLineEdit(this);
+    txtFind_->setObjectName(QStringLiteral("txtFind"));
     txtFind_->setAccessibleName(QStringLiteral("Suchen nach"));
     txtFind_->setPlaceholderText(QStringLiteral("Suchen..."));
     txtFind_->installEventFilter(this);

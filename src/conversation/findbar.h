@@ -15,7 +15,6 @@ public:
     explicit FindBar(QWidget* parent = nullptr);
 
     QString text() const;
-    QLineEdit* field() const { return txtFind_; }
     void showCount(int matches);
     void open();
 

@@ -123,6 +123,7 @@ frmWordInfo::~frmWordInfo() {
 
 void frmWordInfo::buildTitle() {
     imgIcon_ = new QLabel(this);
+    imgIcon_->setObjectName(QStringLiteral("imgIcon"));
     imgIcon_->setGeometry(twips::rect(20, 20, 240, 240));
     imgIcon_->setPixmap(VqxIcon(QStringLiteral("news-text")).pixmap(imgIcon_->size()));
     imgIcon_->setAccessibleName(QStringLiteral("Informationen"));
@@ -243,10 +244,6 @@ void frmWordInfo::tmrFadeIn_Timer() {
     alpha_ += 5;
 }
 
-qreal frmWordInfo::opacity() const {
-    return fade_ ? fade_->opacity() : 1.0;
-}
-
 void frmWordInfo::setTitleWord(const QString& word) {
     const QString title = titleText(word);
     setLabelText(lblTitle_, title);
@@ -262,6 +259,7 @@ void frmWordInfo::InitWithoutData(const QString& Query) {
     show();
     delete search_.data();
     search_ = new clsZorSearch(endpoint_, this);
+    search_->setObjectName(QStringLiteral("search"));
     connect(search_.data(), &clsZorSearch::QueryDone, this, &frmWordInfo::onQueryDone);
     search_->sendQuery(Query);
 }

@@ -38,10 +38,7 @@ public:
     // One step of the fade-in: applies the current alpha, then goes 5 further until 255.
     void tmrFadeIn_Timer();
     // The opacity the popup is drawn with now, 0 to 1.
-    qreal opacity() const;
-    QLabel* icon() const { return imgIcon_; }
     // The search of the running lookup, or nullptr.
-    clsZorSearch* search() const { return search_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

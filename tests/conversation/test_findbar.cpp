@@ -95,18 +95,18 @@ TEST_F(FindBarWindowTest, CtrlFFromTheTalkLineSearchesTheTranscriptAndEscapeClos
     FindBar* bar = named<FindBar>(view, "findBar");
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_TRUE(bar->field()->hasFocus());
+    EXPECT_TRUE(named<QLineEdit>(bar, "txtFind")->hasFocus());
     // The bar sits above the text instead of covering its first lines.
     EXPECT_GT(view->viewport()->geometry().top(), bar->geometry().bottom());
 
-    QTest::keyClicks(bar->field(), QStringLiteral("kuchen"));
+    QTest::keyClicks(named<QLineEdit>(bar, "txtFind"), QStringLiteral("kuchen"));
     EXPECT_EQ(named<QLabel>(bar, "lblStatus")->text(), QStringLiteral("2 Treffer"));
     EXPECT_EQ(view->selectedText(), QStringLiteral("kuchen"));  // the newest
     EXPECT_EQ(markedOnScreen(view, QStringLiteral("kuchen")), 2);
 
-    QTest::keyClick(bar->field(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(named<QLineEdit>(bar, "txtFind"), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(view->selectedText(), QStringLiteral("Kuchen"));
-    QTest::keyClick(bar->field(), Qt::Key_F3);
+    QTest::keyClick(named<QLineEdit>(bar, "txtFind"), Qt::Key_F3);
     EXPECT_EQ(view->selectedText(), QStringLiteral("kuchen"));
 
     // A new line does not pull the view away while the user searches.
@@ -115,12 +115,12 @@ TEST_F(FindBarWindowTest, CtrlFFromTheTalkLineSearchesTheTranscriptAndEscapeClos
     QCoreApplication::processEvents();
     EXPECT_EQ(view->selectionStart(), at);
 
-    bar->field()->selectAll();
-    QTest::keyClicks(bar->field(), QStringLiteral("torte"));
+    named<QLineEdit>(bar, "txtFind")->selectAll();
+    QTest::keyClicks(named<QLineEdit>(bar, "txtFind"), QStringLiteral("torte"));
     EXPECT_EQ(named<QLabel>(bar, "lblStatus")->text(), QStringLiteral("Keine Treffer"));
     EXPECT_EQ(named<QLabel>(bar, "lblStatus")->accessibleName(), QStringLiteral("Keine Treffer"));
 
-    QTest::keyClick(bar->field(), Qt::Key_Escape);
+    QTest::keyClick(named<QLineEdit>(bar, "txtFind"), Qt::Key_Escape);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(markedOnScreen(view, QStringLiteral("kuchen")), 0);
     EXPECT_LT(view->viewport()->geometry().top(), bar->geometry().bottom());
@@ -151,8 +151,8 @@ TEST_F(FindBarWindowTest, ClosingTheBarGivesTheTalkLineTheFocus) {
         c.window->talkLine()->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
         FindBar* bar = named<FindBar>(c.window->transcriptView(), "findBar");
-        ASSERT_TRUE(bar && bar->field()->hasFocus());
-        QTest::keyClicks(bar->field(), QStringLiteral("hallo"));
+        ASSERT_TRUE(bar && named<QLineEdit>(bar, "txtFind")->hasFocus());
+        QTest::keyClicks(named<QLineEdit>(bar, "txtFind"), QStringLiteral("hallo"));
         if (c.byCloseBox) {
             QAbstractButton* close = nullptr;
             for (QAbstractButton* b : bar->findChildren<QAbstractButton*>()) {
@@ -161,7 +161,7 @@ TEST_F(FindBarWindowTest, ClosingTheBarGivesTheTalkLineTheFocus) {
             ASSERT_NE(close, nullptr);
             QTest::mouseClick(close, Qt::LeftButton);
         } else {
-            QTest::keyClick(bar->field(), Qt::Key_Escape);
+            QTest::keyClick(named<QLineEdit>(bar, "txtFind"), Qt::Key_Escape);
         }
         ASSERT_FALSE(bar->isVisible());
         QWidget* focus = QApplication::focusWidget();

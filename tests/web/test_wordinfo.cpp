@@ -50,7 +50,7 @@ protected:
     // Runs a lookup to its end; false when the search never reported.
     static bool lookUp(frmWordInfo* window, const QString& word) {
         window->InitWithoutData(word);
-        clsZorSearch* search = window->search();
+        clsZorSearch* search = named<clsZorSearch>(window, "search");
         if (!search) {
             return false;
         }
@@ -89,6 +89,10 @@ protected:
     static bool fading(const frmWordInfo* w) { return named<QTimer>(w, "tmrFadeIn")->isActive(); }
     // The alpha the popup is drawn with, 0 (invisible) to 255 (opaque): that of its opacity
     // effect while it fades in, opaque without one.
+    static qreal drawnOpacity(const frmWordInfo* w) {
+        const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(w->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    }
     static int drawnAlpha(const frmWordInfo* w) {
         const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(w->graphicsEffect());
         return effect ? qRound(effect->opacity() * 255) : 255;
@@ -155,7 +159,7 @@ TEST_F(WordInfoTest, LookupShowsTheLoadingPanelThenTheResults) {
               QStringLiteral("Informationen über \"Haus\""));
     EXPECT_EQ(popup->windowTitle(), QStringLiteral("Informationen über \"Haus\""));
     EXPECT_EQ(taskbar.tabs().at(0).toolTip, QStringLiteral("Informationen über \"Haus\""));
-    QSignalSpy done(popup->search(), &clsZorSearch::QueryDone);
+    QSignalSpy done(named<clsZorSearch>(popup, "search"), &clsZorSearch::QueryDone);
     ASSERT_TRUE(done.wait(10000));
     EXPECT_FALSE(named<QWidget>(popup, "picLoading")->isVisibleTo(popup));
     EXPECT_EQ(visibleTexts(webLabels(popup)), (QStringList{"Seite 1", "Seite 2"}));
@@ -249,7 +253,7 @@ TEST_F(WordInfoTest, ClickingAResultOpensItInANewBrowserWindow) {
 TEST_F(WordInfoTest, FadesInStepByStepThenPaintsOpaque) {
     popup = load(0, true);
     EXPECT_EQ(drawnAlpha(popup), 0);
-    EXPECT_EQ(popup->opacity(), 0.0);
+    EXPECT_EQ(drawnOpacity(popup), 0.0);
     EXPECT_TRUE(fading(popup));
     popup->tmrFadeIn_Timer();
     popup->tmrFadeIn_Timer();
@@ -257,7 +261,7 @@ TEST_F(WordInfoTest, FadesInStepByStepThenPaintsOpaque) {
     for (int tick = 3; tick <= 51; ++tick) {
         popup->tmrFadeIn_Timer();
     }
-    EXPECT_DOUBLE_EQ(popup->opacity(), 250 / 255.0);
+    EXPECT_DOUBLE_EQ(drawnOpacity(popup), 250 / 255.0);
     // Drawn through the effect, the title bar keeps its blue (nearly opaque by now).
     const QColor bar = popup->grab().toImage().pixelColor(
         named<QWidget>(popup, "picTitle")->geometry().topRight() + QPoint(-2, 2));
@@ -267,14 +271,14 @@ TEST_F(WordInfoTest, FadesInStepByStepThenPaintsOpaque) {
     popup->tmrFadeIn_Timer();
     EXPECT_EQ(drawnAlpha(popup), 255);
     EXPECT_FALSE(fading(popup));
-    EXPECT_EQ(popup->opacity(), 1.0);
+    EXPECT_EQ(drawnOpacity(popup), 1.0);
     EXPECT_EQ(popup->graphicsEffect(), nullptr);
 }
 
 TEST_F(WordInfoTest, WithoutFadeInTheWindowIsSimplyShown) {
     popup = load(0, false);
     EXPECT_FALSE(fading(popup));
-    EXPECT_EQ(popup->opacity(), 1.0);
+    EXPECT_EQ(drawnOpacity(popup), 1.0);
     EXPECT_TRUE(popup->isVisible());
 }
 
@@ -294,7 +298,7 @@ TEST_F(WordInfoTest, DraggedByTitleAndBackgroundButNotByAResult) {
     EXPECT_EQ(popup->pos(), QPoint(130, 120));
     drag(popup, QPoint(-10, 5), QPoint(3, 300));  // the margin beside the results
     EXPECT_EQ(popup->pos(), QPoint(120, 125));
-    drag(popup->icon(), QPoint(1, 1));
+    drag(named<QLabel>(popup, "imgIcon"), QPoint(1, 1));
     EXPECT_EQ(popup->pos(), QPoint(121, 126));
     webResult(popup, 0)->show();
     drag(webResult(popup, 0), QPoint(50, 50));
@@ -308,8 +312,8 @@ TEST_F(WordInfoTest, SeveralLookupsAtOnceEachGetTheirOwnAnswer) {
     QPointer<frmWordInfo> second = load();
     first->InitWithoutData(QStringLiteral("eins"));
     second->InitWithoutData(QStringLiteral("zwei"));
-    QSignalSpy firstDone(first->search(), &clsZorSearch::QueryDone);
-    QSignalSpy secondDone(second->search(), &clsZorSearch::QueryDone);
+    QSignalSpy firstDone(named<clsZorSearch>(first, "search"), &clsZorSearch::QueryDone);
+    QSignalSpy secondDone(named<clsZorSearch>(second, "search"), &clsZorSearch::QueryDone);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return firstDone.size() == 1 && secondDone.size() == 1; }, 10000));
     EXPECT_EQ(named<QLabel>(first, "lblTitle")->text(),
