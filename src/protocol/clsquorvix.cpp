@@ -39,7 +39,7 @@ void clsQuorvix::Logout() {
 }
 
 void clsQuorvix::GiveUp(const QString& Reason) {
-    if (!isConnected_) {
+    if (!isConnected_ && !isConnecting_) {
         return;
     }
     onError(IChatSocket::kErrorTimedOut, Reason);

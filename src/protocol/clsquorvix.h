@@ -33,7 +33,8 @@ public:
                const QString& UserPassWord);
     void Logout();
     // The server has stopped answering though the socket looks open: the connection is
-    // dropped and reported exactly as one that broke (ConnectionError with a time-out).
+    // dropped and reported exactly as one that broke (ConnectionError with a time-out; during
+    // the login, LoginError 1 as for a server that cannot be reached).
     void GiveUp(const QString& Reason);
     // Writes one line. Line feeds (and NULs) inside the text become blanks, so one call can
     // never put a second command on the wire.

@@ -84,6 +84,7 @@ bool Reconnector::nicknameStillInUse() {
 }
 
 void Reconnector::scheduleNext() {
+    silence_.stop();
     ++attempt_;
     secondsLeft_ = DelaySeconds(attempt_);
     timer_.start(secondMs_);
@@ -97,6 +98,9 @@ void Reconnector::tick() {
     }
     timer_.stop();
     attempting_ = true;
+    // A server that takes the connection and then says nothing must not hold the attempt
+    // for ever.
+    silence_.start();
     emit attemptLogin(target_);
 }
 

@@ -68,7 +68,8 @@ public:
 signals:
     void countdownChanged(int secondsLeft);
     void attemptLogin(const Reconnector::Target& target);
-    // Nothing came from the server for kSilenceSeconds while logged in and enabled.
+    // Nothing came from the server for kSilenceSeconds while logged in and enabled, or during
+    // an automatic attempt.
     void serverSilent();
 
 private:

@@ -89,14 +89,40 @@ TEST_F(ReconnectTest, ASilentServerCountsAsALostConnection) {
     logIn(QStringLiteral("me"));  // the limit applies from the next session on
     const int connects = socket->connectCount;
     const int closes = socket->closeCount;
-    QTRY_COMPARE_WITH_TIMEOUT(socket->connectCount, connects + 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(reconnector().resuming(), 5000);
+    // The attempts that follow may take as long as this test needs.
+    reconnector().setSilenceMs(60000);
     EXPECT_GT(socket->closeCount, closes) << "the silent socket is closed, not left open";
+    QTRY_VERIFY_WITH_TIMEOUT(reconnector().attempting(), 5000);
+    EXPECT_GT(socket->connectCount, connects);
     const QStringList said = journal.take();
     EXPECT_TRUE(
         said.contains(QStringLiteral("channel(Lobby).AddWarningMessage(Verbindung verloren.)")));
     acceptLogin();
     EXPECT_FALSE(login->state().visible);
     EXPECT_TRUE(socket->takeSentLines().contains(QStringLiteral("+Lobby#a")));
+}
+
+// An automatic attempt whose server takes the connection and then says nothing fails like an
+// unreachable server, and the next attempt follows.
+TEST_F(ReconnectTest, ASilentServerDuringAnAttemptIsTriedAgain) {
+    reconnector().setSilenceMs(300);
+    QStringList statuses;
+    QObject::connect(login.get(), &LoginController::stateChanged,
+                     [&] { statuses << login->state().status; });
+    socket->serverClose();
+    const int connects = socket->connectCount;
+    QTRY_COMPARE_WITH_TIMEOUT(socket->connectCount, connects + 1, 5000);
+    socket->acceptConnection();  // and no greeting follows
+    QTRY_COMPARE_WITH_TIMEOUT(reconnector().attempt(), 2, 5000);
+    EXPECT_TRUE(statuses.contains(
+        QStringLiteral("Server ist nicht erreichbar! Neuer Versuch in 4 s...")))
+        << statuses.join('|').toStdString();
+    reconnector().setSilenceMs(60000);
+    QTRY_VERIFY_WITH_TIMEOUT(reconnector().attempting(), 5000);
+    EXPECT_EQ(socket->connectCount, connects + 2);
+    acceptLogin();
+    EXPECT_FALSE(login->state().visible);
 }
 
 // Every line from the server, whatever it is, starts the silence over.
