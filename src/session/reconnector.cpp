@@ -14,8 +14,7 @@ Reconnector::Reconnector(QObject* parent) : QObject(parent) {
     connect(&timer_, &QTimer::timeout, this, &Reconnector::tick);
     silence_.setObjectName(QStringLiteral("tmrSilence"));
     silence_.setSingleShot(true);
-    silence_.setInterval(kSilenceSeconds * 1000);
-    connect(&silence_, &QTimer::timeout, this, &Reconnector::serverSilent);
+    connect(&silence_, &QTimer::timeout, this, &Reconnector::silenceElapsed);
 }
 
 void Reconnector::setEnabled(bool enabled) {
@@ -28,7 +27,7 @@ void Reconnector::setEnabled(bool enabled) {
 void Reconnector::loggedIn(const Target& target) {
     timer_.stop();
     if (enabled_) {
-        silence_.start();
+        startSilence();
     }
     target_ = target;
     known_ = true;
@@ -38,10 +37,29 @@ void Reconnector::loggedIn(const Target& target) {
     ghostWaited_ = 0;
 }
 
-void Reconnector::heardFromServer() {
+void Reconnector::setSilenceMs(int ms) {
+    silenceMs_ = qMax(1, ms);
     if (silence_.isActive()) {
-        silence_.start();
+        startSilence();
     }
+}
+
+void Reconnector::heardFromServer() {
+    heard_.start();
+}
+
+void Reconnector::startSilence() {
+    heard_.start();
+    silence_.start(silenceMs_);
+}
+
+void Reconnector::silenceElapsed() {
+    const qint64 quiet = heard_.elapsed();
+    if (quiet < silenceMs_) {
+        silence_.start(int(silenceMs_ - quiet));
+        return;
+    }
+    emit serverSilent();
 }
 
 void Reconnector::stop() {
@@ -100,7 +118,7 @@ void Reconnector::tick() {
     attempting_ = true;
     // A server that takes the connection and then says nothing must not hold the attempt
     // for ever.
-    silence_.start();
+    startSilence();
     emit attemptLogin(target_);
 }
 

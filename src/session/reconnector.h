@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -37,7 +38,7 @@ public:
     // Tests shorten the second of the countdown.
     void setSecondMs(int ms) { secondMs_ = qMax(1, ms); }
     // ... and the silence that counts as a broken connection.
-    void setSilenceMs(int ms) { silence_.setInterval(qMax(1, ms)); }
+    void setSilenceMs(int ms);
 
     // A session is established: remember where, end any countdown and, when enabled, start
     // listening for silence.
@@ -75,6 +76,8 @@ signals:
 private:
     void scheduleNext();
     void tick();
+    void startSilence();
+    void silenceElapsed();
 
     bool enabled_ = true;
     bool resuming_ = false;
@@ -86,5 +89,9 @@ private:
     int ghostWaited_ = 0;  // seconds of countdown since the first "nickname in use"
     int secondMs_ = 1000;
     QTimer timer_;
+    // Armed for the silence limit; a line only notes its time (a flood must not restart a
+    // timer for every line), and the timer looks at that when it fires.
     QTimer silence_{this};
+    QElapsedTimer heard_;
+    int silenceMs_ = kSilenceSeconds * 1000;
 };

@@ -115,8 +115,8 @@ TEST_F(ReconnectTest, ASilentServerDuringAnAttemptIsTriedAgain) {
     QTRY_COMPARE_WITH_TIMEOUT(socket->connectCount, connects + 1, 5000);
     socket->acceptConnection();  // and no greeting follows
     QTRY_COMPARE_WITH_TIMEOUT(reconnector().attempt(), 2, 5000);
-    EXPECT_TRUE(statuses.contains(
-        QStringLiteral("Server ist nicht erreichbar! Neuer Versuch in 4 s...")))
+    EXPECT_TRUE(
+        statuses.contains(QStringLiteral("Server ist nicht erreichbar! Neuer Versuch in 4 s...")))
         << statuses.join('|').toStdString();
     reconnector().setSilenceMs(60000);
     QTRY_VERIFY_WITH_TIMEOUT(reconnector().attempting(), 5000);
@@ -125,17 +125,20 @@ TEST_F(ReconnectTest, ASilentServerDuringAnAttemptIsTriedAgain) {
     EXPECT_FALSE(login->state().visible);
 }
 
-// Every line from the server, whatever it is, starts the silence over.
+// Every line from the server, whatever it is, starts the silence over: a line just before the
+// limit keeps the connection for a whole limit more, and silence after it still ends it.
 TEST_F(ReconnectTest, AnyLineFromTheServerRestartsTheSilence) {
-    reconnector().setSilenceMs(2000);
+    reconnector().setSilenceMs(3000);
     logIn(QStringLiteral("me"));
     const QTimer* silence = named<QTimer>(&reconnector(), "tmrSilence");
     ASSERT_TRUE(silence->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(silence->remainingTime() < 1500, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(silence->remainingTime() < 300, 10000);
     socket->serverSendLine(QStringLiteral("Jp"));
-    // A restarted timer has nearly all of its time again (a coarse timer may lose 5 %).
-    EXPECT_GE(silence->remainingTime(), 1500);
-    EXPECT_TRUE(reconnector().counting() == false && client->IsLoggedIn());
+    // The limit passed once the timer looks again with most of a limit ahead.
+    QTRY_VERIFY_WITH_TIMEOUT(silence->remainingTime() > 1500, 10000);
+    EXPECT_TRUE(client->IsLoggedIn());
+    EXPECT_FALSE(reconnector().resuming());
+    QTRY_VERIFY_WITH_TIMEOUT(reconnector().resuming(), 10000);
 }
 
 // With reconnecting switched off a silent server is left as it is: TCP decides.
