@@ -50,7 +50,7 @@ frmLogin::frmLogin(LoginController* controller, QWidget* parent)
 void frmLogin::buildBanner() {
     auto* image1 = new QLabel(this);
     image1->setGeometry(twips::rect(120, 120, 5250, 2700));
-    image1->setPixmap(LoginBanner(image1->size()));
+    image1->setPixmap(LoginBanner(image1->size(), devicePixelRatioF()));
     image1->setAccessibleName(QStringLiteral("VelmoraQX"));
     auto* label4 = label(QStringLiteral("Alpha-Version 0.5.0 (Ambrel II)"),
                          twips::rect(240, 2280, 5055, 375), this);

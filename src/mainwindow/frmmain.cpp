@@ -226,7 +226,7 @@ void frmMain::showAbout() {
     box.setAccessibleName(QStringLiteral("Info"));
     auto* layout = new QVBoxLayout(&box);
     auto* picture = new QLabel(&box);
-    picture->setPixmap(LoginBanner(QSize(350, 120)));
+    picture->setPixmap(LoginBanner(QSize(350, 120), devicePixelRatioF()));
     layout->addWidget(picture);
     auto* text = new QLabel(QStringLiteral("<b>VelmoraQX %1</b><br>der velmorisch komfortable "
                                            "Quorvix-Chat-Client<br><br>Programmierung und "

@@ -79,9 +79,11 @@ void speaker(QPainter& p) {
     p.drawArc(QRectF(7, 2, 9, 12), -60 * 16, 120 * 16);
 }
 
-QPixmap picture(const QString& key) {
+// Drawn in 16 units at `scale` device pixels each.
+QPixmap picture(const QString& key, qreal scale) {
     constexpr int kSize = 16;
-    QPixmap pixmap(kSize, kSize);
+    QPixmap pixmap(QSize(kSize, kSize) * scale);
+    pixmap.setDevicePixelRatio(scale);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -105,10 +107,10 @@ QPixmap picture(const QString& key) {
         speaker(p);
     } else if (key == QLatin1String("inet")) {
         p.end();
-        return VqxIcon(QStringLiteral("browser")).pixmap(kSize, kSize);
+        return VqxIcon(QStringLiteral("browser")).pixmap(QSize(kSize, kSize), scale);
     } else if (key == QLatin1String("favos")) {
         p.end();
-        return VqxIcon(QStringLiteral("favos")).pixmap(kSize, kSize);
+        return VqxIcon(QStringLiteral("favos")).pixmap(QSize(kSize, kSize), scale);
     } else {
         note(p, 2);
     }
@@ -119,7 +121,11 @@ QPixmap picture(const QString& key) {
 
 QIcon OptionTreeIcon(const QString& image, const QString& selectedImage) {
     QIcon icon;
-    icon.addPixmap(picture(image), QIcon::Normal);
-    icon.addPixmap(picture(selectedImage.isEmpty() ? image : selectedImage), QIcon::Selected);
+    // Twice the size as well, for screens scaled to 200 %.
+    for (const qreal scale : {1.0, 2.0}) {
+        icon.addPixmap(picture(image, scale), QIcon::Normal);
+        icon.addPixmap(picture(selectedImage.isEmpty() ? image : selectedImage, scale),
+                       QIcon::Selected);
+    }
     return icon;
 }

@@ -241,7 +241,8 @@ QIcon VqxIcon(const QString& key) {
     auto it = cache.find(key);
     if (it == cache.end()) {
         QIcon icon;
-        for (int size : {16, 24, 32}) {
+        // The larger sizes keep the glyphs sharp on screens scaled to 150 % and 200 %.
+        for (int size : {16, 24, 32, 48, 64}) {
             icon.addPixmap(glyph(key, size));
         }
         it = cache.insert(key, icon);
@@ -249,15 +250,17 @@ QIcon VqxIcon(const QString& key) {
     return *it;
 }
 
-QPixmap LoginBanner(const QSize& size) {
-    QPixmap pixmap(size);
+QPixmap LoginBanner(const QSize& size, qreal devicePixelRatio) {
+    // Painted at the screen's own resolution; the painter works in the size's units.
+    QPixmap pixmap(size * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, size.height());
     sky.setColorAt(0, QColor(14, 32, 92));
     sky.setColorAt(0.65, QColor(36, 94, 220));
     sky.setColorAt(1, QColor(10, 24, 70));
-    p.fillRect(pixmap.rect(), sky);
+    p.fillRect(QRect(QPoint(), size), sky);
 
     // Soft rings behind the name.
     p.setPen(Qt::NoPen);
