@@ -20,29 +20,7 @@ set(expected
   share/velmoraqx/Deutsch.lng)
 foreach(file IN LISTS expected)
   if(NOT EXISTS "${prefix}/${file}")
-    
-find_program(appstream appstream-util)
-if(appstream)
-  set(metainfo ${prefix}/share/metainfo/org.velmoraqx.VelmoraQX.metainfo.xml)
-  execute_process(COMMAND ${appstream} validate-relax --nonet ${metainfo}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  file(READ ${metainfo} text)
-  if(NOT rc EQUAL 0 OR NOT text MATCHES "<release version=\"${version_pattern}\"")
     file(REMOVE_RECURSE "${prefix}")
-    message(FATAL_ERROR "AppStream metadata rejected or of another version:\n${out}${err}")
-  endif()
-endif()
-file(REMOVE_RECURSE "${prefix}")
-
-# The package is made from the same version and recommends what the program uses at run time.
-file(READ ${BUILD_DIR}/CPackConfig.cmake cpack)
-foreach(expected IN ITEMS "CPACK_PACKAGE_VERSION \"${VERSION_TEXT}\"" hunspell-de-de
-        gstreamer1.0-plugins-good qt6-translations-l10n qt6-wayland)
-  string(FIND "${cpack}" "${expected}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "package settings lack ${expected}")
-  endif()
-endforeach()
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
@@ -53,29 +31,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_
                 TIMEOUT 20 RESULT_VARIABLE rc OUTPUT_VARIABLE version)
 string(REPLACE "." "\\." version_pattern "${VERSION_TEXT}")
 if(NOT rc EQUAL 0 OR NOT version MATCHES "^VelmoraQX ${version_pattern}\n")
-  
-find_program(appstream appstream-util)
-if(appstream)
-  set(metainfo ${prefix}/share/metainfo/org.velmoraqx.VelmoraQX.metainfo.xml)
-  execute_process(COMMAND ${appstream} validate-relax --nonet ${metainfo}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  file(READ ${metainfo} text)
-  if(NOT rc EQUAL 0 OR NOT text MATCHES "<release version=\"${version_pattern}\"")
-    file(REMOVE_RECURSE "${prefix}")
-    message(FATAL_ERROR "AppStream metadata rejected or of another version:\n${out}${err}")
-  endif()
-endif()
-file(REMOVE_RECURSE "${prefix}")
-
-# The package is made from the same version and recommends what the program uses at run time.
-file(READ ${BUILD_DIR}/CPackConfig.cmake cpack)
-foreach(expected IN ITEMS "CPACK_PACKAGE_VERSION \"${VERSION_TEXT}\"" hunspell-de-de
-        gstreamer1.0-plugins-good qt6-translations-l10n qt6-wayland)
-  string(FIND "${cpack}" "${expected}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "package settings lack ${expected}")
-  endif()
-endforeach()
+  file(REMOVE_RECURSE "${prefix}")
   message(FATAL_ERROR "--version answered (${rc}): ${version}")
 endif()
 
@@ -84,29 +40,7 @@ if(validate)
   execute_process(COMMAND ${validate} ${prefix}/share/applications/velmoraqx.desktop
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
-    
-find_program(appstream appstream-util)
-if(appstream)
-  set(metainfo ${prefix}/share/metainfo/org.velmoraqx.VelmoraQX.metainfo.xml)
-  execute_process(COMMAND ${appstream} validate-relax --nonet ${metainfo}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  file(READ ${metainfo} text)
-  if(NOT rc EQUAL 0 OR NOT text MATCHES "<release version=\"${version_pattern}\"")
     file(REMOVE_RECURSE "${prefix}")
-    message(FATAL_ERROR "AppStream metadata rejected or of another version:\n${out}${err}")
-  endif()
-endif()
-file(REMOVE_RECURSE "${prefix}")
-
-# The package is made from the same version and recommends what the program uses at run time.
-file(READ ${BUILD_DIR}/CPackConfig.cmake cpack)
-foreach(expected IN ITEMS "CPACK_PACKAGE_VERSION \"${VERSION_TEXT}\"" hunspell-de-de
-        gstreamer1.0-plugins-good qt6-translations-l10n qt6-wayland)
-  string(FIND "${cpack}" "${expected}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "package settings lack ${expected}")
-  endif()
-endforeach()
     message(FATAL_ERROR "desktop entry rejected:\n${out}${err}")
   endif()
 endif()
