@@ -54,6 +54,7 @@ void showLoginWindow(Session& session) {
         std::make_unique<DesktopWindows>(ruvadov.session(), DesktopWindows::DesktopWebViews());
     session.login = std::make_unique<LoginController>(ruvadov.Quorvix());
     ruvadov.attachWindows(session.windows.get(), session.login.get());
+    session.windows->setQuitHandler([] { QCoreApplication::quit(); });
     // Only the login window ends the program, at once.
     QObject::connect(session.login.get(), &LoginController::quitRequested,
                      [] { QCoreApplication::quit(); });

@@ -18,6 +18,8 @@ const Flag<StartOptions> kStartFlags[] = {
     {"AutoStartWithWindows", &StartOptions::AutoStartWithWindows},
     {"AutoStartWhenOnline", &StartOptions::AutoStartWhenOnline},
     {"CheckForUpdates", &StartOptions::CheckForUpdates},
+    {"TrayIcon", &StartOptions::TrayIcon},
+    {"CloseToTray", &StartOptions::CloseToTray},
 };
 const Flag<LoginOptions> kLoginFlags[] = {
     {"SaveNickname", &LoginOptions::SaveNickname},

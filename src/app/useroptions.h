@@ -14,6 +14,8 @@ struct StartOptions {
     bool AutoStartWhenOnline = false;   // kept only: this platform has no such start
     bool CheckForUpdates = false;       // the update check when the login window opens
     QStringList RunOnStart;             // programs started with the client, without a shell
+    bool TrayIcon = false;              // the icon in the desktop's notification area
+    bool CloseToTray = false;           // closing the frame hides it there instead of logging out
     bool operator==(const StartOptions& other) const;
 };
 

@@ -3,6 +3,8 @@
 #include "app/appstate.h"
 #include "app/useroptions.h"
 #include "platform/hunspellchecker.h"
+#include "platform/systemtray.h"
+#include "session/traymodel.h"
 
 #include "conversation/frmchannel.h"
 #include "conversation/frmdialog.h"
@@ -58,6 +60,7 @@ void DesktopWindows::attention(IChildWindow* window, const QString& title, const
     if (!frame || frame->isActiveWindow()) {
         return;
     }
+    frame->trayModel().attentionWhileAway();
     // "Chat / Highlighting": desktop notifications, on unless switched off.
     if (LoadChatOptions().Notify) {
         if (!notifier_) {
@@ -132,6 +135,13 @@ IRoomListWindow* DesktopWindows::roomListWindow(bool create) {
     return rooms_.data();
 }
 
+void DesktopWindows::setSystemTray(ISystemTray* tray) {
+    tray_ = tray;
+    if (frmMain* frame = main()) {
+        frame->setSystemTray(tray);
+    }
+}
+
 frmMain* DesktopWindows::main() const {
     return (main_ && !main_->isUnloaded()) ? main_.data() : nullptr;
 }
@@ -141,6 +151,12 @@ frmMain* DesktopWindows::loadMain() {
     if (!main()) {
         main_ = new frmMain(session_, webViews_);
         main_->setWindowFactory(this);
+        if (tray_) {
+            main_->setSystemTray(tray_);
+        }
+        QObject::connect(main_, &frmMain::quitRequested, main_, [this] {
+            if (quit_) quit_();
+        });
     }
     return main_;
 }

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -45,6 +46,10 @@ public:
     QWidget* createQuickButtons(QWidget* parent, QuickButtonClicked clicked) override;
     // Tests put a recorder in place of the session bus.
     void setNotifier(INotifier* notifier) { notifier_ = notifier; }
+    // Tests put a recorder in place of the desktop's notification area.
+    void setSystemTray(ISystemTray* tray);
+    // Called when the user ends the program from the tray icon's menu.
+    void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
     // The loaded main window, or nullptr.
     frmMain* main() const;
@@ -65,4 +70,6 @@ private:
     std::map<QString, std::unique_ptr<ISpellChecker>> spellers_;
     std::unique_ptr<DBusNotifier> busNotifier_;
     INotifier* notifier_ = nullptr;
+    QPointer<ISystemTray> tray_;
+    std::function<void()> quit_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/misc.h"
+#include "app/useroptions.h"
 #include "buildsettings.h"
 #include "conversation/conversationwindow.h"
 #include "mainwindow/frmbrowser.h"
@@ -13,10 +14,13 @@
 #include "mainwindow/newspanel.h"
 #include "mainwindow/sidepanel.h"
 #include "mainwindow/toplayout.h"
+#include "mainwindow/trayicon.h"
 #include "mainwindow/webpages.h"
+#include "platform/systemtray.h"
 #include "platform/webview.h"
 #include "protocol/clsquorvix.h"
 #include "session/sessioncontext.h"
+#include "session/traymodel.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -119,6 +123,7 @@ frmMain::frmMain(SessionContext& session, WebViewFactory webViews, QWidget* pare
     column->addWidget(tstTaskbar_->parentWidget());
     setCentralWidget(central);
     buildWindowKeys();
+    buildTray();
 
     // The panel starts laid out at full width, then collapsed by one toggle.
     picPanel_->setFixedWidth(SidePanel::kPanelWidth);
@@ -141,7 +146,11 @@ void frmMain::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Datei"));
     QAction* quit =
         file->addAction(VqxIcon(QStringLiteral("shutdown")), QStringLiteral("&Beenden"));
-    connect(quit, &QAction::triggered, this, &QWidget::close);
+    // The menu's "Beenden" logs out as it always did, whatever the tray settings say.
+    connect(quit, &QAction::triggered, this, [this] {
+        closeForReal_ = true;
+        close();
+    });
     QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
     QAction* info = help->addAction(VqxIcon(QStringLiteral("logo")), QStringLiteral("&Info"));
     connect(info, &QAction::triggered, this, &frmMain::showAbout);
@@ -366,6 +375,7 @@ void frmMain::openOptions() {
             for (ConversationWindow* window : findChildren<ConversationWindow*>()) {
                 window->applyUserOptions();
             }
+            applyTrayOptions();
         });
         addChildWindow(options_);
         options_->Init();
@@ -552,8 +562,13 @@ void frmMain::onSubWindowActivated(QMdiSubWindow* sub) {
 
 // ---- Show and unload ----
 
-// Maximised, with the normal size centred on the screen for when the user restores it.
+// Maximised, with the normal size centred on the screen for when the user restores it. A frame
+// the user put into the notification area stays there (after an automatic login, say) until
+// the user brings it back.
 void frmMain::showWindow() {
+    if (inTray_) {
+        return;
+    }
     if (!isVisible()) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect normal(QPoint(), size());
@@ -565,6 +580,13 @@ void frmMain::showWindow() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    if (!unloaded_ && !closeForReal_ && trayModel_->closesToTray()) {
+        inTray_ = true;
+        hide();
+        event->ignore();
+        return;
+    }
+    closeForReal_ = false;
     if (!unloaded_) {
         unloaded_ = true;
         mdiArea_->closeAllSubWindows();
@@ -572,4 +594,55 @@ void frmMain::closeEvent(QCloseEvent* event) {
         session_.QuorvixClient.Logout();
     }
     event->accept();
+}
+
+// ---- Notification area ----
+
+void frmMain::buildTray() {
+    trayModel_ = new TrayModel(session_.taskbar, this);
+    tray_ = new TrayIcon(*trayModel_, this);
+    connect(tray_, &TrayIcon::showRequested, this, &frmMain::showFromTray);
+    connect(tray_, &TrayIcon::quitRequested, this, &frmMain::quitFromTray);
+    applyTrayOptions();
+    setSystemTray(new QtSystemTray(this));
+}
+
+void frmMain::setSystemTray(ISystemTray* tray) {
+    tray_->setTray(tray);
+}
+
+void frmMain::applyTrayOptions() {
+    const StartOptions options = LoadStartOptions();
+    trayModel_->setOptions(options.TrayIcon, options.CloseToTray);
+    // Without the icon nothing could bring a hidden frame back.
+    if (inTray_ && !trayModel_->visible()) {
+        showFromTray();
+    }
+}
+
+void frmMain::showFromTray() {
+    const bool wasInTray = inTray_;
+    inTray_ = false;
+    if (wasInTray) {
+        show();  // as it was: maximised or at the size the user gave it
+    } else if (isHidden()) {
+        showWindow();
+    } else if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    raise();
+    activateWindow();
+}
+
+void frmMain::quitFromTray() {
+    closeForReal_ = true;
+    close();
+    emit quitRequested();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        trayModel_->frameActivated();
+    }
+    QMainWindow::changeEvent(event);
 }

@@ -16,6 +16,9 @@ class Mp3PlayerLine;
 class TaskbarModel;
 class frmBrowser;
 class frmOptionen;
+class ISystemTray;
+class TrayIcon;
+class TrayModel;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -70,6 +73,11 @@ public:
     void setWindowFactory(IWindowFactory* factory) { factory_ = factory; }
     bool isUnloaded() const { return unloaded_; }
 
+    // The icon in the desktop's notification area; the frame starts with the desktop's own
+    // tray, tests give theirs.
+    void setSystemTray(ISystemTray* tray);
+    TrayModel& trayModel() const { return *trayModel_; }
+
     // The pop-up menus that the channel window opens over its users and its transcript.
     QMenu* userMenu() const { return mnuUser_; }
     QMenu* channelMenu() const { return mnuChannel_; }
@@ -89,7 +97,12 @@ public:
     QWidget* statusPanel() const { return picAni_; }
     Mp3PlayerLine* playerLine() const { return mp3Line_; }
 
+signals:
+    // "Beenden" in the tray icon's menu: the session has been closed, the program should end.
+    void quitRequested();
+
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -108,11 +121,19 @@ private:
     void openOptions();
     void onSubWindowActivated(QMdiSubWindow* sub);
     void userMenuAction(const QString& action, const QString& param = QString());
+    void buildTray();
+    void applyTrayOptions();
+    void showFromTray();
+    void quitFromTray();
 
     SessionContext& session_;
     TaskbarModel* taskbar_;
     WebViewFactory webViews_;
     bool unloaded_ = false;
+    bool inTray_ = false;        // closed by the user into the notification area
+    bool closeForReal_ = false;  // the next close logs out even with "close to tray" on
+    TrayModel* trayModel_ = nullptr;
+    TrayIcon* tray_ = nullptr;
     QString favouritesPath_;
 
     QWidget* picTop_ = nullptr;

@@ -226,6 +226,16 @@ void frmOptionen::buildStartPage() {
     cmdRemoveRunOnStart_->setAccessibleName(QStringLiteral("Entfernen"));
     cmdRemoveRunOnStart_->setGeometry(310, 148, 95, 25);
     connect(cmdAddRunOnStart_, &QPushButton::clicked, this, &frmOptionen::addProgram);
+    QCheckBox* tray =
+        addCheckBox(page, "chkTrayIcon", QStringLiteral("Symbol im Infobereich anzeigen"), 258,
+                    &options_.Start.TrayIcon);
+    tray->setToolTip(QStringLiteral("Nur wo die Arbeitsumgebung einen Infobereich bietet."));
+    QCheckBox* closeToTray =
+        addCheckBox(page, "chkCloseToTray", QStringLiteral("Beim Schließen in den Infobereich"),
+                    280, &options_.Start.CloseToTray);
+    // Hiding the frame needs the icon that brings it back.
+    closeToTray->setEnabled(options_.Start.TrayIcon);
+    connect(tray, &QCheckBox::toggled, closeToTray, &QWidget::setEnabled);
     connect(cmdRemoveRunOnStart_, &QPushButton::clicked, this, &frmOptionen::removeProgram);
 }
 

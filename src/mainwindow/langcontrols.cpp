@@ -164,6 +164,8 @@ const QList<LangControl>& LangControlTable() {
         {"frmOptionen", "lstRunOnStart", T, "program list", nullptr},
         {"frmOptionen", "cmdAddRunOnStart", C | T, "button &Neu", nullptr},
         {"frmOptionen", "cmdRemoveRunOnStart", C | T, "button &Entfernen", nullptr},
+        {"frmOptionen", "chkTrayIcon", C | T, "check box", nullptr},
+        {"frmOptionen", "chkCloseToTray", C | T, "check box", nullptr},
         {"frmOptionen", "fraOptions(2)", C | T, "page Allgemein / Login", nullptr},
         {"frmOptionen", "chkSaveNickname", C | T, "check box", nullptr},
         {"frmOptionen", "chkSavePassword", C | T, "check box", nullptr},

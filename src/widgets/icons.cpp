@@ -175,6 +175,12 @@ void drawGlyph(QPainter& p, const QString& key) {
         magnifier(p);
     } else if (key == QLatin1String("favos")) {
         star(p);
+    } else if (key == QLatin1String("tray-unread")) {
+        // The program's icon with a red dot: something waits unread.
+        drawGlyph(p, QStringLiteral("channel-off"));
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(kRed);
+        p.drawEllipse(QRectF(18.5, 0.75, 12.5, 12.5));
     } else if (key.startsWith(QLatin1String("channel"))) {
         bubble(p, QRectF(2, 3, 22, 15), key.endsWith(QLatin1String("on")) ? kGold : kBlue, true);
         bubble(p, QRectF(10, 11, 20, 13), QColor(230, 235, 245), false);
