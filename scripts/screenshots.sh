@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the client as users see it: under a window manager (openbox) on a virtual display, at
 # 1600x1200 and at 1024x768, logged in on the development server, with a room, a dialog, the
-# room list, the browser and the mail window open, and photographs the screen on the way.
+# room list, the browser and the mail window open, and photographs the screen on the way; then
+# the windows under Wayland at 100 % and 200 % (see the end).
 # Usage: scripts/screenshots.sh [output folder]   (default: build-shell/screenshots)
 # The client runs from a copy in an empty folder, with its own user folders, so nothing of the
 # caller's settings is read or changed. As root the run gets a network of its own, so that its
@@ -20,7 +21,7 @@ mkdir -p "$out"
 with_server=OFF
 [ -f server/CMakeLists.txt ] && with_server=ON
 cmake -S . -B "$build" -G Ninja -DVQX_BUILD_BENCH=OFF -DVQX_BUILD_SERVER=$with_server >/dev/null
-targets=(velmoraqx)
+targets=(velmoraqx test_wayland)
 [ "$with_server" = ON ] && targets+=(quorvixd)
 cmake --build "$build" -j2 --target "${targets[@]}"
 
@@ -164,4 +165,11 @@ photograph_at() {  # photograph_at WIDTHxHEIGHT
 for size in 1600x1200 1024x768; do
   photograph_at "$size"
 done
+
+# The same windows natively under Wayland (a headless weston of their own) at 100 % and 200 %,
+# photographed by the compositor: login, frame with room, dialog and options, a message box.
+# Headless weston takes no input, so the window tests put the windows up themselves.
+tests/wayland/run_under_weston.sh "$build/tests/test_wayland" "$out" >"$work/wayland.log" 2>&1 ||
+  { echo "Wayland pass failed:"; tail -40 "$work/wayland.log"; }
+ls "$out"/wayland-*.png 2>/dev/null || true
 echo "Pictures in $out"
