@@ -15,6 +15,13 @@ IPlatformServices::Answer ConsoleServices::messageBox(const QString& text, Icon,
     }
 }
 
+// Without a desktop nobody can answer: the declining button.
+int ConsoleServices::choose(const QString& text, Icon, const QString& title,
+                            const QStringList& buttons) {
+    std::fprintf(stderr, "[%s] %s\n", qPrintable(title), qPrintable(text));
+    return int(buttons.size()) - 1;
+}
+
 void ConsoleServices::debugString(const QString& message) {
     std::fprintf(stderr, "velmoraqx.trace: %s\n", qPrintable(message));
 }

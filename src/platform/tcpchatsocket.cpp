@@ -1,6 +1,10 @@
 #include "platform/tcpchatsocket.h"
 
+#include "platform/tlspolicy.h"
+
 #include <QMetaObject>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -12,6 +16,15 @@ constexpr int kCloseGraceMs = 2000;
 }  // namespace
 
 TcpChatSocket::TcpChatSocket(QObject* parent) : IChatSocket(parent) {
+    handshake_ = new QTimer(this);
+    handshake_->setObjectName(QStringLiteral("tmrHandshake"));
+    handshake_->setSingleShot(true);
+    connect(handshake_, &QTimer::timeout, this, [this] {
+        fail(reached_ ? kErrorTls : kErrorTimedOut,
+             QStringLiteral(
+                 "Die verschlüsselte Verbindung kam nicht zustande (Zeitüberschreitung)."),
+             nullptr);
+    });
     replaceSocket();
 }
 
@@ -20,10 +33,18 @@ void TcpChatSocket::replaceSocket() {
         retire(socket_);
     }
     ++generation_;
-    socket_ = new QTcpSocket(this);
+    encrypted_ = false;
+    reached_ = false;
+    handshake_->stop();
+    socket_ = tls_ ? makeSslSocket() : new QTcpSocket(this);
     socket_->setReadBufferSize(kReadBufferSize);
-    connect(socket_, &QTcpSocket::connected, this, &IChatSocket::connected);
-    connect(socket_, &QTcpSocket::disconnected, this, &IChatSocket::closed);
+    if (!tls_) {
+        connect(socket_, &QTcpSocket::connected, this, &IChatSocket::connected);
+    }
+    // A TLS peer that hangs up in the handshake is reported as the failed connect it is.
+    connect(socket_, &QTcpSocket::disconnected, this, [this] {
+        if (!tls_ || encrypted_) emit closed();
+    });
     connect(socket_, &QTcpSocket::readyRead, this, &IChatSocket::dataArrived);
     connect(socket_, &QTcpSocket::errorOccurred, this, &TcpChatSocket::onError);
 }
@@ -71,7 +92,92 @@ void TcpChatSocket::connectTo(const QString& host, qint32 port) {
             Qt::QueuedConnection);
         return;
     }
+    if (auto* ssl = qobject_cast<QSslSocket*>(socket_)) {
+        handshake_->start(kHandshakeMs);
+        ssl->connectToHostEncrypted(host, static_cast<quint16>(port));
+        return;
+    }
     socket_->connectToHost(host, static_cast<quint16>(port));
+}
+
+// The protocol client hears "connected" only once the connection is encrypted, so nothing it
+// sends (the password among it) can leave in the clear.
+QSslSocket* TcpChatSocket::makeSslSocket() {
+    auto* ssl = new QSslSocket(this);
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setProtocol(QSsl::TlsV1_2OrLater);
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!tls_->extraCaCertificates().isEmpty()) {
+        config.addCaCertificates(tls_->extraCaCertificates());
+    }
+    ssl->setSslConfiguration(config);
+    connect(ssl, &QSslSocket::sslErrors, this, &TcpChatSocket::onSslErrors);
+    connect(ssl, &QSslSocket::encrypted, this, &TcpChatSocket::onEncrypted);
+    connect(ssl, &QSslSocket::connected, this, [this] { reached_ = true; });
+    return ssl;
+}
+
+void TcpChatSocket::onSslErrors(const QList<QSslError>& errors) {
+    auto* ssl = qobject_cast<QSslSocket*>(socket_);
+    if (!ssl || !tls_) {
+        return;
+    }
+    const QSslCertificate peer = ssl->peerCertificate();
+    const TlsPolicy::Verdict verdict = tls_->judge(host_, port_, peer, errors);
+    if (verdict == TlsPolicy::Verdict::Trusted) {
+        ssl->ignoreSslErrors(errors);
+        return;
+    }
+    CertificateFacts facts = TlsPolicy::factsOf(host_, port_, peer, errors);
+    facts.pinChanged = verdict == TlsPolicy::Verdict::PinChanged;
+    fail(kErrorCertificate, QStringLiteral("Zertifikat nicht vertrauenswürdig"), &facts);
+}
+
+// A certificate the system trusts still has to be the pinned one where one is pinned.
+void TcpChatSocket::onEncrypted() {
+    auto* ssl = qobject_cast<QSslSocket*>(socket_);
+    if (!ssl || !tls_) {
+        return;
+    }
+    const QSslCertificate peer = ssl->peerCertificate();
+    if (tls_->judge(host_, port_, peer, {}) != TlsPolicy::Verdict::Trusted) {
+        CertificateFacts facts = TlsPolicy::factsOf(host_, port_, peer, {});
+        facts.pinChanged = true;
+        fail(kErrorCertificate, QStringLiteral("Zertifikat nicht vertrauenswürdig"), &facts);
+        return;
+    }
+    handshake_->stop();
+    encrypted_ = true;
+    emit connected();
+}
+
+void TcpChatSocket::fail(qint16 number, const QString& description,
+                         const CertificateFacts* refused) {
+    handshake_->stop();
+    socket_->disconnect(this);
+    const quint64 generation = generation_;
+    const CertificateFacts facts = refused ? *refused : CertificateFacts();
+    const bool certificate = refused != nullptr;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, number, description, facts, certificate] {
+            if (generation != generation_) {
+                return;
+            }
+            socket_->abort();
+            replaceSocket();
+            // The error first: whoever hears of the certificate may connect again at once, and
+            // that new connection must not be taken for the failed one.
+            emit errorOccurred(number, description);
+            if (certificate) {
+                emit certificateRefused(facts);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+bool TcpChatSocket::isEncrypted() const {
+    return encrypted_ && socket_->state() == QAbstractSocket::ConnectedState;
 }
 
 void TcpChatSocket::close() {
@@ -87,6 +193,9 @@ QByteArray TcpChatSocket::readAll() {
 }
 
 int TcpChatSocket::state() const {
+    if (tls_ && !encrypted_ && socket_->state() == QAbstractSocket::ConnectedState) {
+        return StateConnecting;  // still in the handshake
+    }
     switch (socket_->state()) {
         case QAbstractSocket::HostLookupState: return StateResolvingHost;
         case QAbstractSocket::ConnectingState: return StateConnecting;
@@ -113,8 +222,16 @@ qint16 TcpChatSocket::errorNumber(QAbstractSocket::SocketError error) {
 
 void TcpChatSocket::onError(QAbstractSocket::SocketError error) {
     // An orderly close by the peer also arrives as an error; `disconnected` reports it.
-    if (error == QAbstractSocket::RemoteHostClosedError) {
+    if (error == QAbstractSocket::RemoteHostClosedError && (!tls_ || encrypted_)) {
         return;
     }
+    if (tls_ && !encrypted_ && reached_) {
+        // Not a TLS server, or one that broke off the handshake: never retried in the clear.
+        handshake_->stop();
+        emit errorOccurred(kErrorTls, QStringLiteral("Verschlüsselte Verbindung fehlgeschlagen: ") +
+                                          socket_->errorString());
+        return;
+    }
+    handshake_->stop();
     emit errorOccurred(errorNumber(error), socket_->errorString());
 }

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 #include <cstdio>
@@ -59,6 +60,24 @@ IPlatformServices::Answer WidgetServices::messageBox(const QString& text, Icon i
         case QMessageBox::Cancel: return Answer::Cancel;
         default: return Answer::Ok;
     }
+}
+
+int WidgetServices::choose(const QString& text, Icon icon, const QString& title,
+                           const QStringList& buttons) {
+    QMessageBox box(toIcon(icon), title, text, QMessageBox::NoButton);
+    QList<QAbstractButton*> pressable;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const bool declines = i == buttons.size() - 1;
+        pressable << box.addButton(buttons.at(i),
+                                   declines ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    }
+    if (!pressable.isEmpty()) {
+        box.setEscapeButton(pressable.last());
+        box.setDefaultButton(qobject_cast<QPushButton*>(pressable.last()));
+    }
+    box.exec();
+    const qsizetype index = pressable.indexOf(box.clickedButton());
+    return index < 0 ? int(buttons.size()) - 1 : int(index);
 }
 
 void WidgetServices::debugString(const QString& message) {

@@ -12,6 +12,7 @@ clsQuorvix::clsQuorvix(IChatSocket* socket, QObject* parent) : QObject(parent), 
     connect(socket_, &IChatSocket::closed, this, &clsQuorvix::onClosed);
     connect(socket_, &IChatSocket::errorOccurred, this, &clsQuorvix::onError);
     connect(socket_, &IChatSocket::dataArrived, this, &clsQuorvix::onDataArrived);
+    connect(socket_, &IChatSocket::certificateRefused, this, &clsQuorvix::CertificateRefused);
 }
 
 void clsQuorvix::Login(const QString& ServerHost, qint32 ServerPort, const QString& UserNickName,
@@ -93,9 +94,24 @@ void clsQuorvix::onClosed() {
     }
 }
 
+void clsQuorvix::setTls(const TlsPolicy* policy) {
+    socket_->setTls(policy);
+}
+
+bool clsQuorvix::IsEncrypted() const {
+    return socket_->isEncrypted();
+}
+
 void clsQuorvix::onError(qint16 number, const QString& description) {
     const bool wasConnecting = isConnecting_;
     dropConnection();
+    if (number == IChatSocket::kErrorCertificate) {
+        return;  // CertificateRefused told it
+    }
+    if (number == IChatSocket::kErrorTls) {
+        emit EncryptionFailed(description);
+        return;
+    }
     if (wasConnecting) {
         emit LoginError(1);
     } else {

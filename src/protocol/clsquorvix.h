@@ -7,6 +7,8 @@
 #include <QString>
 
 class IChatSocket;
+class TlsPolicy;
+struct CertificateFacts;
 
 // The client side of the chat protocol: one connection, its login handshake, the command set
 // and the events of every server line. Lives as long as the program; the socket is handed in
@@ -32,6 +34,9 @@ public:
     void Login(const QString& ServerHost, qint32 ServerPort, const QString& UserNickName,
                const QString& UserPassWord);
     void Logout();
+    // The next logins speak TLS judged by `policy` (kept alive by the caller); nullptr: plain.
+    void setTls(const TlsPolicy* policy);
+    bool IsEncrypted() const;
     // The server has stopped answering though the socket looks open: the connection is
     // dropped and reported exactly as one that broke (ConnectionError with a time-out; during
     // the login, LoginError 1 as for a server that cannot be reached).
@@ -85,6 +90,10 @@ signals:
     // that follow were asked for. Raised after the line was written, with the text as sent.
     void JoinRequested(const QString& Channel);
     void EchoRequested(const QString& Text);
+    // An encrypted login did not come about: the certificate was refused (ask the user), or
+    // the server spoke no TLS. Neither is reported as LoginError or ConnectionError.
+    void CertificateRefused(const CertificateFacts& Facts);
+    void EncryptionFailed(const QString& Description);
 
 private:
     void onConnected();

@@ -2,10 +2,12 @@
 
 #include "app/appstate.h"
 #include "app/misc.h"
+#include "app/ownservers.h"
 #include "app/settings.h"
 #include "app/startprograms.h"
 #include "app/useroptions.h"
 #include "buildsettings.h"
+#include "platform/services.h"
 #include "protocol/clsquorvix.h"
 
 namespace {
@@ -15,7 +17,9 @@ const QString kLogin = QStringLiteral("Login");
 }  // namespace
 
 LoginController::LoginController(clsQuorvix* client, QObject* parent)
-    : QObject(parent), client_(client) {}
+    : QObject(parent), client_(client) {
+    tls_.setPinLookup(&PinnedCertificate);
+}
 
 QList<ServerEntry> LoginController::ServerList() {
     return {
@@ -33,6 +37,9 @@ QString LoginController::RegisterAddress() {
 void LoginController::Load() {
     DebugTrace(QStringLiteral("Loading servers..."));
     servers_ = ServerList();
+    for (const OwnServer& own : LoadOwnServers()) {
+        servers_.append({own.caption, own.host, own.port, own.tls});
+    }
     state_.serverIndex = 0;
 
     DebugTrace(QStringLiteral("Loading users..."));
@@ -114,6 +121,7 @@ void LoginController::OKClicked() {
     if (debug.EnableDebugConsole) {
         app.DebugConsoleEnabled = true;
     }
+    client_->setTls(server.tls ? &tls_ : nullptr);
     client_->Login(server.host, server.port, state_.nickName, state_.passWord);
     if (state_.cancelLoginVisible) {
         emit focusRequested(Control::CancelLogin);
@@ -204,4 +212,56 @@ void LoginController::focusOK() {
 
 void LoginController::changed() {
     emit stateChanged();
+}
+
+namespace {
+
+QString certificateQuestion(const CertificateFacts& facts) {
+    const QString where = facts.host + QLatin1Char(':') + QString::number(facts.port);
+    QString text = facts.pinChanged ? QStringLiteral(
+                                          "Der Server %1 zeigt ein anderes Zertifikat als das, dem "
+                                          "du dauerhaft vertraust. Das kann ein Angriff sein.")
+                                          .arg(where)
+                                    : QStringLiteral(
+                                          "Das Zertifikat des Servers %1 ist nicht "
+                                          "vertrauenswürdig.")
+                                          .arg(where);
+    text += QStringLiteral(
+                "\n\nAusgestellt für: %1\nAusgestellt von: %2\nGültig von %3 bis %4"
+                "\nFingerabdruck (SHA-256):\n%5")
+                .arg(facts.subject, facts.issuer,
+                     facts.validFrom.toString(QStringLiteral("dd.MM.yyyy")),
+                     facts.validUntil.toString(QStringLiteral("dd.MM.yyyy")), facts.fingerprint);
+    if (!facts.problems.isEmpty()) {
+        text += QStringLiteral("\n\n") + facts.problems.join(QLatin1Char('\n'));
+    }
+    return text;
+}
+
+}  // namespace
+
+// "Einmal annehmen" trusts this certificate until the program ends, "Immer annehmen" pins it
+// for host and port; either logs in again at once. A changed pinned certificate is only shown:
+// taking it needs the server entry removed and added again, a step no one does by accident.
+void LoginController::askAboutCertificate(const CertificateFacts& facts) {
+    const QString title = QStringLiteral("Zertifikat nicht vertrauenswürdig");
+    setStatus(title);
+    if (facts.pinChanged) {
+        App().Services->messageBox(certificateQuestion(facts), IPlatformServices::Icon::Warning,
+                                   IPlatformServices::Buttons::Ok, title);
+        return;
+    }
+    const int answer =
+        App().Services->choose(certificateQuestion(facts), IPlatformServices::Icon::Warning, title,
+                               {QStringLiteral("&Einmal annehmen"),
+                                QStringLiteral("&Immer annehmen"), QStringLiteral("Abbrechen")});
+    if (answer == 0) {
+        tls_.acceptOnce(facts.sha256);
+    } else if (answer == 1) {
+        PinCertificate(facts.host, facts.port, facts.sha256);
+    } else {
+        setStatus(QStringLiteral("Zertifikat abgelehnt."));
+        return;
+    }
+    OKClicked();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/tlspolicy.h"
 #include "session/windowinterfaces.h"
 
 #include <QList>
@@ -15,6 +16,7 @@ struct ServerEntry {
     QString caption;
     QString host;
     qint32 port = 0;
+    bool tls = false;  // the user's own entries may speak TLS; the fixed ones never do
 };
 
 // The login window without its widgets: the server list, the stored nicknames and passwords,
@@ -83,6 +85,9 @@ public:
     void setProgress(int value, int maximum) override;
     void setProgressVisible(bool visible) override;
     void focusOK() override;
+    void askAboutCertificate(const CertificateFacts& facts) override;
+    // How encrypted logins judge certificates (tests add their own authority).
+    TlsPolicy& tlsPolicy() { return tls_; }
 
 signals:
     void stateChanged();
@@ -104,4 +109,5 @@ private:
     std::function<void()> updateCheck_;
     std::function<bool(const QString&)> launch_;
     bool autoLoginTried_ = false;
+    TlsPolicy tls_;
 };

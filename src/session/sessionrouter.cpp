@@ -28,6 +28,8 @@ void SessionRouter::connectRoutes() {
     using R = SessionRouter;
     connect(client_, &Q::LoginProgress, this, &R::onLoginProgress);
     connect(client_, &Q::LoginError, this, &R::onLoginError);
+    connect(client_, &Q::CertificateRefused, this, &R::onCertificateRefused);
+    connect(client_, &Q::EncryptionFailed, this, &R::onEncryptionFailed);
     connect(client_, &Q::LoggedIn, this, &R::onLoggedIn);
     connect(client_, &Q::LoggedOut, this, &R::onLoggedOut);
     connect(client_, &Q::ConnectionError, this, &R::onConnectionError);

@@ -35,6 +35,10 @@ private:
     // Login and connection.
     void onLoginProgress(qint16 progress, qint16 max);
     void onLoginError(qint16 code);
+    // An encrypted login that did not come about is never retried on its own: the user
+    // decides about a certificate, and a server that stopped speaking TLS is suspect.
+    void onCertificateRefused(const CertificateFacts& facts);
+    void onEncryptionFailed(const QString& description);
     void onLoggedIn();
     void onLoggedOut();
     void onConnectionError(qint16 number, const QString& description);

@@ -5,6 +5,7 @@
 #include "protocol/clsquorvix.h"
 #include "session/sessioncontext.h"
 #include "session/sessionrouter.h"
+#include "platform/tlspolicy.h"
 #include "session/windowregistry.h"
 
 // The router's handlers of the connection itself (login, loss, logout), the debug console and
@@ -108,6 +109,20 @@ void SessionRouter::onLoginError(qint16 code) {
     }
 }
 
+void SessionRouter::onCertificateRefused(const CertificateFacts& facts) {
+    WriteDebugLog(QStringLiteral("Zertifikat nicht vertrauenswürdig: ") + facts.host);
+    reconnector_.stop();
+    backToLogin(QStringLiteral("Zertifikat nicht vertrauenswürdig"));
+    login_->askAboutCertificate(facts);
+}
+
+void SessionRouter::onEncryptionFailed(const QString& description) {
+    WriteDebugLog(description);
+    reconnector_.stop();
+    backToLogin(description);
+    login_->focusOK();
+}
+
 void SessionRouter::onLoggedIn() {
     WriteDebugLog(QStringLiteral("Login erfolgreich"));
     // A new session's friends come with the server's list; after a lost connection the
@@ -116,7 +131,8 @@ void SessionRouter::onLoggedIn() {
         session_.friends.clear();
     }
     login_->setProgressVisible(false);
-    login_->setStatus(QStringLiteral("Login erfolgreich!"));
+    login_->setStatus(client_->IsEncrypted() ? QStringLiteral("Login erfolgreich! (verschlüsselt)")
+                                             : QStringLiteral("Login erfolgreich!"));
     login_->hideWindow();
     if (IMainView* main = factory_->mainWindow(true)) {
         main->showWindow();

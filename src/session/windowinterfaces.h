@@ -14,6 +14,7 @@
 // Every child window of the frame: it has a task-bar tab and may take part in the shared
 // placement of maximised channel windows. A virtual base: a window widget is a child window
 // once, through its widget base and its conversation interface alike (one id, one ori).
+struct CertificateFacts;
 class IChildWindow {
 public:
     IChildWindow();
@@ -110,6 +111,8 @@ public:
     virtual void setProgress(int value, int maximum) = 0;
     virtual void setProgressVisible(bool visible) = 0;
     virtual void focusOK() = 0;
+    // The server's certificate was not trusted: the user decides whether to log in anyway.
+    virtual void askAboutCertificate(const CertificateFacts& facts) = 0;
 };
 
 // What the router changes on the main window. AddLogEntry is the frame's own operation and keeps

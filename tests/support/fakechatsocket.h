@@ -18,6 +18,9 @@ public:
     int state() const override { return state_; }
     QString remoteHost() const override { return host_; }
     qint32 remotePort() const override { return port_; }
+    // Records the policy; the fake "encrypts" once accepted with it set.
+    void setTls(const TlsPolicy* policy) override { tls = policy; }
+    bool isEncrypted() const override { return tls && state_ == StateConnected; }
 
     // Server side.
     void acceptConnection();
@@ -32,6 +35,7 @@ public:
     QByteArray sentBytes() const { return sent_; }
 
     int connectCount = 0;
+    const TlsPolicy* tls = nullptr;
     int closeCount = 0;
 
 private:
