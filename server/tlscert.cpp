@@ -228,15 +228,19 @@ bool addExtension(X509* cert, X509V3_CTX* context, int nid, const char* value) {
     return extension && X509_add_ext(cert, extension.get(), -1) == 1;
 }
 
+// A self-signed leaf has no key usage: restricted to signatures, its key could not have signed
+// the certificate itself, and OpenSSL (so Qt's isSelfSigned) would not take it for self-signed.
 // The authority key identifier comes last: for a self-signed certificate it is read from the
 // subject key identifier added before it ("always": OpenSSL leaves it empty there otherwise).
 bool addExtensions(X509* cert, X509* issuerCert, bool isCa) {
     X509V3_CTX context;
     X509V3_set_ctx(&context, issuerCert != nullptr ? issuerCert : cert, cert, nullptr, nullptr, 0);
+    const char* keyUsage = isCa                    ? "critical,keyCertSign,cRLSign"
+                           : issuerCert != nullptr ? "critical,digitalSignature"
+                                                   : nullptr;
     return addExtension(cert, &context, NID_basic_constraints,
                         isCa ? "critical,CA:TRUE" : "critical,CA:FALSE") &&
-           addExtension(cert, &context, NID_key_usage,
-                        isCa ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature") &&
+           (keyUsage == nullptr || addExtension(cert, &context, NID_key_usage, keyUsage)) &&
            (isCa || addExtension(cert, &context, NID_ext_key_usage, "serverAuth")) &&
            addExtension(cert, &context, NID_subject_key_identifier, "hash") &&
            addExtension(cert, &context, NID_authority_key_identifier, "keyid:always");
