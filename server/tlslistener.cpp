@@ -5,11 +5,22 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 TlsListener::TlsListener(const QSslConfiguration& tls, int handshakeTimeoutMs, int retryMs,
                          std::function<void()> onFailure, QObject* parent)
     : Listener(retryMs, std::move(onFailure), parent),
       tls_(tls),
       handshakeTimeoutMs_(handshakeTimeoutMs) {}
+
+// Sockets still in their handshake go first, while the set that their signals update still
+// exists; as children they would only go after it, and could signal on their way.
+TlsListener::~TlsListener() {
+    for (QSslSocket* socket : std::exchange(handshaking_, {})) {
+        socket->disconnect(this);
+        delete socket;
+    }
+}
 
 void TlsListener::incomingConnection(qintptr descriptor) {
     auto* socket = new QSslSocket(this);

@@ -17,6 +17,7 @@ class TlsListener : public Listener {
 public:
     TlsListener(const QSslConfiguration& tls, int handshakeTimeoutMs, int retryMs,
                 std::function<void()> onFailure, QObject* parent);
+    ~TlsListener() override;
 
     // Accepted sockets still in their handshake.
     int handshaking() const { return int(handshaking_.size()); }

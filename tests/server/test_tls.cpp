@@ -107,6 +107,15 @@ TEST_F(TlsChat, UnfinishedHandshakesAreDroppedAfterTheTimeOutAndNobodyElseIs) {
     say(*paul, QStringLiteral("ich auch"), *tessa);
 }
 
+TEST_F(TlsChat, ServerStopsCleanlyWhileAHandshakeIsUnderWay) {
+    ASSERT_NO_FATAL_FAILURE(startTls());
+    RawClient silent(tlsPort);
+    ASSERT_TRUE(pumpUntil([this] { return chat->handshakingCount() == 1; }, kWaitMs));
+    web.reset();
+    chat.reset();
+    EXPECT_TRUE(silent.waitForDisconnect(kWaitMs));
+}
+
 // The place is given back when the peer goes; that the time-out lets it go is shown above.
 TEST_F(TlsChat, HandshakesInProgressTakeTheirPlaceUnderMaxClients) {
     config.maxClients = 1;
