@@ -11,7 +11,7 @@ packages=(
   qt6-webengine-dev qt6-webengine-dev-tools qt6-declarative-dev
   qt6-qpa-plugins qt6-wayland qt6-translations-l10n
   libsqlite3-dev sqlite3
-  libsodium-dev
+  libsodium-dev libssl-dev
   libhunspell-dev hunspell-de-de
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev

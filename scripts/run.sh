@@ -2,6 +2,8 @@
 # Installs what is missing, builds, starts the development server on loopback and the client.
 # Log in with the preselected entry ("Quorvix", or "Lokaler Server (quorvixd)" when the
 # server could not take port 666); start this script a second time for a second client.
+# The server also opens a TLS chat port with its own self-signed certificate; the script
+# prints how to add it in the client.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,14 +37,59 @@ grant_low_ports() {
 
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+# The TLS port is the first free one from 43986 on: a client entry made for it keeps working
+# from one run to the next. The server's lines are kept in a log, which gives its port and its
+# certificate's fingerprint.
+server_log=build/quorvixd.log
+tls_port=""
+for p in $(seq 43986 43995); do
+  if ! port_open "$p"; then tls_port=$p; break; fi
+done
+
+start_server() {
+  "$server" --data-dir build/quorvixd-data "$@" > >(tee "$server_log") &
+  server_pid=$!
+  for _ in $(seq 50); do
+    port_open 43985 && break
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+}
+
 server_pid=""
+started_here=""
 if [ -x "$server" ] && ! port_open 43985; then
   grant_low_ports
   mkdir -p build/quorvixd-data
-  "$server" --data-dir build/quorvixd-data &
-  server_pid=$!
   trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null' EXIT
-  for _ in $(seq 50); do port_open 43985 && break; sleep 0.1; done
+  if [ -n "$tls_port" ]; then
+    start_server --tls-self-signed --tls-port "$tls_port"
+    for _ in $(seq 50); do
+      grep -q '^TLS fingerprint' "$server_log" 2>/dev/null && break
+      kill -0 "$server_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if ! kill -0 "$server_pid" 2>/dev/null; then
+      echo "quorvixd did not start with its TLS port (see above); starting it without."
+      start_server
+    fi
+  else
+    echo "Ports 43986 to 43995 are all taken: quorvixd starts without its TLS port."
+    start_server
+  fi
+  started_here=1
+fi
+
+# How to reach the TLS port from the client, as the server printed it.
+if [ -f "$server_log" ] && port_open 43985; then
+  tls_address=$(sed -n 's/^Chat (TLS): //p' "$server_log" | head -n 1)
+  fingerprint=$(sed -n 's/^TLS fingerprint (SHA-256): //p' "$server_log" | head -n 1)
+  if [ -n "$tls_address" ] && [ -n "$fingerprint" ]; then
+    [ -z "$started_here" ] && echo "quorvixd was running already; its log $server_log says:"
+    echo "In the client: Optionen > Allgemein > Server: add caption 'Lokaler Server (TLS)',"
+    echo "host 127.0.0.1, port ${tls_address##*:}, 'Verschlüsselt (TLS)' checked; accept the"
+    echo "certificate with fingerprint $fingerprint"
+  fi
 fi
 client_args=()
 if ! port_open 666; then

@@ -6,7 +6,9 @@
 #include "passwordworker.h"
 #include "names.h"
 #include "store.h"
+#include "tlslistener.h"
 
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -51,8 +53,31 @@ ChatServer::~ChatServer() {
 }
 
 quint16 ChatServer::listen(const QHostAddress& address, quint16 port, QString* error) {
-    auto* listener = new Listener(
-        config_.acceptRetryMs, [this] { ++acceptFailures_; }, this);
+    return startListening(new Listener(
+                              config_.acceptRetryMs, [this] { ++acceptFailures_; }, this),
+                          address, port, error);
+}
+
+quint16 ChatServer::listenTls(const QHostAddress& address, quint16 port,
+                              const QSslConfiguration& tls, QString* error) {
+    if (!QSslSocket::supportsSsl()) {
+        if (error != nullptr) {
+            *error = QStringLiteral("this Qt has no TLS support");
+        }
+        return 0;
+    }
+    auto* listener = new TlsListener(
+        tls, config_.tlsHandshakeTimeoutMs, config_.acceptRetryMs, [this] { ++acceptFailures_; },
+        this);
+    const quint16 bound = startListening(listener, address, port, error);
+    if (bound != 0) {
+        tlsListeners_ << listener;
+    }
+    return bound;
+}
+
+quint16 ChatServer::startListening(Listener* listener, const QHostAddress& address, quint16 port,
+                                   QString* error) {
     if (!listener->open(address, port)) {
         if (error != nullptr) {
             *error = listener->errorString();
@@ -64,6 +89,14 @@ quint16 ChatServer::listen(const QHostAddress& address, quint16 port, QString* e
             [this, listener] { onNewConnection(listener); });
     listeners_ << listener;
     return listener->serverPort();
+}
+
+int ChatServer::handshakingCount() const {
+    int count = 0;
+    for (const TlsListener* listener : tlsListeners_) {
+        count += listener->handshaking();
+    }
+    return count;
 }
 
 void ChatServer::onNewConnection(QTcpServer* listener) {
@@ -86,7 +119,7 @@ void ChatServer::onNewConnection(QTcpServer* listener) {
         connect(conn, &Connection::lineReceived, this,
                 [this, raw](const QString& line) { onLine(raw, line); });
         connect(conn, &Connection::closed, this, [this, raw] { onClosed(raw); });
-        if (int(peers_.size()) > config_.maxClients) {
+        if (int(peers_.size()) + handshakingCount() > config_.maxClients) {
             // Full: the client is told to try again, which it does on its own.
             refuse(raw, code::refusal::kServerFull);
             continue;

@@ -20,9 +20,12 @@
 #include <unordered_map>
 
 class Connection;
+class Listener;
 class PasswordWorker;
+class QSslConfiguration;
 class QTcpServer;
 class Store;
+class TlsListener;
 
 // The chat side of quorvixd: accepts connections on any number of ports, drives the login
 // handshake and carries out every command of a logged-in user. Runs on one thread; all
@@ -36,8 +39,14 @@ public:
 
     // The port actually bound (useful with 0), or 0 when the address cannot be bound.
     quint16 listen(const QHostAddress& address, quint16 port, QString* error = nullptr);
+    // Like listen, for clients that speak TLS: a connection joins the chat once its handshake
+    // has succeeded, and is closed when it fails or takes longer than the handshake time-out.
+    quint16 listenTls(const QHostAddress& address, quint16 port, const QSslConfiguration& tls,
+                      QString* error = nullptr);
     int onlineCount() const { return int(byNick_.size()); }
     int connectionCount() const { return int(peers_.size()); }
+    // Connections on TLS ports still in their handshake; they count towards max-clients.
+    int handshakingCount() const;
     int acceptFailures() const { return acceptFailures_; }
 
     std::optional<OnlineUser> userForSession(const QString& sessionId) const override;
@@ -51,6 +60,8 @@ private:
     struct Peer;
 
     // chatserver.cpp: connections and the user registry
+    quint16 startListening(Listener* listener, const QHostAddress& address, quint16 port,
+                           QString* error);
     void onNewConnection(QTcpServer* listener);
     void onLine(Peer* peer, const QString& line);
     void onClosed(Peer* peer);
@@ -109,6 +120,7 @@ private:
     PasswordWorker* passwords_;
     LoginGuard loginGuard_;
     QList<QTcpServer*> listeners_;
+    QList<TlsListener*> tlsListeners_;
     int acceptFailures_ = 0;
     QTimer silenceSweep_;
     std::unordered_map<const Connection*, std::unique_ptr<Peer>> peers_;

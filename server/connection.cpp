@@ -39,6 +39,11 @@ Connection::Connection(QTcpSocket* socket, const Limits& limits, QObject* parent
         }
     });
     clock_.start();
+    // A TLS socket comes after its handshake, and lines sent right behind the handshake may
+    // already wait in it, announced before anyone listened.
+    if (socket_->bytesAvailable() > 0) {
+        QMetaObject::invokeMethod(this, &Connection::onReadyRead, Qt::QueuedConnection);
+    }
 }
 
 Connection::~Connection() = default;

@@ -4,6 +4,7 @@
 #include "options.h"
 #include "serverlevel.h"
 #include "store.h"
+#include "tlsidentity.h"
 #include "webserver.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,51 @@ struct ChatListener {
     }
 };
 
+struct TlsChatListener {
+    ChatServer& server;
+    QSslConfiguration tls;
+    quint16 listenOn(const QHostAddress& address, quint16 port, QString* error) {
+        return server.listenTls(address, port, tls, error);
+    }
+};
+
+// Read (or made) before any port opens: a TLS set-up that cannot work stops the server
+// instead of leaving it running without the port its clients expect.
+std::optional<TlsIdentity> loadTlsIdentity(const ServerConfig& config, QString* certFile) {
+    QString error;
+    std::optional<TlsIdentity> identity;
+    if (config.tlsSelfSigned) {
+        *certFile = QDir(config.dataDir).filePath(QString::fromLatin1(tlsidentity::kCertFileName));
+        identity = tlsidentity::selfSigned(config.dataDir, config.bindAddress, &error);
+    } else {
+        *certFile = config.tlsCertFile;
+        identity = tlsidentity::load(config.tlsCertFile, config.tlsKeyFile, &error);
+    }
+    if (!identity) {
+        QTextStream(stderr) << "quorvixd: TLS port " << config.tlsPort << ": " << error << "\n";
+    }
+    return identity;
+}
+
+bool openTlsPort(ChatServer& chat, const ServerConfig& config, const TlsIdentity& identity,
+                 const QString& certFile) {
+    TlsChatListener listener{chat, identity.serverConfiguration()};
+    if (openPort(listener, config.bindAddress, config.tlsPort, QStringLiteral("Chat (TLS)"),
+                 true) == 0) {
+        return false;
+    }
+    out() << "TLS certificate: " << certFile << Qt::endl;
+    out() << "TLS fingerprint (SHA-256): " << identity.fingerprint() << Qt::endl;
+    const QDateTime expiry = identity.chain.first().expiryDate();
+    if (expiry <= QDateTime::currentDateTimeUtc()) {
+        out() << "Note: the TLS certificate expired on " << expiry.toString(Qt::ISODate)
+              << "; clients will refuse it until it is replaced (a self-signed one by removing "
+              << tlsidentity::kCertFileName << " and " << tlsidentity::kKeyFileName
+              << " from the data folder)" << Qt::endl;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -87,6 +133,11 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     out() << "Database: " << dbPath << Qt::endl;
+    QString tlsCertFile;
+    std::optional<TlsIdentity> tls;
+    if (config.tlsPort != 0 && !(tls = loadTlsIdentity(config, &tlsCertFile))) {
+        return 1;
+    }
 
     ChatServer chat(config, &store);
     ChatListener chatListener{chat};
@@ -97,6 +148,9 @@ int main(int argc, char* argv[]) {
     if (config.extraChatPort != 0) {
         openPort(chatListener, config.bindAddress, config.extraChatPort, QStringLiteral("Chat"),
                  false);
+    }
+    if (tls && !openTlsPort(chat, config, *tls, tlsCertFile)) {
+        return 1;
     }
     WebServer web(config, &store, &chat);
     if (config.httpPort != 0) {

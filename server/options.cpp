@@ -95,6 +95,55 @@ bool readLimits(const QCommandLineParser& parser, ServerConfig* config) {
     return true;
 }
 
+QList<QCommandLineOption> tlsOptions() {
+    return {
+        QCommandLineOption(QStringLiteral("tls-port"),
+                           QStringLiteral("Chat port for clients that speak TLS, serving the same "
+                                          "chat (default 0 = off)."),
+                           QStringLiteral("port"), QStringLiteral("0")),
+        QCommandLineOption(QStringLiteral("tls-cert"),
+                           QStringLiteral("PEM certificate of the TLS port (intermediates may "
+                                          "follow it in the file)."),
+                           QStringLiteral("file")),
+        QCommandLineOption(QStringLiteral("tls-key"),
+                           QStringLiteral("Unencrypted PEM private key of that certificate."),
+                           QStringLiteral("file")),
+        QCommandLineOption(QStringLiteral("tls-self-signed"),
+                           QStringLiteral("Make a key and a self-signed certificate for the TLS "
+                                          "port in the data folder at the first start, and use "
+                                          "them from then on.")),
+    };
+}
+
+// Returns what is wrong with the TLS options, or an empty text. A TLS port without a
+// certificate is refused rather than opened as a plain one.
+QString readTls(const QCommandLineParser& parser, ServerConfig* config) {
+    if (!readPort(parser.value(QStringLiteral("tls-port")), &config->tlsPort)) {
+        return QStringLiteral("ports must be numbers from 0 to 65535");
+    }
+    config->tlsCertFile = parser.value(QStringLiteral("tls-cert"));
+    config->tlsKeyFile = parser.value(QStringLiteral("tls-key"));
+    config->tlsSelfSigned = parser.isSet(QStringLiteral("tls-self-signed"));
+    const bool files = !config->tlsCertFile.isEmpty() || !config->tlsKeyFile.isEmpty();
+    if (config->tlsPort == 0) {
+        return files || config->tlsSelfSigned
+                   ? QStringLiteral("--tls-cert, --tls-key and --tls-self-signed need --tls-port")
+                   : QString();
+    }
+    if (files && config->tlsSelfSigned) {
+        return QStringLiteral("--tls-self-signed cannot be combined with --tls-cert and --tls-key");
+    }
+    if (config->tlsSelfSigned) {
+        return QString();
+    }
+    if (config->tlsCertFile.isEmpty() || config->tlsKeyFile.isEmpty()) {
+        return QStringLiteral(
+            "--tls-port needs a certificate: --tls-cert FILE and --tls-key "
+            "FILE, or --tls-self-signed");
+    }
+    return QString();
+}
+
 bool splitAdmin(const QString& text, LaunchOptions* options) {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon <= 0 || colon == text.size() - 1) {
@@ -169,6 +218,7 @@ std::optional<LaunchOptions> parseLaunchOptions(const QCoreApplication& app) {
     parser.addOptions({bind, chatPort, extraPort, httpPort, httpAltPort, dataDir, admin, flood,
                        capacity, maxClients, update, updateText, updateOff, maxBody});
     parser.addOptions(limitOptions());
+    parser.addOptions(tlsOptions());
     parser.process(app);
 
     LaunchOptions options;
@@ -198,6 +248,9 @@ std::optional<LaunchOptions> parseLaunchOptions(const QCoreApplication& app) {
         return fail(QStringLiteral("limits must be positive numbers"));
     }
     c.maxHttpBodyBytes = bodyBytes;
+    if (const QString problem = readTls(parser, &c); !problem.isEmpty()) {
+        return fail(problem);
+    }
     c.updateVersionText = parser.value(updateText);
     c.updateServiceActive = !parser.isSet(updateOff);
     c.dataDir = parser.isSet(dataDir) ? parser.value(dataDir) : defaultDataDir();

@@ -15,6 +15,16 @@ struct ServerConfig {
     quint16 httpAltPort = 8080;
     QString dataDir;
 
+    // The TLS chat port serves the same chat as the plain ones. Its certificate comes from
+    // the two files, or is the server's own self-signed one, kept in the data folder.
+    quint16 tlsPort = 0;  // 0: not opened
+    QString tlsCertFile;
+    QString tlsKeyFile;
+    bool tlsSelfSigned = false;
+    // A peer that has not finished its handshake by then is closed without ever reaching the
+    // chat: it would otherwise hold one of the max-clients places for as long as it likes.
+    int tlsHandshakeTimeoutMs = 10000;
+
     int challengeMultiplier = buildsettings::kChallengeMultiplier;
     int challengeMask = buildsettings::kChallengeMask;
 

@@ -1,7 +1,8 @@
 # Starts the real quorvixd on free ports for a moment and checks that it prints one line per
 # listening address, and that --help describes the options.
 execute_process(COMMAND ${QUORVIXD} --help OUTPUT_VARIABLE help RESULT_VARIABLE help_rc)
-if(NOT help_rc EQUAL 0 OR NOT help MATCHES "--chat-port" OR NOT help MATCHES "--admin")
+if(NOT help_rc EQUAL 0 OR NOT help MATCHES "--chat-port" OR NOT help MATCHES "--admin"
+   OR NOT help MATCHES "--tls-port" OR NOT help MATCHES "--tls-self-signed")
   message(FATAL_ERROR "--help does not describe the options:\n${help}")
 endif()
 

@@ -5,22 +5,52 @@
 #include "buildsettings.h"
 #include "platform/cp1252.h"
 
+#include <QSslSocket>
+
 #include <cmath>
 
-RawClient::RawClient(quint16 port, const QHostAddress& from) {
-    QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { readAvailable(); });
+RawClient::RawClient(quint16 port, const QHostAddress& from)
+    : socket_(std::make_unique<QTcpSocket>()) {
+    QObject::connect(socket_.get(), &QTcpSocket::readyRead, [this] { readAvailable(); });
     if (!from.isNull()) {
-        socket_.bind(from);
+        socket_->bind(from);
     }
-    socket_.connectToHost(QHostAddress::LocalHost, port);
-    // A refused client may be closed again before this returns; either way the attempt is over.
+    socket_->connectToHost(QHostAddress::LocalHost, port);
+    waitForTheAttempt();
+}
+
+RawClient::RawClient(quint16 port, const QSslConfiguration& tls, const QString& peerName,
+                     const QList<QSslError>& accepted)
+    : socket_(std::make_unique<QSslSocket>()) {
+    auto* ssl = static_cast<QSslSocket*>(socket_.get());
+    QObject::connect(ssl, &QTcpSocket::readyRead, [this] { readAvailable(); });
+    QObject::connect(ssl, &QSslSocket::sslErrors, [this](const QList<QSslError>& errors) {
+        for (const QSslError& e : errors) {
+            sslErrors << e.error();
+        }
+    });
+    ssl->setSslConfiguration(tls);
+    ssl->ignoreSslErrors(accepted);
+    ssl->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port, peerName);
+    pumpUntil(
+        [ssl] { return ssl->isEncrypted() || ssl->state() == QAbstractSocket::UnconnectedState; },
+        kWaitMs);
+}
+
+// A refused client may be closed again before this returns; either way the attempt is over.
+void RawClient::waitForTheAttempt() {
     pumpUntil(
         [this] {
-            const auto state = socket_.state();
+            const auto state = socket_->state();
             return state != QAbstractSocket::HostLookupState &&
                    state != QAbstractSocket::ConnectingState;
         },
         kWaitMs);
+}
+
+bool RawClient::isEncrypted() const {
+    const auto* ssl = qobject_cast<const QSslSocket*>(socket_.get());
+    return ssl != nullptr && ssl->isEncrypted();
 }
 
 void RawClient::send(const QString& line) {
@@ -28,12 +58,12 @@ void RawClient::send(const QString& line) {
 }
 
 void RawClient::sendRaw(const QByteArray& bytes) {
-    socket_.write(bytes);
-    socket_.flush();
+    socket_->write(bytes);
+    socket_->flush();
 }
 
 void RawClient::readAvailable() {
-    buffer_.append(socket_.readAll());
+    buffer_.append(socket_->readAll());
     qsizetype lf;
     while ((lf = buffer_.indexOf('\n')) >= 0) {
         lines_ << cp1252::decode(QByteArrayView(buffer_).first(lf));
@@ -87,14 +117,14 @@ QStringList RawClient::drain(int timeoutMs) {
 }
 
 bool RawClient::waitForDisconnect(int timeoutMs) {
-    return pumpUntil([this] { return socket_.state() == QAbstractSocket::UnconnectedState; },
+    return pumpUntil([this] { return socket_->state() == QAbstractSocket::UnconnectedState; },
                      timeoutMs);
 }
 
 void RawClient::stopReading() {
-    QObject::disconnect(&socket_, &QTcpSocket::readyRead, nullptr, nullptr);
-    socket_.setReadBufferSize(1);
-    socket_.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    QObject::disconnect(socket_.get(), &QTcpSocket::readyRead, nullptr, nullptr);
+    socket_->setReadBufferSize(1);
+    socket_->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
 }
 
 QString challengeAnswer(qint32 n, const QString& nick) {

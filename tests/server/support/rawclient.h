@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QSslConfiguration>
+#include <QSslError>
 #include <QString>
 #include <QStringList>
 #include <QTcpSocket>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // A chat client made of nothing but a socket: it writes protocol lines as they are written
@@ -16,8 +20,18 @@ public:
     // `from` picks the client's own address (any 127.x.y.z works on loopback), so tests can
     // play clients from different addresses.
     explicit RawClient(quint16 port, const QHostAddress& from = QHostAddress());
+    // The same over TLS to 127.0.0.1: returns when the handshake has succeeded or failed.
+    // `peerName` is the name the certificate is checked against; `accepted` lists the
+    // verification errors to go on despite, as a client does whose user accepted the
+    // certificate.
+    RawClient(quint16 port, const QSslConfiguration& tls,
+              const QString& peerName = QStringLiteral("127.0.0.1"),
+              const QList<QSslError>& accepted = {});
 
-    bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+    bool isConnected() const { return socket_->state() == QAbstractSocket::ConnectedState; }
+    bool isEncrypted() const;
+    // What the TLS handshake reported, accepted or not.
+    QList<QSslError::SslError> sslErrors;
     void send(const QString& line);
     void sendRaw(const QByteArray& bytes);
 
@@ -45,12 +59,14 @@ public:
     QString friendsLine;
     QStringList handshakeLines;  // every line the login read, in order
 
-    QTcpSocket& socket() { return socket_; }
+    QTcpSocket& socket() { return *socket_; }
 
 private:
     void readAvailable();
 
-    QTcpSocket socket_;
+    void waitForTheAttempt();
+
+    std::unique_ptr<QTcpSocket> socket_;
     QByteArray buffer_;
     QStringList lines_;
     int echoCounter_ = 0;
