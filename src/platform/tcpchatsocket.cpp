@@ -93,7 +93,7 @@ void TcpChatSocket::connectTo(const QString& host, qint32 port) {
         return;
     }
     if (auto* ssl = qobject_cast<QSslSocket*>(socket_)) {
-        handshake_->start(kHandshakeMs);
+        handshake_->start(handshakeMs_);
         ssl->connectToHostEncrypted(host, static_cast<quint16>(port));
         return;
     }

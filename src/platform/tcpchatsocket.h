@@ -27,8 +27,9 @@ public:
     void setTls(const TlsPolicy* policy) override { tls_ = policy; }
     bool isEncrypted() const override;
 
-    // How long the connect and the TLS handshake together may take.
+    // How long the connect and the TLS handshake together may take (tests shorten it).
     static constexpr int kHandshakeMs = 20000;
+    void setHandshakeMs(int ms) { handshakeMs_ = ms; }
 
     // Classic socket error numbers for the Qt error kinds, so logs read as users know them.
     static qint16 errorNumber(QAbstractSocket::SocketError error);
@@ -49,6 +50,7 @@ private:
     quint64 generation_ = 0;
     const TlsPolicy* tls_ = nullptr;
     bool encrypted_ = false;
-    bool reached_ = false;  // the TCP connection stands; the handshake runs
+    bool reached_ = false;
+    int handshakeMs_ = kHandshakeMs;  // the TCP connection stands; the handshake runs
     QTimer* handshake_ = nullptr;
 };
