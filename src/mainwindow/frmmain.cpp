@@ -84,6 +84,8 @@ private:
 namespace {
 
 constexpr int kBottomHeight = 26;  // 390 twips
+const QString kCaption =
+    QStringLiteral("VelmoraQX - der velmorisch komfortable Quorvix-Chat-Client");
 
 }  // namespace
 
@@ -92,7 +94,7 @@ frmMain::frmMain(SessionContext& session, WebViewFactory webViews, QWidget* pare
       session_(session),
       taskbar_(&session.taskbar),
       webViews_(std::move(webViews)) {
-    setWindowTitle(QStringLiteral("VelmoraQX - der velmorisch komfortable Quorvix-Chat-Client"));
+    setWindowTitle(kCaption);
     setAccessibleName(windowTitle());
     setWindowIcon(VqxIcon(QStringLiteral("channel-off")));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -566,6 +568,10 @@ void frmMain::onSubWindowActivated(QMdiSubWindow* sub) {
 // the user put into the notification area stays there (after an automatic login, say) until
 // the user brings it back.
 void frmMain::showWindow() {
+    // Each login may go to another server: the caption says whether this one is encrypted.
+    setWindowTitle(session_.QuorvixClient.IsEncrypted()
+                       ? kCaption + QStringLiteral(" \u2013 verschl\u00fcsselt (TLS)")
+                       : kCaption);
     if (inTray_) {
         return;
     }

@@ -1,4 +1,5 @@
 #include "mainwindow/frmoptionen.h"
+#include "mainwindow/ownserversbox.h"
 
 #include "app/appstate.h"
 #include "app/startprograms.h"
@@ -249,6 +250,8 @@ void frmOptionen::buildLoginPage() {
                 &options_.Login.AutoLogin);
     addCheckBox(page, "chkReconnect", QStringLiteral("Nach Verbindungsabbruch neu verbinden"), 90,
                 &options_.Login.Reconnect);
+    auto* servers = new OwnServersBox(page);
+    servers->move(12, 120);
 }
 
 void frmOptionen::buildDebugPage() {

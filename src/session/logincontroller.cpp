@@ -36,10 +36,8 @@ QString LoginController::RegisterAddress() {
 
 void LoginController::Load() {
     DebugTrace(QStringLiteral("Loading servers..."));
-    servers_ = ServerList();
-    for (const OwnServer& own : LoadOwnServers()) {
-        servers_.append({own.caption, own.host, own.port, own.tls});
-    }
+    servers_.clear();
+    reloadServers();
     state_.serverIndex = 0;
 
     DebugTrace(QStringLiteral("Loading users..."));
@@ -60,8 +58,31 @@ void LoginController::Load() {
     changed();
 }
 
+// The user's own entries may have changed in the options window while the frame was open; the
+// chosen entry stays chosen where it still exists. A list a test has set stays as it is.
+void LoginController::reloadServers() {
+    if (serversSet_) {
+        return;
+    }
+    const QString chosen = servers_.value(state_.serverIndex).caption;
+    QList<ServerEntry> servers = ServerList();
+    for (const OwnServer& own : LoadOwnServers()) {
+        servers.append({own.caption, own.host, own.port, own.tls});
+    }
+    if (servers == servers_) {
+        return;
+    }
+    servers_ = servers;
+    state_.serverIndex = 0;
+    for (qsizetype i = 0; i < servers_.size(); ++i) {
+        if (servers_.at(i).caption == chosen) state_.serverIndex = int(i);
+    }
+    emit listsChanged();
+}
+
 void LoginController::setServers(const QList<ServerEntry>& servers) {
     servers_ = servers;
+    serversSet_ = true;
     state_.serverIndex = 0;
     emit listsChanged();
     changed();
@@ -175,6 +196,7 @@ void LoginController::Unloaded() {
 }
 
 void LoginController::showWindow() {
+    reloadServers();
     state_.visible = true;
     changed();
 }

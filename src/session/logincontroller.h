@@ -17,6 +17,10 @@ struct ServerEntry {
     QString host;
     qint32 port = 0;
     bool tls = false;  // the user's own entries may speak TLS; the fixed ones never do
+    bool operator==(const ServerEntry& other) const {
+        return caption == other.caption && host == other.host && port == other.port &&
+               tls == other.tls;
+    }
 };
 
 // The login window without its widgets: the server list, the stored nicknames and passwords,
@@ -101,6 +105,7 @@ signals:
 
 private:
     void changed();
+    void reloadServers();
 
     clsQuorvix* client_;
     QList<ServerEntry> servers_;
@@ -110,4 +115,5 @@ private:
     std::function<bool(const QString&)> launch_;
     bool autoLoginTried_ = false;
     TlsPolicy tls_;
+    bool serversSet_ = false;
 };
