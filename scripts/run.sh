@@ -86,9 +86,10 @@ if [ -f "$server_log" ] && port_open 43985; then
   fingerprint=$(sed -n 's/^TLS fingerprint (SHA-256): //p' "$server_log" | head -n 1)
   if [ -n "$tls_address" ] && [ -n "$fingerprint" ]; then
     [ -z "$started_here" ] && echo "quorvixd was running already; its log $server_log says:"
-    echo "In the client: Optionen > Allgemein > Server: add caption 'Lokaler Server (TLS)',"
-    echo "host 127.0.0.1, port ${tls_address##*:}, 'Verschlüsselt (TLS)' checked; accept the"
-    echo "certificate with fingerprint $fingerprint"
+    echo "Encrypted chat: in the client, Optionen > Allgemein / Login > Eigene Server: caption"
+    echo "'Lokaler Server (TLS)', host 127.0.0.1, port ${tls_address##*:}, 'Verschlüsselt (TLS)'"
+    echo "checked, 'Hinzufügen'; log out, choose that entry, and accept the certificate with"
+    echo "fingerprint $fingerprint"
   fi
 fi
 client_args=()

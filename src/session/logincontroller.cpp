@@ -269,8 +269,11 @@ void LoginController::askAboutCertificate(const CertificateFacts& facts) {
     const QString title = QStringLiteral("Zertifikat nicht vertrauenswürdig");
     setStatus(title);
     if (facts.pinChanged) {
-        App().Services->messageBox(certificateQuestion(facts), IPlatformServices::Icon::Warning,
-                                   IPlatformServices::Buttons::Ok, title);
+        App().Services->messageBox(
+            certificateQuestion(facts) + QStringLiteral("\n\nHat der Server sein Zertifikat "
+                                                        "erneuert, entferne ihn unter Optionen > "
+                                                        "Allgemein / Login und trage ihn neu ein."),
+            IPlatformServices::Icon::Warning, IPlatformServices::Buttons::Ok, title);
         return;
     }
     const int answer =
