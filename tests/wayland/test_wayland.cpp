@@ -157,12 +157,13 @@ TEST_F(WaylandTest, FrameRoomDialogOptionsAndWordPopupAppearAndWork) {
 
 TEST_F(WaylandTest, MessageBoxesAppearWithGermanButtons) {
     frame()->showWindow();
-    WidgetServices services;
+    WidgetServices widgetServices;
     whileOpen(
-        [&services] {
-            services.messageBox(QStringLiteral("Möchtest du dich ein weiteres Mal einloggen?"),
-                                IPlatformServices::Icon::Question,
-                                IPlatformServices::Buttons::YesNo, QStringLiteral("VelmoraQX"));
+        [&widgetServices] {
+            widgetServices.messageBox(
+                QStringLiteral("Möchtest du dich ein weiteres Mal einloggen?"),
+                IPlatformServices::Icon::Question, IPlatformServices::Buttons::YesNo,
+                QStringLiteral("VelmoraQX"));
         },
         [](QWidget* box) {
             expectOnScreen(box, "message box");
