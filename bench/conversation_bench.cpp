@@ -1,5 +1,6 @@
-// Transcript appends up to 100,000 lines (the rate must stay flat as the transcript grows),
-// one RTF save of a 100,000-line transcript, and 2,000 users joining a user list.
+// Transcript appends up to 100,000 lines (the rate must stay flat as the transcript grows), the
+// heap bytes a kept line costs, one RTF save of a 100,000-line transcript, and 2,000 users
+// joining a user list.
 #include "conversation/ctluserlist.h"
 #include "conversation/logsaver.h"
 #include "conversation/transcript.h"
@@ -15,6 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
+
+#include <malloc.h>
 #include <functional>
 
 namespace {
@@ -98,6 +102,41 @@ void BM_TranscriptAppend(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TranscriptAppend)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What a kept room line costs on the heap against its own bytes (one byte a character on the
+// wire and in the saved logs): 100,000 talk lines of about 125 characters.
+size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void BM_BytesPerKeptLine(benchmark::State& state) {
+    static bool printed = false;
+    const QString filler = QStringLiteral(
+        "das ist eine ganz normale Zeile im Raum, wie sie den ganzen Abend lang kommt, mit "
+        "ein paar Worten mehr, damit sie lang genug wird");
+    for (auto _ : state) {
+        auto t = std::make_unique<Transcript>();
+        t->AddUserMessage(QStringLiteral("anna"), QStringLiteral("warm"));
+        qint64 ownBytes = 0;
+        const size_t before = heapInUse();
+        for (int i = 0; i < kLines; ++i) {
+            const QString& nick = kNicks.at(i % kNicks.size());
+            const QString text = filler.left(100 + i % 20) + QString::number(i);
+            ownBytes += nick.size() + 2 + text.size();
+            t->AddUserMessage(nick, text);
+        }
+        const size_t after = heapInUse();
+        const double perLine = double(after - before) / kLines;
+        const double ownPerLine = double(ownBytes) / kLines;
+        state.counters["bytes_per_line"] = perLine;
+        state.counters["own_bytes_per_line"] = ownPerLine;
+        state.counters["ratio"] = perLine / ownPerLine;
+        printOnce(printed, "kept line: %.0f bytes on the heap for %.0f bytes of text\n", perLine,
+                  ownPerLine);
+    }
+}
+BENCHMARK(BM_BytesPerKeptLine)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same with the transcript shown in its view, which lays out every new line and follows it.
 void BM_TranscriptAppendShown(benchmark::State& state) {

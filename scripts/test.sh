@@ -24,7 +24,7 @@ export QT_QPA_PLATFORM=offscreen
 # Both ways run with the same options: what a single suite needs beyond them is built into
 # that suite (tests/sanitizers/).
 default_suites="test_core test_protocol test_session test_transcript test_talk test_userlist
-  test_quorvixd_units test_quorvixd_protocol test_quorvixd_web test_quorvixd_endtoend
+  test_tls_client test_quorvixd_units test_quorvixd_protocol test_quorvixd_web test_quorvixd_endtoend
   test_quorvixd_faults test_web_server"
 suites=${VQX_SANITIZE_SUITES:-$default_suites}
 if [ "$suites" != none ]; then

@@ -16,6 +16,10 @@ const QString kLogin = QStringLiteral("Login");
 
 }  // namespace
 
+LoginController::~LoginController() {
+    client_->setTls(nullptr);
+}
+
 LoginController::LoginController(clsQuorvix* client, QObject* parent)
     : QObject(parent), client_(client) {
     tls_.setPinLookup(&PinnedCertificate);

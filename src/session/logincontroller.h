@@ -45,6 +45,8 @@ public:
     };
 
     explicit LoginController(clsQuorvix* client, QObject* parent = nullptr);
+    // The client may outlive this controller; it must not keep judging by its policy.
+    ~LoginController() override;
 
     static QList<ServerEntry> ServerList();
     static QString RegisterAddress();
