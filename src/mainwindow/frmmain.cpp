@@ -2,9 +2,8 @@
 
 #include "app/appstate.h"
 #include "app/misc.h"
-#include "app/useroptions.h"
-#include "buildsettings.h"
 #include "conversation/conversationwindow.h"
+#include "mainwindow/aboutbox.h"
 #include "mainwindow/frmbrowser.h"
 #include "mainwindow/frmoptionen.h"
 #include "widgets/icons.h"
@@ -20,12 +19,9 @@
 #include "platform/webview.h"
 #include "protocol/clsquorvix.h"
 #include "session/sessioncontext.h"
-#include "session/traymodel.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,7 +151,7 @@ void frmMain::buildMenus() {
     });
     QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
     QAction* info = help->addAction(VqxIcon(QStringLiteral("logo")), QStringLiteral("&Info"));
-    connect(info, &QAction::triggered, this, &frmMain::showAbout);
+    connect(info, &QAction::triggered, this, [this] { ShowAboutBox(this); });
     buildUserMenu();
     buildChannelMenu();
 }
@@ -229,28 +225,6 @@ void frmMain::buildChannelMenu() {
 void frmMain::setServerKickMenus(bool srvKick, bool brutalSrvKick) {
     mnuUserSrvKick_->setVisible(srvKick);
     mnuUserBrutalSrvKick_->setVisible(brutalSrvKick);
-}
-
-void frmMain::showAbout() {
-    QDialog box(this);
-    box.setWindowTitle(QStringLiteral("Info"));
-    box.setAccessibleName(QStringLiteral("Info"));
-    auto* layout = new QVBoxLayout(&box);
-    auto* picture = new QLabel(&box);
-    picture->setPixmap(LoginBanner(QSize(350, 120), devicePixelRatioF()));
-    layout->addWidget(picture);
-    auto* text = new QLabel(QStringLiteral("<b>VelmoraQX %1</b><br>der velmorisch komfortable "
-                                           "Quorvix-Chat-Client<br><br>Programmierung und "
-                                           "Gestaltung: das VelmoraQX-Team")
-                                .arg(QString::fromLatin1(buildsettings::kVersionText)),
-                            &box);
-    layout->addWidget(text);
-    auto* buttons = new QDialogButtonBox(&box);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    layout->addWidget(buttons);
-    box.exec();
 }
 
 // ---- Top strip ----
@@ -377,7 +351,7 @@ void frmMain::openOptions() {
             for (ConversationWindow* window : findChildren<ConversationWindow*>()) {
                 window->applyUserOptions();
             }
-            applyTrayOptions();
+            tray_->applyOptions();
         });
         addChildWindow(options_);
         options_->Init();
@@ -572,7 +546,7 @@ void frmMain::showWindow() {
     setWindowTitle(session_.QuorvixClient.IsEncrypted()
                        ? kCaption + QStringLiteral(" \u2013 verschl\u00fcsselt (TLS)")
                        : kCaption);
-    if (inTray_) {
+    if (tray_->holdsFrame()) {
         return;
     }
     if (!isVisible()) {
@@ -586,9 +560,7 @@ void frmMain::showWindow() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (!unloaded_ && !closeForReal_ && trayModel_->closesToTray()) {
-        inTray_ = true;
-        hide();
+    if (!unloaded_ && !closeForReal_ && tray_->hideFrame()) {
         event->ignore();
         return;
     }
@@ -605,50 +577,20 @@ void frmMain::closeEvent(QCloseEvent* event) {
 // ---- Notification area ----
 
 void frmMain::buildTray() {
-    trayModel_ = new TrayModel(session_.taskbar, this);
-    tray_ = new TrayIcon(*trayModel_, this);
-    connect(tray_, &TrayIcon::showRequested, this, &frmMain::showFromTray);
-    connect(tray_, &TrayIcon::quitRequested, this, &frmMain::quitFromTray);
-    applyTrayOptions();
-    setSystemTray(new QtSystemTray(this));
+    tray_ = new TrayIcon(session_.taskbar, this);
+    connect(tray_, &TrayIcon::showRequested, this, &frmMain::showWindow);
+    connect(tray_, &TrayIcon::quitRequested, this, [this] {
+        closeForReal_ = true;
+        close();
+        emit quitRequested();
+    });
+    tray_->setTray(new QtSystemTray(this));
 }
 
 void frmMain::setSystemTray(ISystemTray* tray) {
     tray_->setTray(tray);
 }
 
-void frmMain::applyTrayOptions() {
-    const StartOptions options = LoadStartOptions();
-    trayModel_->setOptions(options.TrayIcon, options.CloseToTray);
-    // Without the icon nothing could bring a hidden frame back.
-    if (inTray_ && !trayModel_->visible()) {
-        showFromTray();
-    }
-}
-
-void frmMain::showFromTray() {
-    const bool wasInTray = inTray_;
-    inTray_ = false;
-    if (wasInTray) {
-        show();  // as it was: maximised or at the size the user gave it
-    } else if (isHidden()) {
-        showWindow();
-    } else if (isMinimized()) {
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    }
-    raise();
-    activateWindow();
-}
-
-void frmMain::quitFromTray() {
-    closeForReal_ = true;
-    close();
-    emit quitRequested();
-}
-
-void frmMain::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        trayModel_->frameActivated();
-    }
-    QMainWindow::changeEvent(event);
+TrayModel& frmMain::trayModel() const {
+    return tray_->model();
 }

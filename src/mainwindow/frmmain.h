@@ -76,7 +76,7 @@ public:
     // The icon in the desktop's notification area; the frame starts with the desktop's own
     // tray, tests give theirs.
     void setSystemTray(ISystemTray* tray);
-    TrayModel& trayModel() const { return *trayModel_; }
+    TrayModel& trayModel() const;
 
     // The pop-up menus that the channel window opens over its users and its transcript.
     QMenu* userMenu() const { return mnuUser_; }
@@ -102,7 +102,6 @@ signals:
     void quitRequested();
 
 protected:
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,23 +115,17 @@ private:
     void buildTaskBar();
     void buildWindowKeys();
     void layoutTop();
-    void showAbout();
     void onToolAction(const QString& key, bool checked);
     void openOptions();
     void onSubWindowActivated(QMdiSubWindow* sub);
     void userMenuAction(const QString& action, const QString& param = QString());
     void buildTray();
-    void applyTrayOptions();
-    void showFromTray();
-    void quitFromTray();
 
     SessionContext& session_;
     TaskbarModel* taskbar_;
     WebViewFactory webViews_;
     bool unloaded_ = false;
-    bool inTray_ = false;        // closed by the user into the notification area
     bool closeForReal_ = false;  // the next close logs out even with "close to tray" on
-    TrayModel* trayModel_ = nullptr;
     TrayIcon* tray_ = nullptr;
     QString favouritesPath_;
 
