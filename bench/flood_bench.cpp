@@ -5,12 +5,13 @@
 // handled in order. Reports lines per CPU-second of the client, wall time, RSS after login,
 // peak RSS and KB per kept line; with --idle it first measures the client at rest.
 //
-//   bench_flood [--lines N] [--rate LINES_PER_S] [--idle SECONDS [--minimise 1]]
+//   bench_flood [--lines N] [--rate LINES_PER_S] [--idle SECONDS [--minimise 1] [--still 1]]
 #include "app/appstate.h"
 #include "session/windowregistry.h"
 #include "conversation/frmchannel.h"
 #include "conversation/transcript.h"
 #include "mainwindow/desktopwindows.h"
+#include "mainwindow/statuspanel.h"
 #include "platform/widgetservices.h"
 #include "protocol/clsquorvix.h"
 #include "loginwindow/frmlogin.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -48,6 +50,7 @@ struct Options {
     int idleSeconds = 0;
     int xServerPid = 0;      // its CPU time counts into the idle figure
     bool minimised = false;  // the frame minimised while idle
+    bool still = false;      // the status panel stopped by a click before the idle figure
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -60,6 +63,7 @@ Options parseOptions(int argc, char** argv) {
         if (key == "--idle") o.idleSeconds = value > 0 ? value : 0;
         if (key == "--xserver-pid") o.xServerPid = value > 0 ? value : 0;
         if (key == "--minimise") o.minimised = value > 0;
+        if (key == "--still") o.still = value > 0;
     }
     return o;
 }
@@ -114,16 +118,23 @@ int childProcesses() {
 std::string floodLine(int i) {
     static const char* const nicks[] = {"J\xfcrgen", "anna_b", "Bob",   "xXdarkXx",
                                         "M\xfcller", "Kiki",   "op_tom"};
+    // About 100 characters of talk, so that a wire line is about 125 bytes.
     static const char* const talk[] = {
-        "hallo zusammen, wie geht es euch heute?",
-        "schaut mal hier http://www.example.de/forum/thread.php?id=4711, echt witzig",
-        "/me holt sich einen Kaffee",
-        "ja genau  das meine ich auch {nicht} wirklich \\o/",
+        "hallo zusammen, wie geht es euch heute? Bei uns regnet es schon den ganzen Tag, und ihr "
+        "habt Sonne?",
+        "schaut mal hier http://www.example.de/forum/thread.php?id=4711, echt witzig, vor allem "
+        "der letzte Teil",
+        "/me holt sich einen Kaffee und setzt sich wieder an den Rechner, gleich geht es mit dem "
+        "Spiel weiter",
+        "ja genau  das meine ich auch {nicht} wirklich \\o/ aber lassen wir das, sonst streiten "
+        "wir uns wieder",
         "Gr\xfc\xdf"
         "e aus K\xf6ln an alle \xc4pfel und \xd6"
-        "fen",
-        "lol",
-        "wer kommt morgen mit ins Kino? Treffpunkt 20 Uhr am Bahnhof",
+        "fen, heute Abend gibt es hier Reibekuchen mit Apfelmus und K\xf6lsch",
+        "lol, das war jetzt wirklich der beste Witz des ganzen Abends, ich kann nicht mehr vor "
+        "Lachen, echt nicht",
+        "wer kommt morgen mit ins Kino? Treffpunkt 20 Uhr am Bahnhof, Karten habe ich schon f\xfcr "
+        "sechs Leute",
     };
     return std::string("*") + kRoom + "#G#" + nicks[i % 7] + '#' + talk[(i / 7) % 7] + ' ' +
            std::to_string(i) + '\n';
@@ -238,16 +249,36 @@ void printFigures(const Options& o, const Figures& f, double wall) {
                 f.helpersAfterLogin);
     if (o.idleSeconds > 0) {
         std::printf("  idle, logged in, %d s%s: %.2f %% of a CPU (client), %.2f %% (X server)\n",
-                    o.idleSeconds, o.minimised ? ", frame minimised" : "",
+                    o.idleSeconds,
+                    o.minimised ? ", frame minimised"
+                    : o.still   ? ", status panel stopped"
+                                : "",
                     100.0 * f.idleCpu / o.idleSeconds, 100.0 * f.idleXServerCpu / o.idleSeconds);
     }
     std::printf("  wall time, first line to client close: %.2f s\n", wall);
     std::printf("  client CPU: %.2f s = %.0f lines per CPU-second\n", cpu, o.lines / cpu);
+    double wireBytes = 0;
+    for (int i = 0; i < o.lines; ++i) wireBytes += double(floodLine(i).size());
+    const double perLine = (f.rssAtEnd - f.rssBeforeFlood) * 1048576.0 / o.lines;
     std::printf("  RSS before flood %.1f MB, after %.1f MB, peak %.1f MB: %.3f KB per kept line\n",
-                f.rssBeforeFlood, f.rssAtEnd, peakRssMegabytes(),
-                (f.rssAtEnd - f.rssBeforeFlood) * 1024.0 / o.lines);
+                f.rssBeforeFlood, f.rssAtEnd, peakRssMegabytes(), perLine / 1024.0);
+    std::printf("  a wire line is %.0f bytes; a kept line costs %.2f times that\n",
+                wireBytes / o.lines, perLine / (wireBytes / o.lines));
     std::printf("  lines in the room's transcript: %d; transcript file: %.1f MB\n", f.linesKept,
                 f.transcriptBytes / 1e6);
+}
+
+// As a user's click on the status panel does.
+void stopStatusPanel(QWidget* frame) {
+    auto* panel = frame->findChild<StatusPanel*>();
+    if (!panel) return;
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, panel->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, panel->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &press);
+    QCoreApplication::sendEvent(panel, &release);
 }
 
 }  // namespace
@@ -321,6 +352,9 @@ int main(int argc, char** argv) {
         QTimer::singleShot(1000, [&] {
             if (options.minimised) {
                 windows->main()->showMinimized();
+            }
+            if (options.still) {
+                stopStatusPanel(windows->main());
             }
             figures.rssAfterLogin = rssMegabytes();
             figures.helpersAfterLogin = childProcesses() - 1;  // the server is ours too

@@ -53,7 +53,7 @@ QTextLayout* LineLayouts::layout(int line) {
     if (it != layouts_.end()) {
         return it.value().get();
     }
-    auto layout = std::make_shared<QTextLayout>(lines_->text(line).toString(), font_);
+    auto layout = std::make_shared<QTextLayout>(lines_->text(line), font_);
     QTextOption option;
     option.setWrapMode(lines_->length(line) > kLongestWordWrappedLine
                            ? QTextOption::WrapAnywhere

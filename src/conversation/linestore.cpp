@@ -1,15 +1,19 @@
 #include "conversation/linestore.h"
 
+#include "platform/cp1252.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 namespace {
 
-// Text buffers of 64 Ki characters: large enough that their number stays small, small enough
-// that the last one's unused room does not matter.
-constexpr size_t kBufferChars = size_t{1} << 16;
+// Text buffers of 64 KiB: large enough that their number stays small, small enough that the
+// last one's unused room does not matter. An offset in one fits 16 bits.
+constexpr size_t kBufferBytes = size_t{1} << 16;
+constexpr size_t kMaxBuffers = size_t{1} << 16;
 constexpr quint32 kMaxRunLength = (1u << 24) - 1;
+constexpr quint16 kMaxRunCount = 0xFFFF;
 constexpr int kMaxStyles = 256;
 
 }  // namespace
@@ -18,14 +22,50 @@ int LineStore::characterCount() const {
     if (lines_.empty()) {
         return 1;
     }
-    const Line& last = lines_.back();
-    return last.position + static_cast<int>(last.length) + 1;
+    return lines_.back().position + static_cast<int>(lastLength_) + 1;
 }
 
-QStringView LineStore::text(int line) const {
+int LineStore::length(int line) const {
+    if (index(line) + 1 == lines_.size()) {
+        return static_cast<int>(lastLength_);
+    }
+    return lines_[index(line) + 1].position - lines_[index(line)].position - 1;
+}
+
+const char* LineStore::lineBytes(const Line& line) const {
+    return buffers_[line.place >> 16].get() + (line.place & 0xFFFF);
+}
+
+const QString& LineStore::wideText(int line) const {
+    const auto it = std::lower_bound(wide_.begin(), wide_.end(), line,
+                                     [](const auto& entry, int l) { return entry.first < l; });
+    return it->second;
+}
+
+QByteArrayView LineStore::bytes(int line) const {
     const Line& l = lines_[index(line)];
-    const std::vector<char16_t>& buffer = buffers_[l.buffer];
-    return QStringView(buffer.data() + l.offset, static_cast<qsizetype>(l.length));
+    if (l.flags & kWide) {
+        return {};
+    }
+    return QByteArrayView(lineBytes(l), length(line));
+}
+
+void LineStore::readText(int line, QString& into) const {
+    const Line& l = lines_[index(line)];
+    if (l.flags & kWide) {
+        into = wideText(line);
+        return;
+    }
+    const int size = length(line);
+    into.resize(size);
+    cp1252::decodeInto(QByteArrayView(lineBytes(l), size),
+                       reinterpret_cast<char16_t*>(into.data()));
+}
+
+QString LineStore::text(int line) const {
+    QString out;
+    readText(line, out);
+    return out;
 }
 
 int LineStore::lineAt(int position) const {
@@ -66,7 +106,7 @@ const TextStyle& LineStore::styleAt(int line, int offset) const {
 
 void LineStore::markLastLine() {
     if (!lines_.empty()) {
-        lines_.back().marked = true;
+        lines_.back().flags |= kMarked;
     }
 }
 
@@ -86,37 +126,49 @@ int LineStore::styleId(const TextStyle& style) {
 
 void LineStore::beginLine(const TextStyle& lead) {
     Line line;
-    line.position = lines_.empty() ? 0 : characterCount();
+    line.position = characterCount() - (lines_.empty() ? 1 : 0);
     line.lead = static_cast<quint8>(styleId(lead));
     line.firstRun = static_cast<quint32>(runs_.size());
     if (buffers_.empty()) {
-        buffers_.emplace_back().reserve(kBufferChars);
+        buffers_.push_back(std::make_unique<char[]>(kBufferBytes));
+        used_ = 0;
     }
-    line.buffer = static_cast<quint32>(buffers_.size() - 1);
-    line.offset = static_cast<quint32>(buffers_.back().size());
+    line.place = static_cast<quint32>(((buffers_.size() - 1) << 16) | used_);
     lines_.push_back(line);
+    lastLength_ = 0;
 }
 
-// A line's text stays in one buffer; when the current one is full the line moves on to a new
-// one (a line longer than a buffer gets one of its own size).
-void LineStore::makeRoom(Line& line, size_t extra) {
-    std::vector<char16_t>& current = buffers_.back();
-    if (current.size() + extra <= current.capacity()) {
-        return;
+// A line's bytes stay in one buffer; when the current one is full the line moves on to a new
+// one. A line longer than a buffer (or, after 4 GiB of text, every new one) is kept as a
+// string instead.
+bool LineStore::makeRoom(Line& line, size_t extra) {
+    if (used_ + extra <= kBufferBytes) {
+        return true;
     }
-    std::vector<char16_t> next;
-    next.reserve(std::max(kBufferChars, line.length + extra));
-    next.insert(next.end(), current.begin() + line.offset, current.end());
-    current.resize(line.offset);
+    if (lastLength_ + extra > kBufferBytes || buffers_.size() >= kMaxBuffers) {
+        return false;
+    }
+    auto next = std::make_unique<char[]>(kBufferBytes);
+    std::copy_n(lineBytes(line), lastLength_, next.get());
     buffers_.push_back(std::move(next));
-    line.buffer = static_cast<quint32>(buffers_.size() - 1);
-    line.offset = 0;
+    used_ = lastLength_;
+    line.place = static_cast<quint32>((buffers_.size() - 1) << 16);
+    return true;
+}
+
+void LineStore::widenLastLine(Line& line) {
+    QString text;
+    readText(lineCount() - 1, text);
+    used_ -= lastLength_;
+    line.flags |= kWide;
+    wide_.emplace_back(lineCount() - 1, std::move(text));
 }
 
 void LineStore::appendRun(Line& line, quint32 length, int style) {
     if (line.runCount > 0) {
         quint32& last = runs_.back();
-        if (static_cast<int>(last >> 24) == style &&
+        // A line of more runs than the count holds gives the rest the last run's style.
+        if ((static_cast<int>(last >> 24) == style || line.runCount == kMaxRunCount) &&
             (last & kMaxRunLength) + length <= kMaxRunLength) {
             last += length;
             return;
@@ -131,16 +183,25 @@ void LineStore::append(QStringView text, const TextStyle& style) {
         return;
     }
     Line& line = lines_.back();
-    makeRoom(line, static_cast<size_t>(text.size()));
-    std::vector<char16_t>& buffer = buffers_.back();
-    buffer.insert(buffer.end(), text.utf16(), text.utf16() + text.size());
+    const auto size = static_cast<size_t>(text.size());
+    if (!(line.flags & kWide)) {
+        char* at = makeRoom(line, size) ? buffers_.back().get() + used_ : nullptr;
+        if (at && cp1252::encodeInto(text, at)) {
+            used_ += size;
+        } else {
+            widenLastLine(line);
+        }
+    }
+    if (line.flags & kWide) {
+        wide_.back().second += text;
+    }
     const int id = styleId(style);
     for (qsizetype left = text.size(); left > 0;) {
         const quint32 piece = static_cast<quint32>(std::min<qsizetype>(left, kMaxRunLength));
         appendRun(line, piece, id);
         left -= piece;
     }
-    line.length += static_cast<quint32>(text.size());
+    lastLength_ += static_cast<quint32>(size);
 }
 
 LineStore::Range LineStore::wordAt(int position) const {
@@ -150,7 +211,7 @@ LineStore::Range LineStore::wordAt(int position) const {
     const int line = lineAt(position);
     const int start = this->position(line);
     const int at = qBound(0, position - start, length(line));
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text(line).toString());
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text(line));
     words.setPosition(at);
     const qsizetype before = words.isAtBoundary() ? at : words.toPreviousBoundary();
     words.setPosition(at);
@@ -166,12 +227,14 @@ QString LineStore::plainText(int from, int to) const {
     }
     from = std::max(from, 0);
     to = std::min(to, characterCount() - 1);
+    QString scratch;
     for (int line = lineAt(from); line < lineCount() && position(line) <= to; ++line) {
         const int start = position(line);
         const int begin = std::max(from - start, 0);
         const int end = std::min(to - start, length(line));
         if (begin < end) {
-            out += text(line).mid(begin, end - begin);
+            readText(line, scratch);
+            out += QStringView(scratch).mid(begin, end - begin);
         }
         if (to > start + length(line) && line + 1 < lineCount()) {
             out += QLatin1Char('\n');

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QRgb>
 #include <QString>
 #include <QStringView>
 
 #include <deque>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // The character style of a piece of transcript text. Font and size are the same for all.
@@ -23,7 +26,12 @@ struct TextStyle {
 
 // The lines of a transcript in compact form: the text of all lines in a few large buffers and,
 // per line, its place and its styled runs. A rich-text document keeps several hundred bytes of
-// bookkeeping per line; this keeps about thirty, so a long-running room stays small.
+// bookkeeping per line; this keeps sixteen and four per run, so a long-running room stays small.
+//
+// Chat text is Windows-1252 on the wire and in the files, so a line is kept as one byte per
+// character of that code page and widened to UTF-16 only when it is laid out, searched or read.
+// The rare line with a character outside the code page (typed by the user, say) or longer than
+// a buffer is kept as a string of its own.
 //
 // Positions count as in a text document: every line's characters, then one for its break, so
 // the line after a line of n characters starts n + 1 further on.
@@ -40,11 +48,14 @@ public:
     // All characters and breaks, plus one for the end, as a text document counts them.
     int characterCount() const;
 
-    QStringView text(int line) const;
-    int position(int line) const { return lines_[static_cast<size_t>(line)].position; }
-    int length(int line) const {
-        return static_cast<int>(lines_[static_cast<size_t>(line)].length);
-    }
+    QString text(int line) const;
+    // The same into a string kept by the caller, whose room is used again.
+    void readText(int line, QString& into) const;
+    // Whether the line is kept as code-page bytes, and those bytes (empty for other lines).
+    bool isNarrow(int line) const { return !(lines_[index(line)].flags & kWide); }
+    QByteArrayView bytes(int line) const;
+    int position(int line) const { return lines_[index(line)].position; }
+    int length(int line) const;
     // The line that holds a position (a line's break belongs to it), clamped to the lines.
     int lineAt(int position) const;
 
@@ -56,7 +67,7 @@ public:
     const TextStyle& leadStyle(int line) const { return style(lines_[index(line)].lead); }
     const TextStyle& style(int id) const { return styles_[static_cast<size_t>(id)]; }
 
-    bool isMarked(int line) const { return lines_[index(line)].marked; }
+    bool isMarked(int line) const { return lines_[index(line)].flags & kMarked; }
     void markLastLine();
 
     // Starts a line; text then goes to it piece by piece.
@@ -76,24 +87,33 @@ public:
     QString plainText() const { return plainText(0, characterCount() - 1); }
 
 private:
+    enum Flag : quint8 { kMarked = 1, kWide = 2 };
     struct Line {
         int position = 0;
-        quint32 buffer = 0;
-        quint32 offset = 0;
-        quint32 length = 0;
+        // Narrow lines: buffer number in the high 16 bits, offset in it in the low 16.
+        quint32 place = 0;
         quint32 firstRun = 0;
         quint16 runCount = 0;
         quint8 lead = 0;
-        bool marked = false;
+        quint8 flags = 0;
     };
 
     static size_t index(int line) { return static_cast<size_t>(line); }
     int styleId(const TextStyle& style);
-    void makeRoom(Line& line, size_t extra);
+    const char* lineBytes(const Line& line) const;
+    const QString& wideText(int line) const;
+    // Room for `extra` more bytes of the last line, which may move to a new buffer.
+    bool makeRoom(Line& line, size_t extra);
+    void widenLastLine(Line& line);
     void appendRun(Line& line, quint32 length, int style);
 
-    std::vector<std::vector<char16_t>> buffers_;
+    std::vector<std::unique_ptr<char[]>> buffers_;
+    size_t used_ = 0;  // of the last buffer
     std::deque<Line> lines_;
+    // The last line's length; the others' follow from the next line's position.
+    quint32 lastLength_ = 0;
+    // The lines kept as strings, by line number (ascending: only the last line ever joins).
+    std::vector<std::pair<int, QString>> wide_;
     // Per run: length in the low 24 bits, style id in the high 8.
     std::deque<quint32> runs_;
     std::vector<TextStyle> styles_;

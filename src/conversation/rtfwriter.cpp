@@ -6,6 +6,10 @@
 #include <QHash>
 #include <QStringList>
 
+#include <array>
+#include <charconv>
+#include <iterator>
+
 namespace rtf {
 namespace {
 
@@ -60,11 +64,49 @@ void appendChar(QByteArray& out, char16_t c) {
     }
 }
 
+// What each code-page byte becomes, worked out once from its character: most bytes stand for
+// themselves and are copied in runs.
+struct ByteEscapes {
+    ByteEscapes() {
+        for (int b = 0; b < 256; ++b) {
+            QByteArray escaped;
+            appendChar(escaped, cp1252::toUnicode(static_cast<unsigned char>(b)).unicode());
+            plain[b] = escaped.size() == 1 && escaped.at(0) == static_cast<char>(b);
+            escapes[b] = escaped;
+        }
+    }
+    std::array<bool, 256> plain{};
+    std::array<QByteArray, 256> escapes;
+};
+
+void appendNumber(QByteArray& out, int value) {
+    char digits[16];
+    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
+    out.append(digits, result.ptr - digits);
+}
+
 }  // namespace
 
 void AppendEscaped(QByteArray& out, QStringView text) {
     for (const QChar c : text) {
         appendChar(out, c.unicode());
+    }
+}
+
+void AppendEscapedBytes(QByteArray& out, QByteArrayView bytes) {
+    static const ByteEscapes table;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        const auto* run = p;
+        while (p < end && table.plain[*p]) {
+            ++p;
+        }
+        out.append(reinterpret_cast<const char*>(run), p - run);
+        if (p < end) {
+            out.append(table.escapes[*p]);
+            ++p;
+        }
     }
 }
 
@@ -111,7 +153,9 @@ void AppendingWriter::beginBlock(int number) {
 
 void AppendingWriter::writeLine(const LineStore& lines, int number) {
     beginBlock(number);
-    const QStringView text = lines.text(number);
+    const bool narrow = lines.isNarrow(number);
+    const QByteArrayView bytes = lines.bytes(number);
+    const QString text = narrow ? QString() : lines.text(number);
     for (const LineStore::Run& run : lines.runs(number)) {
         auto it = styleStates_.constFind(run.style);
         if (it == styleStates_.constEnd()) {
@@ -124,7 +168,11 @@ void AppendingWriter::writeLine(const LineStore& lines, int number) {
             it = styleStates_.insert(run.style, state);
         }
         switchTo(it.value());
-        AppendEscaped(body_, text.mid(run.start, run.length));
+        if (narrow) {
+            AppendEscapedBytes(body_, bytes.sliced(run.start, run.length));
+        } else {
+            AppendEscaped(body_, QStringView(text).mid(run.start, run.length));
+        }
     }
 }
 
@@ -182,10 +230,12 @@ int AppendingWriter::colourIndex(QRgb rgb) {
 void AppendingWriter::switchTo(const CharState& next) {
     const qsizetype before = body_.size();
     if (next.font != state_.font) {
-        body_ += "\\f" + QByteArray::number(next.font);
+        body_ += "\\f";
+        appendNumber(body_, next.font);
     }
     if (next.halfPoints != state_.halfPoints) {
-        body_ += "\\fs" + QByteArray::number(next.halfPoints);
+        body_ += "\\fs";
+        appendNumber(body_, next.halfPoints);
     }
     if (next.bold != state_.bold) {
         body_ += next.bold ? "\\b" : "\\b0";
@@ -197,7 +247,8 @@ void AppendingWriter::switchTo(const CharState& next) {
         body_ += next.underline ? "\\ul" : "\\ulnone";
     }
     if (next.colour != state_.colour) {
-        body_ += "\\cf" + QByteArray::number(next.colour);
+        body_ += "\\cf";
+        appendNumber(body_, next.colour);
     }
     if (body_.size() != before) {
         body_ += ' ';

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRgb>
 #include <QStringList>
+#include <QByteArrayView>
 #include <QStringView>
 
 class LineStore;
@@ -75,5 +76,7 @@ private:
 
 // Appends text as escaped RTF data.
 void AppendEscaped(QByteArray& out, QStringView text);
+// The same for text in Windows-1252 bytes, as the line store keeps it.
+void AppendEscapedBytes(QByteArray& out, QByteArrayView bytes);
 
 }  // namespace rtf

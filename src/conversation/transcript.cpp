@@ -19,7 +19,7 @@ Transcript::Transcript(QObject* parent) : QObject(parent), saver_(std::make_uniq
 Transcript::~Transcript() = default;
 
 QString Transcript::lastLineText() const {
-    return lines_.isEmpty() ? QString() : lines_.text(lines_.lineCount() - 1).toString();
+    return lines_.isEmpty() ? QString() : lines_.text(lines_.lineCount() - 1);
 }
 
 // A transcript whose only text so far is empty goes on in that line, as a text document
@@ -162,7 +162,7 @@ QString Transcript::wordAtCaret(int caret) const {
         return QString();
     }
     const int line = lines_.lineAt(caret - 1);
-    QString text = lines_.text(line).toString();
+    QString text = lines_.text(line);
     if (line + 1 < lines_.lineCount()) {
         text += QLatin1Char('\n');
         text += lines_.text(line + 1);

@@ -119,7 +119,7 @@ bool TranscriptView::moveByKey(QKeyEvent* event) {
         return lines.position(target) + qMin(column, lines.length(target));
     };
     const auto word = [&](bool forward) {
-        QTextBoundaryFinder words(QTextBoundaryFinder::Word, lines.text(line).toString());
+        QTextBoundaryFinder words(QTextBoundaryFinder::Word, lines.text(line));
         words.setPosition(column);
         const qsizetype next = forward ? words.toNextBoundary() : words.toPreviousBoundary();
         if (next < 0) {

@@ -39,6 +39,31 @@ int fromUnicode(QChar ch) {
     return -1;
 }
 
+void decodeInto(QByteArrayView bytes, char16_t* out) {
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = src[i];
+        out[i] = isHighControl(b) ? kHighControl[b - 0x80] : char16_t(b);
+    }
+}
+
+bool encodeInto(QStringView text, char* out) {
+    const char16_t* src = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = src[i];
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out[i] = static_cast<char>(c);
+            continue;
+        }
+        const int b = fromUnicode(QChar(c));
+        if (b < 0) {
+            return false;
+        }
+        out[i] = static_cast<char>(b);
+    }
+    return true;
+}
+
 QString decode(QByteArrayView bytes) {
     QString text = QString::fromLatin1(bytes.data(), bytes.size());
     // Latin-1 already gives the right answer for everything outside 0x80..0x9F; patch those.

@@ -15,6 +15,11 @@ QChar toUnicode(unsigned char byte);
 int fromUnicode(QChar ch);
 
 QString decode(QByteArrayView bytes);
+// Widens bytes into room for bytes.size() characters.
+void decodeInto(QByteArrayView bytes, char16_t* out);
+// Narrows text into room for text.size() bytes; false (and `out` partly written) as soon as a
+// character has no byte.
+bool encodeInto(QStringView text, char* out);
 // Characters without a Windows-1252 byte become '?'.
 QByteArray encode(QStringView text);
 

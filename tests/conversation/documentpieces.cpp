@@ -33,12 +33,12 @@ Line Merged(const Line& pieces) {
 QList<Line> StoreLines(const LineStore& lines) {
     QList<Line> out;
     for (int i = 0; i < lines.lineCount(); ++i) {
-        const QStringView text = lines.text(i);
+        const QString text = lines.text(i);
         Line line;
         for (const LineStore::Run& run : lines.runs(i)) {
             const QTextCharFormat f = CharFormatOf(lines.style(run.style));
             Piece p;
-            p.text = text.mid(run.start, run.length).toString();
+            p.text = text.mid(run.start, run.length);
             p.bold = f.fontWeight() >= QFont::DemiBold;
             p.italic = f.fontItalic();
             p.underline = f.fontUnderline();

@@ -94,6 +94,52 @@ TEST(LineStore, LinesSurviveTheirBufferFillingUp) {
     EXPECT_EQ(store.plainText(), expected.join(QLatin1Char('\n')));
 }
 
+// Text of the code page is kept as its bytes; a piece with any other character turns its line
+// into a string of its own, from that piece on or from the start. Either way every line reads
+// back as it went in, with its runs, and the lines around it are untouched.
+TEST(LineStore, LinesOutsideTheCodePageReadBackUnchanged) {
+    const struct {
+        QStringList pieces;
+        bool narrow;
+    } cases[] = {
+        {{QStringLiteral("Grüße €5 ‚x‛"), QStringLiteral(" Œœ Šš Žž Ÿ ƒ ˆ ˜ ™ – —")}, false},
+        {{QStringLiteral("Grüße €5 „x“ "), QStringLiteral("Œœ Šš Žž Ÿ ƒ ˆ ˜ ™ – — …")}, true},
+        {{QString(QChar(0x81)) + QChar(0x8D) + QChar(0x9D), QStringLiteral("ÿ")}, true},
+        {{QStringLiteral("abc "), QStringLiteral("😀"), QStringLiteral(" def")}, false},
+        {{QStringLiteral("Zeile") + QChar(QChar::LineSeparator) + QStringLiteral("zwei")}, false},
+        {{QStringLiteral("Ωmega"), QStringLiteral(" danach")}, false},
+        {{QStringLiteral("wieder schmal")}, true},
+    };
+    LineStore store;
+    QStringList expected;
+    for (const auto& c : cases) {
+        store.beginLine(kBold);
+        for (qsizetype i = 0; i < c.pieces.size(); ++i) {
+            store.append(c.pieces.at(i), i % 2 ? kLink : kPlain);
+        }
+        expected << c.pieces.join(QString());
+    }
+    for (int i = 0; i < store.lineCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(store.text(i), expected.at(i));
+        EXPECT_EQ(store.length(i), expected.at(i).size());
+        EXPECT_EQ(store.isNarrow(i), cases[i].narrow);
+        EXPECT_EQ(store.bytes(i).size(), cases[i].narrow ? expected.at(i).size() : 0);
+        const QList<LineStore::Run> runs = store.runs(i);
+        ASSERT_EQ(runs.size(), cases[i].pieces.size());
+        for (qsizetype r = 0; r < runs.size(); ++r) {
+            EXPECT_EQ(store.text(i).mid(runs.at(r).start, runs.at(r).length),
+                      cases[i].pieces.at(r));
+        }
+    }
+    EXPECT_EQ(store.plainText(), expected.join(QLatin1Char('\n')));
+    EXPECT_EQ(store.characterCount(), store.plainText().size() + 1);
+    EXPECT_EQ(store.bytes(1), QByteArrayView("Gr\xfc\xdf"
+                                             "e \x80"
+                                             "5 \x84x\x93 \x8c\x9c \x8a\x9a "
+                                             "\x8e\x9e \x9f \x83 \x88 \x98 \x99 \x96 \x97 \x85"));
+}
+
 void fillEveryKind(Transcript& t) {
     t.AddUserMessage(QStringLiteral("Jürgen"), QStringLiteral("Grüße http://a.de/ä €5 😀"));
     t.AddUserMessage(QString(), QString());
@@ -146,7 +192,7 @@ TEST(LineStore, StoreRtfAndSavedLogAgree) {
     EXPECT_EQ(markedLines(late.lines()), onlyTheImportantLine);
     QStringList texts;
     for (int i = 0; i < late.lineCount(); ++i) {
-        texts << late.lines().text(i).toString();
+        texts << late.lines().text(i);
     }
     EXPECT_EQ(texts.join(QLatin1Char('\n')), late.lines().plainText());
     EXPECT_EQ(late.characterCount(), late.lines().plainText().size() + 1);
