@@ -104,7 +104,8 @@ void BM_TranscriptAppend(benchmark::State& state) {
 BENCHMARK(BM_TranscriptAppend)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // What a kept room line costs on the heap against its own bytes (one byte a character on the
-// wire and in the saved logs): 100,000 talk lines of about 125 characters.
+// wire and in the saved logs): 100,000 talk lines of about 125 characters, measured after the
+// log was saved, as it is after every autosave (until then the new lines' RTF waits in memory).
 size_t heapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
@@ -115,9 +116,12 @@ void BM_BytesPerKeptLine(benchmark::State& state) {
     const QString filler = QStringLiteral(
         "das ist eine ganz normale Zeile im Raum, wie sie den ganzen Abend lang kommt, mit "
         "ein paar Worten mehr, damit sie lang genug wird");
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("Raum.rtf"));
     for (auto _ : state) {
         auto t = std::make_unique<Transcript>();
         t->AddUserMessage(QStringLiteral("anna"), QStringLiteral("warm"));
+        t->saveLog(log);
         qint64 ownBytes = 0;
         const size_t before = heapInUse();
         for (int i = 0; i < kLines; ++i) {
@@ -126,6 +130,7 @@ void BM_BytesPerKeptLine(benchmark::State& state) {
             ownBytes += nick.size() + 2 + text.size();
             t->AddUserMessage(nick, text);
         }
+        t->saveLog(log);
         const size_t after = heapInUse();
         const double perLine = double(after - before) / kLines;
         const double ownPerLine = double(ownBytes) / kLines;

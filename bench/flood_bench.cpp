@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -92,6 +93,12 @@ double rssMegabytes() {
         std::fclose(f);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
+}
+
+// Bytes handed out by malloc and not yet freed.
+double heapMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1048576.0;
 }
 
 double peakRssMegabytes() {
@@ -224,9 +231,12 @@ struct Figures {
     double cpuStart = 0;
     double rssBeforeFlood = 0;
     double rssAtEnd = 0;
+    double heapBeforeFlood = 0;
+    double heapAtEnd = 0;
     double cpuEnd = 0;
     qint64 transcriptBytes = 0;
     int linesKept = 0;
+    size_t storeBytes = 0;
 };
 
 qint64 logBytes(const QString& folder) {
@@ -262,10 +272,16 @@ void printFigures(const Options& o, const Figures& f, double wall) {
     const double perLine = (f.rssAtEnd - f.rssBeforeFlood) * 1048576.0 / o.lines;
     std::printf("  RSS before flood %.1f MB, after %.1f MB, peak %.1f MB: %.3f KB per kept line\n",
                 f.rssBeforeFlood, f.rssAtEnd, peakRssMegabytes(), perLine / 1024.0);
-    std::printf("  a wire line is %.0f bytes; a kept line costs %.2f times that\n",
-                wireBytes / o.lines, perLine / (wireBytes / o.lines));
-    std::printf("  lines in the room's transcript: %d; transcript file: %.1f MB\n", f.linesKept,
-                f.transcriptBytes / 1e6);
+    std::printf(
+        "  a wire line is %.0f bytes; a kept line costs %.2f times that (%.0f bytes of "
+        "RSS, %.0f of them on the heap)\n",
+        wireBytes / o.lines, perLine / (wireBytes / o.lines), perLine,
+        (f.heapAtEnd - f.heapBeforeFlood) * 1048576.0 / o.lines);
+    std::printf(
+        "  lines in the room's transcript: %d, kept in %.0f bytes each; transcript "
+        "file: %.1f MB\n",
+        f.linesKept, f.linesKept ? double(f.storeBytes) / f.linesKept : 0.0,
+        f.transcriptBytes / 1e6);
 }
 
 // As a user's click on the status panel does.
@@ -323,10 +339,12 @@ int main(int argc, char** argv) {
             ruvadov->registry().getChannelWindow(QString::fromLatin1(kRoom), false);
         if (auto* window = dynamic_cast<frmChannel*>(room)) {
             figures.linesKept = window->transcript()->lineCount();
+            figures.storeBytes = window->transcript()->lines().memoryUse();
             // Measured with the transcript saved, as it is after every autosave.
             window->AutoSaveLog();
         }
         figures.rssAtEnd = rssMegabytes();
+        figures.heapAtEnd = heapMegabytes();
         QTimer::singleShot(0, [&figures] {
             figures.cpuEnd = cpuSeconds();
             QCoreApplication::quit();
@@ -367,6 +385,7 @@ int main(int argc, char** argv) {
                     windows->main()->showNormal();
                 }
                 figures.rssBeforeFlood = rssMegabytes();
+                figures.heapBeforeFlood = heapMegabytes();
                 figures.cpuStart = cpuSeconds();
                 const char byte = 'g';
                 writeAll(go[1], &byte, 1);

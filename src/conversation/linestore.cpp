@@ -62,6 +62,15 @@ void LineStore::readText(int line, QString& into) const {
                        reinterpret_cast<char16_t*>(into.data()));
 }
 
+size_t LineStore::memoryUse() const {
+    size_t wide = 0;
+    for (const auto& entry : wide_) {
+        wide += sizeof entry + static_cast<size_t>(entry.second.capacity()) * sizeof(QChar);
+    }
+    return buffers_.size() * kBufferBytes + lines_.size() * sizeof(Line) +
+           runs_.size() * sizeof(quint32) + wide;
+}
+
 QString LineStore::text(int line) const {
     QString out;
     readText(line, out);

@@ -82,6 +82,9 @@ public:
     };
     Range wordAt(int position) const;
 
+    // The bytes the store holds for its lines (buffers, line records, runs, wide lines).
+    size_t memoryUse() const;
+
     // Plain text between two positions, lines joined by "\n".
     QString plainText(int from, int to) const;
     QString plainText() const { return plainText(0, characterCount() - 1); }

@@ -1,6 +1,7 @@
 #include "conversation/logsaver.h"
 
 #include "conversation/linestore.h"
+#include "platform/systemprobes.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -10,6 +11,8 @@ namespace {
 // The worker thread ends between autosaves instead of idling beside every open window.
 constexpr int kWorkerExpiryMs = 2000;
 constexpr qsizetype kCopyChunk = 1 << 20;
+// Written text of this size, once let go of, is worth handing back to the system.
+constexpr qsizetype kReleaseAfter = 1 << 20;
 
 // Copies the first `keep` bytes of the previous file's body, after checking that the file is
 // still the one written then.
@@ -46,6 +49,17 @@ bool writeFile(const LogSaver::Job& job) {
         return false;
     }
     return file.commit();
+}
+
+// A flood's worth of new text is let go of once written, and its pages go back to the system.
+bool writeAndRelease(LogSaver::Job job) {
+    const bool ok = writeFile(job);
+    const bool large = job.tail.size() >= kReleaseAfter;
+    job = LogSaver::Job();
+    if (large) {
+        ReleaseFreeHeap();
+    }
+    return ok;
 }
 
 }  // namespace
@@ -85,10 +99,10 @@ bool LogSaver::save(const LineStore& lines, quint64 revision, const QString& pat
         return true;
     }
     const bool wasFailing = failed_->load();
-    bool ok = writeFile(prepare(lines, revision, path, wasFailing));
+    bool ok = writeAndRelease(prepare(lines, revision, path, wasFailing));
     if (!ok && !wasFailing) {
         // The previous file was not there to build on: write everything.
-        ok = writeFile(prepare(lines, revision, path, true));
+        ok = writeAndRelease(prepare(lines, revision, path, true));
     }
     failed_->store(!ok);
     return ok;
@@ -99,8 +113,8 @@ void LogSaver::saveInBackground(const LineStore& lines, quint64 revision, const 
         return;
     }
     const bool whole = failed_->load();
-    worker_.start([job = prepare(lines, revision, path, whole), failed = failed_] {
-        failed->store(!writeFile(job));
+    worker_.start([job = prepare(lines, revision, path, whole), failed = failed_]() mutable {
+        failed->store(!writeAndRelease(std::move(job)));
     });
 }
 

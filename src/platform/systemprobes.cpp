@@ -6,6 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // A decimal count without sign; anything else is not a count.
@@ -175,4 +179,10 @@ MemoryShares MemorySharesOf(const MemoryStatus& s) {
     shares.PhysUsed = share(BytesToMegabytes(s.TotalPhys), BytesToMegabytes(s.AvailPhys));
     shares.SwapUsed = share(BytesToMegabytes(s.TotalPageFile), BytesToMegabytes(s.AvailPageFile));
     return shares;
+}
+
+void ReleaseFreeHeap() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }

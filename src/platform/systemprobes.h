@@ -98,3 +98,7 @@ struct MemoryShares {
     double SwapUsed = 0;  // swap
 };
 MemoryShares MemorySharesOf(const MemoryStatus& status);
+
+// Hands memory the heap holds free back to the system. After a large block (a saved log's
+// text) is let go of, the allocator would otherwise keep the pages for the process.
+void ReleaseFreeHeap();

@@ -1,5 +1,11 @@
 #include "protocol/lineframer.h"
 
+namespace {
+
+constexpr qsizetype kKeptRoom = 64 * 1024;
+
+}  // namespace
+
 LineFramer::LineFramer(qsizetype maxLineLength) : maxLineLength_(maxLineLength) {}
 
 void LineFramer::append(const QString& text) {
@@ -33,6 +39,10 @@ bool LineFramer::next(QString& line) {
         if (lf < 0) {
             buffer_.remove(0, pos_);
             pos_ = 0;
+            // A burst leaves room for all of it behind; the unfinished tail needs little of it.
+            if (buffer_.capacity() > kKeptRoom && buffer_.capacity() > 4 * buffer_.size()) {
+                buffer_.squeeze();
+            }
             return false;
         }
         const qsizetype start = pos_;

@@ -18,6 +18,8 @@ public:
 
     qsizetype pendingLength() const { return buffer_.size() - pos_; }
     qsizetype droppedLines() const { return dropped_; }
+    // Characters of room the buffer holds now.
+    qsizetype heldRoom() const { return buffer_.capacity(); }
     void clear();
 
 private:

@@ -56,3 +56,16 @@ TEST(LineFramer, DropsOverlongLinesWholeAndRecoversAtTheNextLineFeed) {
     f.append(QString(8, QLatin1Char('k')) + QLatin1Char('\n'));
     EXPECT_EQ(drain(f), QStringList{QString(8, QLatin1Char('k'))});
 }
+
+// A burst of several megabytes in one read must not leave its room held for the rest of the
+// session: only the unfinished tail stays.
+TEST(LineFramer, LetsGoOfABurstsRoomOnceItIsTaken) {
+    LineFramer f;
+    const QString line = QStringLiteral("*Raum#G#anna#") + QString(110, QLatin1Char('x')) + '\n';
+    f.append(line.repeated(20000) + QStringLiteral("halb"));
+    EXPECT_EQ(drain(f).size(), 20000);
+    EXPECT_EQ(f.pendingLength(), 4);
+    EXPECT_LT(f.heldRoom(), 64 * 1024);
+    f.append(QStringLiteral("e Zeile\n"));
+    EXPECT_EQ(drain(f), QStringList{QStringLiteral("halbe Zeile")});
+}
