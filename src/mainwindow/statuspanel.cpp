@@ -26,7 +26,6 @@ StatusPanel::StatusPanel(QWidget* parent, std::unique_ptr<ISystemProbe> source)
     model_.Memory = [this] { return MemorySharesOf(memory_.Read()); };
 
     shown_ = model_.image().copy();
-    CpuProbe.Initialize();
     StepClock = [this] { return stepClock_.elapsed(); };
     tmrAni_.setObjectName(QStringLiteral("tmrAni"));
     tmrCpuUsage_.setObjectName(QStringLiteral("tmrCpuUsage"));
@@ -35,7 +34,6 @@ StatusPanel::StatusPanel(QWidget* parent, std::unique_ptr<ISystemProbe> source)
     connect(&tmrAni_, &QTimer::timeout, this, &StatusPanel::AnimationTick);
     connect(&tmrCpuUsage_, &QTimer::timeout, this, &StatusPanel::SampleCpu);
     startAnimation();
-    tmrCpuUsage_.start();
 }
 
 StatusPanel::~StatusPanel() {
@@ -44,10 +42,21 @@ StatusPanel::~StatusPanel() {
     }
 }
 
+// The CPU figure is only ever drawn by the animation: it is sampled while the animation runs.
 void StatusPanel::startAnimation() {
     stepClock_.start();
     stepsTaken_ = StepClock() / kAniInterval;
     tmrAni_.start();
+    if (!tmrCpuUsage_.isActive()) {
+        // A fresh reference, so that the first figure covers one interval, not the time away.
+        CpuProbe.Initialize();
+        tmrCpuUsage_.start();
+    }
+}
+
+void StatusPanel::stopAnimation() {
+    tmrAni_.stop();
+    tmrCpuUsage_.stop();
 }
 
 // The steps due since the last tick; the last of them may draw. A timer that woke late makes up
@@ -141,21 +150,14 @@ bool StatusPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StatusPanel::pauseUnseen() {
-    // The CPU figure is only ever shown by the panel.
-    tmrCpuUsage_.stop();
     if (tmrAni_.isActive()) {
-        tmrAni_.stop();
+        stopAnimation();
         paused_ = true;
         pausedAt_ = model_.Clock();
     }
 }
 
 void StatusPanel::resumeSeen() {
-    if (!tmrCpuUsage_.isActive()) {
-        // A fresh reference, so that the first figure covers one interval, not the time away.
-        CpuProbe.Initialize();
-        tmrCpuUsage_.start();
-    }
     if (!paused_) {
         return;
     }
@@ -174,7 +176,7 @@ void StatusPanel::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     if (tmrAni_.isActive()) {
-        tmrAni_.stop();
+        stopAnimation();
     } else {
         startAnimation();
     }

@@ -13,8 +13,8 @@
 
 // picAni: the black square at the right of the main window's top strip. The animation moves one
 // step per 10 ms; tmrAni wakes once per frame and makes the steps due since it last woke (a
-// wake-up per step cost more than the drawing). tmrCpuUsage samples the CPU load; a click stops
-// or restarts the animation.
+// wake-up per step cost more than the drawing). tmrCpuUsage samples the CPU load for it; a click
+// stops or restarts both, and a still panel wakes the program no more.
 class StatusPanel : public QWidget {
     Q_OBJECT
 public:
@@ -63,6 +63,7 @@ private:
     void pauseUnseen();
     void resumeSeen();
     void startAnimation();
+    void stopAnimation();
     void watchWindow();
 
     // Shown, not minimised and on the screen.

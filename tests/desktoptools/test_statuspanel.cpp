@@ -377,12 +377,16 @@ TEST_F(StatusPanelWidgetTest, ClickStopsAndRestartsTheAnimation) {
     ASSERT_TRUE(named<QTimer>(&panel, "tmrAni")->isActive());
     QTest::mouseClick(&panel, Qt::LeftButton);
     EXPECT_FALSE(named<QTimer>(&panel, "tmrAni")->isActive());
-    EXPECT_TRUE(named<QTimer>(&panel, "tmrCpuUsage")->isActive());
+    EXPECT_FALSE(named<QTimer>(&panel, "tmrCpuUsage")->isActive()) << "nothing draws its figure";
+    for (const QTimer* timer : panel.findChildren<QTimer*>()) {
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
+    }
     QTest::mouseClick(&panel, Qt::LeftButton);
     EXPECT_TRUE(named<QTimer>(&panel, "tmrAni")->isActive());
+    EXPECT_TRUE(named<QTimer>(&panel, "tmrCpuUsage")->isActive());
 }
 
-// The CPU figure is sampled only while the panel can show it, the animation stopped or not.
+// The CPU figure is sampled only while the running animation can show it.
 TEST_F(StatusPanelWidgetTest, CpuSamplingSleepsOutOfSight) {
     QWidget top;
     auto* panel = new StatusPanel(&top);
@@ -393,11 +397,15 @@ TEST_F(StatusPanelWidgetTest, CpuSamplingSleepsOutOfSight) {
     EXPECT_FALSE(named<QTimer>(panel, "tmrCpuUsage")->isActive());
     top.setWindowState(Qt::WindowNoState);
     EXPECT_TRUE(named<QTimer>(panel, "tmrCpuUsage")->isActive());
-    QTest::mouseClick(panel, Qt::LeftButton);  // the animation stops; the figure goes on
     panel->hide();
     EXPECT_FALSE(named<QTimer>(panel, "tmrCpuUsage")->isActive());
     panel->show();
     EXPECT_TRUE(named<QTimer>(panel, "tmrCpuUsage")->isActive());
+    QTest::mouseClick(panel, Qt::LeftButton);  // stopped by the user: hiding and showing
+    panel->hide();                             // leave it stopped
+    panel->show();
+    EXPECT_FALSE(named<QTimer>(panel, "tmrCpuUsage")->isActive());
+    EXPECT_FALSE(named<QTimer>(panel, "tmrAni")->isActive());
 }
 
 // Samples that the test sets, for the CPU figure that the gauges show.
