@@ -31,7 +31,7 @@ void Transcript::beginLine(const TextStyle& style) {
     }
 }
 
-void Transcript::insert(const QString& text, const TextStyle& style) {
+void Transcript::insert(QStringView text, const TextStyle& style) {
     lines_.append(text, style);
 }
 
@@ -74,7 +74,7 @@ void Transcript::appendTalk(const QString& user, const QString& text, bool impor
     }
     insert(action ? QStringLiteral(" ") : QStringLiteral(": "), bodyStyle);
     bodyStyle.italic = important;
-    const QString body = action ? text.mid(4) : text;
+    const QStringView body = action ? QStringView(text).mid(4) : QStringView(text);
     if (!important) {
         appendWords(body, bodyStyle);
         endLine();
@@ -82,7 +82,7 @@ void Transcript::appendTalk(const QString& user, const QString& text, bool impor
     }
     // The server marks the line breaks of an important message; each part is a line of its
     // own, the later ones without the sender's name.
-    const QStringList parts = body.split(QStringLiteral("\r\n"));
+    const QList<QStringView> parts = body.split(u"\r\n");
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i > 0) {
             beginLine(bodyStyle);
@@ -92,35 +92,32 @@ void Transcript::appendTalk(const QString& user, const QString& text, bool impor
     }
 }
 
-// Words are the parts between single blanks, so runs of blanks survive. Consecutive plain words
-// go in as one piece.
-void Transcript::appendWords(const QString& body, const TextStyle& bodyStyle) {
+// Words are the parts between single blanks, so runs of blanks survive. The plain text between
+// links goes in as one piece.
+void Transcript::appendWords(QStringView body, const TextStyle& bodyStyle) {
     TextStyle linkStyle = bodyStyle;
     linkStyle.colour = kLink.rgb();
     linkStyle.underline = true;
-    QString run;
+    qsizetype plainStart = 0;
     qsizetype start = 0;
     while (true) {
-        qsizetype end = body.indexOf(QLatin1Char(' '), start);
+        qsizetype end = body.indexOf(u' ', start);
         const bool last = end < 0;
         if (last) {
             end = body.size();
         }
-        const QString word = body.mid(start, end - start);
+        const QStringView word = body.mid(start, end - start);
         if (IsLinkWord(word)) {
-            insert(run, bodyStyle);
-            run.clear();
+            insert(body.mid(plainStart, start - plainStart), bodyStyle);
             insert(word, linkStyle);
-        } else {
-            run += word;
+            plainStart = end;
         }
         if (last) {
             break;
         }
-        run += QLatin1Char(' ');
         start = end + 1;
     }
-    insert(run, bodyStyle);
+    insert(body.mid(plainStart), bodyStyle);
 }
 
 void Transcript::AddWarningMessage(const QString& text) {

@@ -65,11 +65,11 @@ private:
     // Whether the character just before the caret is underlined, i.e. the caret is in a link.
     bool isLinkAtCaret(int caret) const;
     void beginLine(const TextStyle& style);
-    void insert(const QString& text, const TextStyle& style);
+    void insert(QStringView text, const TextStyle& style);
     void endLine();
     void appendLine(const QString& text, const QColor& colour);
     void appendTalk(const QString& user, const QString& text, bool important);
-    void appendWords(const QString& body, const TextStyle& bodyStyle);
+    void appendWords(QStringView body, const TextStyle& bodyStyle);
 
     LineStore lines_;
     // Counts appended lines: a save with the same count has nothing new to write.

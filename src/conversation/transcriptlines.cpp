@@ -28,7 +28,12 @@ QString banStamp(const QString& stamp) {
 
 }  // namespace
 
-bool IsLinkWord(const QString& word) {
+bool IsLinkWord(QStringView word) {
+    // Every scheme ends in "://" within its first ten characters: most words are done here.
+    const qsizetype mark = word.left(11).indexOf(u"://");
+    if (mark < 0) {
+        return false;
+    }
     for (const QLatin1String scheme : kLinkSchemes) {
         if (word.startsWith(scheme, Qt::CaseInsensitive)) {
             return true;

@@ -36,7 +36,7 @@ inline const QString kFontFamily = QStringLiteral("Tahoma");
 constexpr double kFontPointSize = 9.0;
 
 // True when the word starts with one of the link schemes, whatever its letter case.
-bool IsLinkWord(const QString& word);
+bool IsLinkWord(QStringView word);
 
 // "/me " (exactly, case-sensitive) turns a talk line into an action line.
 bool IsActionText(const QString& text);

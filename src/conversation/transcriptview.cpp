@@ -19,8 +19,6 @@ namespace {
 
 // The text's distance from the edges, as a text document keeps it.
 constexpr int kMargin = 4;
-// Lines arriving faster than the screen shows them repaint once a frame.
-constexpr int kFrameMs = 16;
 // Lines a position's rectangle is worked out across before an estimate takes over.
 constexpr int kMeasureLimit = 2000;
 // Layouts kept beyond the screenful, so that scrolling a little lays nothing out again.
@@ -50,12 +48,16 @@ TranscriptView::TranscriptView(Transcript* transcript, QWidget* parent)
     frameTimer_ = new QTimer(this);
     frameTimer_->setSingleShot(true);
     connect(frameTimer_, &QTimer::timeout, this, &TranscriptView::showFrame);
+    // A zero timer rather than a posted call: it costs the loop no wake-up.
+    followTimer_ = new QTimer(this);
+    followTimer_->setSingleShot(true);
+    connect(followTimer_, &QTimer::timeout, this, &TranscriptView::followNewestLine);
     dragTimer_ = new QTimer(this);
     dragTimer_->setInterval(kDragScrollMs);
     connect(dragTimer_, &QTimer::timeout, this, &TranscriptView::dragScroll);
 
     connect(transcript, &Transcript::lineAppended, this, &TranscriptView::scheduleFollow);
-    connect(transcript, &Transcript::lastLineMarked, this, &TranscriptView::repaintSoon);
+    connect(transcript, &Transcript::lastLineMarked, this, [this] { repaintSoon(); });
 }
 
 TranscriptView::~TranscriptView() = default;
@@ -315,11 +317,11 @@ void TranscriptView::showFrame() {
     viewport()->update();
 }
 
-void TranscriptView::repaintSoon() {
-    if (!lastPaint_.isValid() || lastPaint_.elapsed() >= kFrameMs) {
+void TranscriptView::repaintSoon(int frameMs) {
+    if (!lastPaint_.isValid() || lastPaint_.elapsed() >= frameMs) {
         showFrame();
     } else if (!frameTimer_->isActive()) {
-        frameTimer_->start(kFrameMs - static_cast<int>(lastPaint_.elapsed()));
+        frameTimer_->start(frameMs - static_cast<int>(lastPaint_.elapsed()));
     }
 }
 
@@ -422,7 +424,7 @@ void TranscriptView::scheduleFollow() {
     }
     if (!followPending_) {
         followPending_ = true;
-        QMetaObject::invokeMethod(this, &TranscriptView::followNewestLine, Qt::QueuedConnection);
+        followTimer_->start(0);
     }
 }
 
@@ -437,7 +439,7 @@ void TranscriptView::followNewestLine() {
     // follows again once the find bar is closed.
     if (findBar_ && findBar_->isVisible()) {
         highlightVisibleMatches();
-        repaintSoon();
+        repaintSoon(kFollowFrameMs);
         return;
     }
     // The caret goes to the end even when the user had scrolled back, so the view follows.
@@ -448,7 +450,7 @@ void TranscriptView::followNewestLine() {
         QSignalBlocker quiet(bar);
         bar->setValue(bar->maximum());
     }
-    repaintSoon();
+    repaintSoon(kFollowFrameMs);
 }
 
 // ---- Find ----

@@ -76,6 +76,13 @@ protected:
     void followNewestLine();
 
 private:
+    // Lines arriving faster than the screen shows them repaint once a frame.
+    static constexpr int kFrameMs = 16;
+    // New lines are followed at most this often: a flood is shown at 25 pictures a second,
+    // which no reader can tell from more, at a fraction of the drawing. A line after a quiet
+    // spell shows at once.
+    static constexpr int kFollowFrameMs = 40;
+
     void scheduleFollow();
     void updateScrollRange();
     // Brings the scroll range (and, after new lines, the position at the end) up to date.
@@ -94,7 +101,7 @@ private:
     bool moveByKey(QKeyEvent* event);
     int rowStep(int position, int direction) const;
     void dragScroll();
-    void repaintSoon();
+    void repaintSoon(int frameMs = kFrameMs);
     void paintLine(QPainter& painter, int line, int y, const QRect& clip);
     void searchChanged(const QString& text);
     void highlightVisibleMatches();
@@ -123,6 +130,7 @@ private:
     QTimer* dragTimer_ = nullptr;
     // Bursts of lines repaint at most once a frame.
     QTimer* frameTimer_ = nullptr;
+    QTimer* followTimer_ = nullptr;
     QElapsedTimer lastPaint_;
     FindBar* findBar_ = nullptr;
     LineSearch search_;
