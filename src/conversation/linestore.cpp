@@ -139,7 +139,7 @@ void LineStore::beginLine(const TextStyle& lead) {
     line.lead = static_cast<quint8>(styleId(lead));
     line.firstRun = static_cast<quint32>(runs_.size());
     if (buffers_.empty()) {
-        buffers_.push_back(std::make_unique<char[]>(kBufferBytes));
+        buffers_.push_back(std::unique_ptr<char[]>(new char[kBufferBytes]));
         used_ = 0;
     }
     line.place = static_cast<quint32>(((buffers_.size() - 1) << 16) | used_);
@@ -157,7 +157,7 @@ bool LineStore::makeRoom(Line& line, size_t extra) {
     if (lastLength_ + extra > kBufferBytes || buffers_.size() >= kMaxBuffers) {
         return false;
     }
-    auto next = std::make_unique<char[]>(kBufferBytes);
+    auto next = std::unique_ptr<char[]>(new char[kBufferBytes]);
     std::copy_n(lineBytes(line), lastLength_, next.get());
     buffers_.push_back(std::move(next));
     used_ = lastLength_;

@@ -40,10 +40,12 @@ bool writeFile(const LogSaver::Job& job) {
         return false;
     }
     const QByteArray trailer = rtf::AppendingWriter::trailer();
-    const bool ok = file.write(job.header) == job.header.size() &&
-                    (job.keep == 0 || copyPrevious(job.previous, job.keep, file)) &&
-                    file.write(job.tail) == job.tail.size() &&
-                    file.write(trailer) == trailer.size();
+    bool ok = file.write(job.header) == job.header.size() &&
+              (job.keep == 0 || copyPrevious(job.previous, job.keep, file));
+    for (const QByteArray& piece : job.tail) {
+        ok = ok && file.write(piece) == piece.size();
+    }
+    ok = ok && file.write(trailer) == trailer.size();
     if (!ok) {
         file.cancelWriting();
         return false;
@@ -54,7 +56,11 @@ bool writeFile(const LogSaver::Job& job) {
 // A flood's worth of new text is let go of once written, and its pages go back to the system.
 bool writeAndRelease(LogSaver::Job job) {
     const bool ok = writeFile(job);
-    const bool large = job.tail.size() >= kReleaseAfter;
+    qsizetype written = 0;
+    for (const QByteArray& piece : job.tail) {
+        written += piece.size();
+    }
+    const bool large = written >= kReleaseAfter;
     job = LogSaver::Job();
     if (large) {
         ReleaseFreeHeap();

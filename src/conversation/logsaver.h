@@ -46,7 +46,7 @@ public:
         QByteArray header;
         Written previous;
         qsizetype keep = 0;
-        QByteArray tail;
+        QByteArrayList tail;
     };
 
 private:

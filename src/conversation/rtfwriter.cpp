@@ -14,6 +14,7 @@ namespace rtf {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
+constexpr qsizetype kPieceBytes = 256 * 1024;
 
 void appendHexByte(QByteArray& out, unsigned byte) {
     out += "\\'";
@@ -119,7 +120,7 @@ AppendingWriter::AppendingWriter() {
 // style that was in force there. Earlier blocks never change.
 int AppendingWriter::restartPoint(int blockCount) {
     if (lastBlock_ >= 0 && lastBlock_ < blockCount) {
-        body_.truncate(lastBlockStart_ - bodyStart_);
+        body_.truncate(lastBlockStart_ - bodyStart_ - doneSize_);
         state_ = lastBlockState_;
         return lastBlock_;
     }
@@ -144,7 +145,13 @@ bool AppendingWriter::appendLine(const LineStore& lines, int line) {
 // Remembers where a block starts (it is written again while it may still grow).
 void AppendingWriter::beginBlock(int number) {
     lastBlock_ = number;
-    lastBlockStart_ = bodyStart_ + body_.size();
+    if (body_.size() >= kPieceBytes) {
+        done_.append(body_);
+        doneSize_ += body_.size();
+        body_ = QByteArray();
+        body_.reserve(kPieceBytes + kPieceBytes / 4);
+    }
+    lastBlockStart_ = bodySize();
     lastBlockState_ = state_;
     if (number > 0) {
         body_ += "\\par\r\n";
@@ -176,6 +183,12 @@ void AppendingWriter::writeLine(const LineStore& lines, int number) {
     }
 }
 
+QByteArrayList AppendingWriter::body() const {
+    QByteArrayList pieces = done_;
+    pieces.append(body_);
+    return pieces;
+}
+
 QByteArray AppendingWriter::header() const {
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl";
     for (int i = 0; i < fonts_.size(); ++i) {
@@ -200,8 +213,13 @@ QByteArray AppendingWriter::trailer() {
 void AppendingWriter::dropWrittenBody() {
     // A fresh array with the last block only: the written part may still be shared with a
     // write in progress, and is let go of whole.
-    const qsizetype offset = lastBlockStart_ - bodyStart_;
-    body_ = QByteArray(body_.constData() + offset, body_.size() - offset);
+    const qsizetype offset = lastBlockStart_ - bodyStart_ - doneSize_;
+    QByteArray last;
+    last.reserve(qMax(body_.size() - offset, kPieceBytes / 4));
+    last.append(body_.constData() + offset, body_.size() - offset);
+    body_ = last;
+    done_.clear();
+    doneSize_ = 0;
     bodyStart_ = lastBlockStart_;
 }
 

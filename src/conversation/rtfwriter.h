@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QHash>
 #include <QList>
 #include <QRgb>
@@ -32,10 +33,11 @@ public:
 
     // The font and colour tables: they only grow, so they are built at each save.
     QByteArray header() const;
-    // The body from bodyStart() on; before it, what dropWrittenBody() let go.
-    const QByteArray& body() const { return body_; }
+    // The body from bodyStart() on, in pieces; before it, what dropWrittenBody() let go. A
+    // growing body goes into pieces of its own rather than one array moved on every growth.
+    QByteArrayList body() const;
     qsizetype bodyStart() const { return bodyStart_; }
-    qsizetype bodySize() const { return bodyStart_ + body_.size(); }
+    qsizetype bodySize() const { return bodyStart_ + doneSize_ + body_.size(); }
     // Lets go of the body before the last block, once it is in a file that the next save can
     // copy it from: a long transcript then keeps no second copy of itself in memory.
     void dropWrittenBody();
@@ -59,7 +61,10 @@ private:
     int colourIndex(QRgb rgb);
     void switchTo(const CharState& next);
 
+    // The current piece, where new blocks go; the full ones before it.
     QByteArray body_;
+    QByteArrayList done_;
+    qsizetype doneSize_ = 0;
     qsizetype bodyStart_ = 0;
     CharState state_;
     QStringList fonts_;

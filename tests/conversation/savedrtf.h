@@ -7,7 +7,7 @@
 
 // The file a writer stands for, while it has let go of nothing.
 inline QByteArray WholeFile(const rtf::AppendingWriter& writer) {
-    return writer.header() + writer.body() + rtf::AppendingWriter::trailer();
+    return writer.header() + writer.body().join() + rtf::AppendingWriter::trailer();
 }
 
 // The RTF of the whole store written in one go: what a log file must hold, however the saves

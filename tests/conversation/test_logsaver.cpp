@@ -29,7 +29,7 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 // Rounds of lines between saves: later rounds bring colours, styles and escapes the earlier
-// ones did not have, so the tables grow between saves.
+// ones did not have, so the tables grow between saves; one is a burst of thousands of lines.
 const QList<std::function<void(Transcript&)>> kRounds = {
     [](Transcript& t) { t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("eins")); },
     [](Transcript&) {},
@@ -43,6 +43,15 @@ const QList<std::function<void(Transcript&)>> kRounds = {
         t.AddLevelChangeMessage(QStringLiteral("bob"), QStringLiteral("op"), 3, 0);
     },
     [](Transcript& t) { t.AddWarningMessage(QStringLiteral("\\rtf1 Flood")); },
+    // A burst whose RTF fills several of the writer's pieces, between two saves.
+    [](Transcript& t) {
+        for (int i = 0; i < 4000; ++i) {
+            t.AddUserMessage(QStringLiteral("flut%1").arg(i % 7),
+                             QStringLiteral("Zeile %1 mit Grüßen {und} http://x.de/%1 ").arg(i) +
+                                 QString(90 + i % 40, QLatin1Char('x')));
+        }
+    },
+    [](Transcript& t) { t.AddUserMessage(QStringLiteral("bob"), QStringLiteral("danach")); },
 };
 
 // A transcript with a log saver of the test's own, fed and asked as the transcript feeds and
