@@ -6,9 +6,9 @@ bool isWordCharacter(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-bool occursAsWord(const QString& text, const QString& word) {
-    for (qsizetype at = text.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
-         at = text.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+bool occursAsWord(const QString& text, const QStringMatcher& matcher) {
+    const QString& word = matcher.pattern();
+    for (qsizetype at = matcher.indexIn(text, 0); at >= 0; at = matcher.indexIn(text, at + 1)) {
         const qsizetype end = at + word.size();
         const bool startsWord =
             at == 0 || !isWordCharacter(text.at(at - 1)) || !isWordCharacter(word.front());
@@ -25,17 +25,19 @@ bool occursAsWord(const QString& text, const QString& word) {
 
 void HighlightRules::setWords(const QStringList& words) {
     words_.clear();
+    matchers_.clear();
     for (const QString& word : words) {
         const QString trimmed = word.trimmed();
         if (!trimmed.isEmpty() && !words_.contains(trimmed, Qt::CaseInsensitive)) {
             words_ << trimmed;
+            matchers_.emplace_back(trimmed, Qt::CaseInsensitive);
         }
     }
 }
 
 bool HighlightRules::matches(const QString& text) const {
-    for (const QString& word : words_) {
-        if (occursAsWord(text, word)) {
+    for (const QStringMatcher& matcher : matchers_) {
+        if (occursAsWord(text, matcher)) {
             return true;
         }
     }

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringMatcher>
+
+#include <vector>
 
 // Which room lines concern the user: a line matches when one of the words occurs in it as a
 // whole word (the characters around it are no letters or digits), without regard to letter
@@ -18,4 +21,6 @@ public:
 
 private:
     QStringList words_;
+    // One per word: every room line is searched for each, so the search is prepared once.
+    std::vector<QStringMatcher> matchers_;
 };

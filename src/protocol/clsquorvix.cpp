@@ -119,8 +119,19 @@ void clsQuorvix::onError(qint16 number, const QString& description) {
     }
 }
 
+// A read can bring megabytes; they are decoded and framed a slice at a time into strings that
+// keep their room, so a flood costs no allocation per read and no room held after it.
 void clsQuorvix::onDataArrived() {
-    framer_.append(cp1252::decode(socket_->readAll()));
+    const QByteArray bytes = socket_->readAll();
+    for (qsizetype at = 0; at < bytes.size(); at += kDecodeSlice) {
+        takeText(QByteArrayView(bytes).sliced(at, qMin(kDecodeSlice, bytes.size() - at)));
+    }
+}
+
+void clsQuorvix::takeText(QByteArrayView bytes) {
+    decoded_.resize(bytes.size());
+    cp1252::decodeInto(bytes, reinterpret_cast<char16_t*>(decoded_.data()));
+    framer_.append(decoded_);
     if (parsing_) {
         // A handler of the line being parsed runs a nested event loop; the loop below takes
         // the new lines once that handler has returned.

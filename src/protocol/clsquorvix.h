@@ -112,7 +112,11 @@ private:
     bool sendLine(const QString& Data, QString* sent);
 
     IChatSocket* socket_;
+    static constexpr qsizetype kDecodeSlice = 16 * 1024;
+    void takeText(QByteArrayView bytes);
+
     LineFramer framer_;
+    QString decoded_;  // one slice of a read, its room used again
     bool parsing_ = false;
     bool isConnecting_ = false;
     bool isConnected_ = false;

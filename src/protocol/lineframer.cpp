@@ -2,13 +2,14 @@
 
 namespace {
 
+// Above what the client hands over at a time, so that a steady stream keeps its room.
 constexpr qsizetype kKeptRoom = 64 * 1024;
 
 }  // namespace
 
 LineFramer::LineFramer(qsizetype maxLineLength) : maxLineLength_(maxLineLength) {}
 
-void LineFramer::append(const QString& text) {
+void LineFramer::append(QStringView text) {
     if (!skippingToLineFeed_) {
         buffer_.append(text);
     } else {
@@ -17,7 +18,7 @@ void LineFramer::append(const QString& text) {
             return;
         }
         skippingToLineFeed_ = false;
-        buffer_.append(QStringView(text).mid(lf + 1));
+        buffer_.append(text.mid(lf + 1));
     }
     dropOverlongRest();
 }

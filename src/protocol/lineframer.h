@@ -12,7 +12,7 @@ public:
 
     explicit LineFramer(qsizetype maxLineLength = kDefaultMaxLineLength);
 
-    void append(const QString& text);
+    void append(QStringView text);
     // Takes the next complete line (without its line feed) out of the buffer.
     bool next(QString& line);
 
