@@ -13,7 +13,6 @@ namespace {
 constexpr size_t kBufferBytes = size_t{1} << 16;
 constexpr size_t kMaxBuffers = size_t{1} << 16;
 constexpr quint32 kMaxRunLength = (1u << 24) - 1;
-constexpr quint16 kMaxRunCount = 0xFFFF;
 constexpr int kMaxStyles = 256;
 
 }  // namespace
@@ -36,10 +35,10 @@ const char* LineStore::lineBytes(const Line& line) const {
     return buffers_[line.place >> 16].get() + (line.place & 0xFFFF);
 }
 
-const QString& LineStore::wideText(int line) const {
+const LineStore::WideLine& LineStore::wideLine(int line) const {
     const auto it = std::lower_bound(wide_.begin(), wide_.end(), line,
-                                     [](const auto& entry, int l) { return entry.first < l; });
-    return it->second;
+                                     [](const WideLine& entry, int l) { return entry.line < l; });
+    return *it;
 }
 
 QByteArrayView LineStore::bytes(int line) const {
@@ -53,7 +52,7 @@ QByteArrayView LineStore::bytes(int line) const {
 void LineStore::readText(int line, QString& into) const {
     const Line& l = lines_[index(line)];
     if (l.flags & kWide) {
-        into = wideText(line);
+        into = wideLine(line).text;
         return;
     }
     const int size = length(line);
@@ -64,11 +63,12 @@ void LineStore::readText(int line, QString& into) const {
 
 size_t LineStore::memoryUse() const {
     size_t wide = 0;
-    for (const auto& entry : wide_) {
-        wide += sizeof entry + static_cast<size_t>(entry.second.capacity()) * sizeof(QChar);
+    for (const WideLine& entry : wide_) {
+        wide += sizeof entry + static_cast<size_t>(entry.text.capacity()) * sizeof(QChar) +
+                entry.runs.capacity() * sizeof(quint32);
     }
     return buffers_.size() * kBufferBytes + lines_.size() * sizeof(Line) +
-           runs_.size() * sizeof(quint32) + wide;
+           openRuns_.capacity() * sizeof(quint32) + wide;
 }
 
 QString LineStore::text(int line) const {
@@ -86,31 +86,67 @@ int LineStore::lineAt(int position) const {
     return it == lines_.begin() ? 0 : static_cast<int>(it - lines_.begin()) - 1;
 }
 
-QList<LineStore::Run> LineStore::runs(int line) const {
+// A complete narrow line's runs follow its text: a style byte, then the length in groups of
+// seven bits, lowest first, the high bit set on all but the last. Every run has a length, so
+// they end where the lengths reach the line's.
+template <typename Visit>
+void LineStore::forEachRun(int line, Visit visit) const {
     const Line& l = lines_[index(line)];
-    QList<Run> out;
-    out.reserve(l.runCount);
-    int start = 0;
-    for (quint32 i = 0; i < l.runCount; ++i) {
-        const quint32 packed = runs_[l.firstRun + i];
-        const int length = static_cast<int>(packed & kMaxRunLength);
-        out.append(Run{start, length, static_cast<int>(packed >> 24)});
-        start += length;
+    const std::vector<quint32>* packed = nullptr;
+    if (index(line) + 1 == lines_.size()) {
+        packed = &openRuns_;
+    } else if (l.flags & kWide) {
+        packed = &wideLine(line).runs;
     }
+    if (packed) {
+        for (const quint32 run : *packed) {
+            if (!visit(static_cast<int>(run & kMaxRunLength), static_cast<int>(run >> 24))) {
+                return;
+            }
+        }
+        return;
+    }
+    const int total = length(line);
+    const auto* p = reinterpret_cast<const unsigned char*>(lineBytes(l)) + total;
+    for (int seen = 0; seen < total;) {
+        const int style = *p++;
+        int runLength = 0;
+        for (int shift = 0;; shift += 7) {
+            runLength |= (*p & 0x7F) << shift;
+            if (!(*p++ & 0x80)) {
+                break;
+            }
+        }
+        seen += runLength;
+        if (!visit(runLength, style)) {
+            return;
+        }
+    }
+}
+
+QList<LineStore::Run> LineStore::runs(int line) const {
+    QList<Run> out;
+    int start = 0;
+    forEachRun(line, [&](int length, int style) {
+        out.append(Run{start, length, style});
+        start += length;
+        return true;
+    });
     return out;
 }
 
 const TextStyle& LineStore::styleAt(int line, int offset) const {
-    const Line& l = lines_[index(line)];
-    int start = 0;
-    for (quint32 i = 0; i < l.runCount; ++i) {
-        const quint32 packed = runs_[l.firstRun + i];
-        start += static_cast<int>(packed & kMaxRunLength);
-        if (offset < start) {
-            return style(static_cast<int>(packed >> 24));
+    int found = lines_[index(line)].lead;
+    int end = 0;
+    forEachRun(line, [&](int length, int style) {
+        end += length;
+        if (offset < end) {
+            found = style;
+            return false;
         }
-    }
-    return style(l.lead);
+        return true;
+    });
+    return this->style(found);
 }
 
 void LineStore::markLastLine() {
@@ -134,10 +170,10 @@ int LineStore::styleId(const TextStyle& style) {
 }
 
 void LineStore::beginLine(const TextStyle& lead) {
+    closeLastLine();
     Line line;
     line.position = characterCount() - (lines_.empty() ? 1 : 0);
     line.lead = static_cast<quint8>(styleId(lead));
-    line.firstRun = static_cast<quint32>(runs_.size());
     if (buffers_.empty()) {
         buffers_.push_back(std::unique_ptr<char[]>(new char[kBufferBytes]));
         used_ = 0;
@@ -166,25 +202,55 @@ bool LineStore::makeRoom(Line& line, size_t extra) {
 }
 
 void LineStore::widenLastLine(Line& line) {
-    QString text;
-    readText(lineCount() - 1, text);
+    WideLine wide;
+    wide.line = lineCount() - 1;
+    readText(wide.line, wide.text);
     used_ -= lastLength_;
     line.flags |= kWide;
-    wide_.emplace_back(lineCount() - 1, std::move(text));
+    wide_.push_back(std::move(wide));
 }
 
-void LineStore::appendRun(Line& line, quint32 length, int style) {
-    if (line.runCount > 0) {
-        quint32& last = runs_.back();
-        // A line of more runs than the count holds gives the rest the last run's style.
-        if ((static_cast<int>(last >> 24) == style || line.runCount == kMaxRunCount) &&
+void LineStore::closeLastLine() {
+    if (lines_.empty()) {
+        return;
+    }
+    Line& line = lines_.back();
+    unsigned char encoded[16];
+    std::vector<unsigned char> runs;
+    runs.reserve(openRuns_.size() * 3);
+    for (const quint32 run : openRuns_) {
+        int size = 0;
+        encoded[size++] = static_cast<unsigned char>(run >> 24);
+        for (quint32 left = run & kMaxRunLength;; left >>= 7) {
+            encoded[size++] = static_cast<unsigned char>((left & 0x7F) | (left > 0x7F ? 0x80 : 0));
+            if (left <= 0x7F) {
+                break;
+            }
+        }
+        runs.insert(runs.end(), encoded, encoded + size);
+    }
+    if (!(line.flags & kWide) && !makeRoom(line, runs.size())) {
+        widenLastLine(line);
+    }
+    if (line.flags & kWide) {
+        wide_.back().runs = std::move(openRuns_);
+    } else {
+        std::copy(runs.begin(), runs.end(), buffers_.back().get() + used_);
+        used_ += runs.size();
+    }
+    openRuns_.clear();
+}
+
+void LineStore::appendRun(quint32 length, int style) {
+    if (!openRuns_.empty()) {
+        quint32& last = openRuns_.back();
+        if (static_cast<int>(last >> 24) == style &&
             (last & kMaxRunLength) + length <= kMaxRunLength) {
             last += length;
             return;
         }
     }
-    runs_.push_back(length | (static_cast<quint32>(style) << 24));
-    ++line.runCount;
+    openRuns_.push_back(length | (static_cast<quint32>(style) << 24));
 }
 
 void LineStore::append(QStringView text, const TextStyle& style) {
@@ -202,12 +268,12 @@ void LineStore::append(QStringView text, const TextStyle& style) {
         }
     }
     if (line.flags & kWide) {
-        wide_.back().second += text;
+        wide_.back().text += text;
     }
     const int id = styleId(style);
     for (qsizetype left = text.size(); left > 0;) {
         const quint32 piece = static_cast<quint32>(std::min<qsizetype>(left, kMaxRunLength));
-        appendRun(line, piece, id);
+        appendRun(piece, id);
         left -= piece;
     }
     lastLength_ += static_cast<quint32>(size);

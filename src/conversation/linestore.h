@@ -26,7 +26,8 @@ struct TextStyle {
 
 // The lines of a transcript in compact form: the text of all lines in a few large buffers and,
 // per line, its place and its styled runs. A rich-text document keeps several hundred bytes of
-// bookkeeping per line; this keeps sixteen and four per run, so a long-running room stays small.
+// bookkeeping per line; this keeps twelve, and its runs in two or three bytes each after its
+// text, so a long-running room stays small.
 //
 // Chat text is Windows-1252 on the wire and in the files, so a line is kept as one byte per
 // character of that code page and widened to UTF-16 only when it is laid out, searched or read.
@@ -93,31 +94,42 @@ private:
     enum Flag : quint8 { kMarked = 1, kWide = 2 };
     struct Line {
         int position = 0;
-        // Narrow lines: buffer number in the high 16 bits, offset in it in the low 16.
+        // Narrow lines: buffer number in the high 16 bits, offset in it in the low 16. The
+        // text is there, and after it (once the next line begins) the runs.
         quint32 place = 0;
-        quint32 firstRun = 0;
-        quint16 runCount = 0;
         quint8 lead = 0;
         quint8 flags = 0;
+    };
+    // A line kept as a string, with its runs.
+    struct WideLine {
+        int line = 0;
+        QString text;
+        std::vector<quint32> runs;
     };
 
     static size_t index(int line) { return static_cast<size_t>(line); }
     int styleId(const TextStyle& style);
     const char* lineBytes(const Line& line) const;
-    const QString& wideText(int line) const;
+    const WideLine& wideLine(int line) const;
+    // Calls visit(length, style) for each run of the line until it returns false.
+    template <typename Visit>
+    void forEachRun(int line, Visit visit) const;
     // Room for `extra` more bytes of the last line, which may move to a new buffer.
     bool makeRoom(Line& line, size_t extra);
     void widenLastLine(Line& line);
-    void appendRun(Line& line, quint32 length, int style);
+    void appendRun(quint32 length, int style);
+    // Puts the last line's runs after its text, as it is complete.
+    void closeLastLine();
 
     std::vector<std::unique_ptr<char[]>> buffers_;
     size_t used_ = 0;  // of the last buffer
     std::deque<Line> lines_;
     // The last line's length; the others' follow from the next line's position.
     quint32 lastLength_ = 0;
+    // The last line's runs until it is complete. Per run: length in the low 24 bits, style id
+    // in the high 8.
+    std::vector<quint32> openRuns_;
     // The lines kept as strings, by line number (ascending: only the last line ever joins).
-    std::vector<std::pair<int, QString>> wide_;
-    // Per run: length in the low 24 bits, style id in the high 8.
-    std::deque<quint32> runs_;
+    std::vector<WideLine> wide_;
     std::vector<TextStyle> styles_;
 };

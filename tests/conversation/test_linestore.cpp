@@ -65,6 +65,39 @@ TEST(LineStore, RunsMergeEqualStylesAndKeepTheLineStyle) {
     EXPECT_EQ(store.leadStyle(0), kBold);
 }
 
+// A line's runs are kept after its text once the next line begins: runs of every length (one,
+// two and three bytes of length) read back the same before and after, and so do the styles
+// of each character.
+TEST(LineStore, RunsReadBackTheSameOnceTheLineIsComplete) {
+    LineStore store;
+    store.beginLine(kLink);
+    const int lengths[] = {1, 127, 128, 300, 16383, 16384, 20000, 5};
+    for (int i = 0; i < 8; ++i) {
+        store.append(QString(lengths[i], QLatin1Char('a' + i)), i % 2 ? kPlain : kBold);
+    }
+    const QList<LineStore::Run> open = store.runs(0);
+    QList<TextStyle> openStyles;
+    for (int offset = 0; offset <= store.length(0); offset += 97) {
+        openStyles << store.styleAt(0, offset);
+    }
+    store.beginLine(kPlain);
+    store.append(QStringLiteral("x"), kPlain);
+    const QList<LineStore::Run> closed = store.runs(0);
+    ASSERT_EQ(closed.size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(closed.at(i).length, lengths[i]);
+        EXPECT_EQ(closed.at(i).start, open.at(i).start);
+        EXPECT_EQ(closed.at(i).style, open.at(i).style);
+    }
+    QList<TextStyle> closedStyles;
+    for (int offset = 0; offset <= store.length(0); offset += 97) {
+        closedStyles << store.styleAt(0, offset);
+    }
+    EXPECT_EQ(closedStyles, openStyles);
+    EXPECT_EQ(store.styleAt(0, store.length(0)), kLink) << "past the text: the lead style";
+    EXPECT_EQ(store.text(1), QStringLiteral("x"));
+}
+
 // A line that outgrows its buffer moves to a new one, whole; a line longer than any buffer
 // gets its own. Every earlier line keeps its text.
 TEST(LineStore, LinesSurviveTheirBufferFillingUp) {
