@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark and prints its figures, then the end-to-end flood of the whole
-# client: at full speed with the figures at rest (RSS after login, idle CPU of client and X
-# server), paced at 10,000 lines/s, and at rest with the frame minimised; last the start-up to
-# the login window. The flood runs under Xvfb when it is installed (so the
+# client, three times each: at full speed with the figures at rest (RSS after login, idle CPU of
+# client and X server, the status panel animating), paced at 10,000 lines/s, and at rest with
+# the status panel stopped by a click; then at rest with the frame minimised, and a table of the
+# medians; last the start-up to the login window. The flood runs under Xvfb when it is installed (so the
 # X server's share is measured), else on the offscreen platform; in a network namespace of its
 # own when the caller may make one, so its loopback port meets nobody else's.
 # Usage: scripts/bench.sh [lines]   (default 100000)
@@ -46,10 +47,38 @@ run_flood() {
   QT_QPA_PLATFORM=offscreen "$flood" "$@" 2>/dev/null
 }
 
+# Each kind of run three times; the table at the end takes the median of each figure.
 flood_runs() {
-  run_flood --lines "$lines" --idle 30
-  run_flood --lines "$lines" --rate 10000
+  local out
+  out=$(mktemp -d)
+  for run in 1 2 3; do
+    run_flood --lines "$lines" --idle 30 | tee "$out/max-$run"
+    run_flood --lines "$lines" --rate 10000 | tee "$out/paced-$run"
+    run_flood --lines 1000 --idle 30 --still 1 | grep -E '^flood|idle' | tee "$out/still-$run"
+  done
   run_flood --lines 1000 --idle 15 --minimise 1 | grep -E '^flood|idle'
+  median() { sort -g | sed -n 2p; }
+  figure() {  # figure FILES SED-EXPRESSION
+    local pattern=$1 expr=$2
+    cat "$out"/$pattern 2>/dev/null | sed -n "$expr" | median
+  }
+  echo "== the figures (median of 3 runs)"
+  printf '  %-58s %s\n' \
+    "flood at full speed, lines per CPU-second (client)" \
+    "$(figure 'max-*' 's/.*= \([0-9]*\) lines per CPU-second.*/\1/p')" \
+    "paced at 10,000 lines/s, client CPU seconds" \
+    "$(figure 'paced-*' 's/.*client CPU: \([0-9.]*\) s.*/\1/p')" \
+    "memory per kept line, times the wire line's bytes" \
+    "$(figure 'max-*' 's/.*costs \([0-9.]*\) times.*/\1/p')" \
+    "idle, status panel animating, % of a CPU (client)" \
+    "$(figure 'max-*' 's/.*idle,.*: \([0-9.]*\) % of a CPU (client).*/\1/p')" \
+    "idle, status panel animating, % of a CPU (X server)" \
+    "$(figure 'max-*' 's/.*idle,.*(client), \([0-9.]*\) % (X server).*/\1/p')" \
+    "idle, status panel stopped, % of a CPU (client)" \
+    "$(figure 'still-*' 's/.*idle,.*: \([0-9.]*\) % of a CPU (client).*/\1/p')" \
+    "idle, status panel stopped, % of a CPU (X server)" \
+    "$(figure 'still-*' 's/.*idle,.*(client), \([0-9.]*\) % (X server).*/\1/p')"
+  rm -rf "$out"
 }
 
 if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then

@@ -92,7 +92,8 @@ void StatusPanel::AnimationStep() {
     const QImage& next = model_.image();
     if (next != shown_) {
         std::memcpy(shown_.bits(), next.constBits(), static_cast<size_t>(next.sizeInBytes()));
-        update();
+        // Drawn now, in the timer's own wake-up: a scheduled update would wake the loop again.
+        repaint();
     }
 }
 

@@ -3,8 +3,12 @@
 #include <QFile>
 #include <QList>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -104,19 +108,27 @@ MemoryStatus ParseProcMeminfo(const QByteArray& text) {
     return status;
 }
 
+// Read with the system calls themselves: the CPU figure is sampled twice a second for as long
+// as the program runs, and a file object costs several more calls each time.
 QByteArray ProcSystemProbe::ReadSmallFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return QByteArray();
     }
-    QByteArray text;
-    while (text.size() < kMaxRead) {
-        const QByteArray piece = file.read(kMaxRead - text.size());
-        if (piece.isEmpty()) {
+    QByteArray text(kMaxRead, Qt::Uninitialized);
+    qsizetype size = 0;
+    while (size < kMaxRead) {
+        const ssize_t got = ::read(fd, text.data() + size, static_cast<size_t>(kMaxRead - size));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
             break;
         }
-        text += piece;
+        size += got;
     }
+    ::close(fd);
+    text.truncate(size);
     return text;
 }
 
