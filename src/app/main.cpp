@@ -4,6 +4,7 @@
 #include "app/programfolder.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
+#include "mainwindow/caretblink.h"
 #include "mainwindow/desktopwindows.h"
 #include "platform/qttranslations.h"
 #include "platform/webenginestart.h"
@@ -143,6 +144,7 @@ int main(int argc, char* argv[]) {
     UseQtTranslations(QLocale(QLocale::German, QLocale::Germany));
     // Between the main window's close and the login window's return no window is visible.
     QApplication::setQuitOnLastWindowClosed(false);
+    CaretBlinkTimeout caretBlink;
 
     WidgetServices services;
     ProgramState& app = App();
