@@ -6,8 +6,10 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 
 namespace rtf {
@@ -65,19 +67,21 @@ void appendChar(QByteArray& out, char16_t c) {
     }
 }
 
-// What each code-page byte becomes, worked out once from its character: most bytes stand for
-// themselves and are copied in runs.
+// What each code-page byte becomes, worked out once from its character (at most six bytes:
+// "\u129?" for an undefined one).
 struct ByteEscapes {
+    static constexpr int kLongest = 8;
     ByteEscapes() {
         for (int b = 0; b < 256; ++b) {
             QByteArray escaped;
             appendChar(escaped, cp1252::toUnicode(static_cast<unsigned char>(b)).unicode());
-            plain[b] = escaped.size() == 1 && escaped.at(0) == static_cast<char>(b);
-            escapes[b] = escaped;
+            Q_ASSERT(escaped.size() <= kLongest);
+            sizes[b] = static_cast<quint8>(escaped.size());
+            std::copy(escaped.begin(), escaped.end(), texts[b].begin());
         }
     }
-    std::array<bool, 256> plain{};
-    std::array<QByteArray, 256> escapes;
+    std::array<quint8, 256> sizes{};
+    std::array<std::array<char, kLongest>, 256> texts{};
 };
 
 void appendNumber(QByteArray& out, int value) {
@@ -94,21 +98,21 @@ void AppendEscaped(QByteArray& out, QStringView text) {
     }
 }
 
+// Written straight into room made for the longest outcome, then cut to what was written: a
+// transcript's whole text passes through here.
 void AppendEscapedBytes(QByteArray& out, QByteArrayView bytes) {
     static const ByteEscapes table;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = p + bytes.size();
-    while (p < end) {
-        const auto* run = p;
-        while (p < end && table.plain[*p]) {
-            ++p;
-        }
-        out.append(reinterpret_cast<const char*>(run), p - run);
-        if (p < end) {
-            out.append(table.escapes[*p]);
-            ++p;
-        }
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size() * ByteEscapes::kLongest);
+    char* w = out.data() + start;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        const std::array<char, ByteEscapes::kLongest>& text = table.texts[b];
+        // Copied whole (the room is there); only its own bytes count.
+        std::memcpy(w, text.data(), ByteEscapes::kLongest);
+        w += table.sizes[b];
     }
+    out.resize(w - out.constData());
 }
 
 // Font 0 is announced in the header, so the body starts in Tahoma 9 until told otherwise.

@@ -47,8 +47,19 @@ void decodeInto(QByteArrayView bytes, char16_t* out) {
     }
 }
 
+// Most text is ASCII and Latin-1, where the byte is the character: that is tried first in a
+// loop without branches, the table only for what it could not take.
 bool encodeInto(QStringView text, char* out) {
     const char16_t* src = text.utf16();
+    char16_t outside = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = src[i];
+        out[i] = static_cast<char>(c);
+        outside |= static_cast<char16_t>((c & 0xFF00) | ((c & 0xE0) == 0x80 ? 1 : 0));
+    }
+    if (outside == 0) {
+        return true;
+    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = src[i];
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
