@@ -36,7 +36,8 @@ public:
     virtual void connectTo(const QString& host, qint32 port) = 0;
     virtual void close() = 0;
     virtual void send(const QByteArray& data) = 0;
-    virtual QByteArray readAll() = 0;
+    // Takes at most maxSize bytes of what has arrived (nothing once closed).
+    virtual QByteArray read(qint64 maxSize) = 0;
     virtual int state() const = 0;
     virtual QString remoteHost() const = 0;
     virtual qint32 remotePort() const = 0;

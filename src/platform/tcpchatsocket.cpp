@@ -188,8 +188,8 @@ void TcpChatSocket::send(const QByteArray& data) {
     socket_->write(data);
 }
 
-QByteArray TcpChatSocket::readAll() {
-    return socket_->readAll();
+QByteArray TcpChatSocket::read(qint64 maxSize) {
+    return socket_->read(maxSize);
 }
 
 int TcpChatSocket::state() const {

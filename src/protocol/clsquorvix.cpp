@@ -119,12 +119,13 @@ void clsQuorvix::onError(qint16 number, const QString& description) {
     }
 }
 
-// A read can bring megabytes; they are decoded and framed a slice at a time into strings that
-// keep their room, so a flood costs no allocation per read and no room held after it.
+// What arrived can be megabytes; it is taken, decoded and framed a slice at a time into
+// strings that keep their room, so a flood costs no large allocation and no room held after
+// it. A handler that closes the connection ends the reading.
 void clsQuorvix::onDataArrived() {
-    const QByteArray bytes = socket_->readAll();
-    for (qsizetype at = 0; at < bytes.size(); at += kDecodeSlice) {
-        takeText(QByteArrayView(bytes).sliced(at, qMin(kDecodeSlice, bytes.size() - at)));
+    for (QByteArray bytes = socket_->read(kDecodeSlice); !bytes.isEmpty();
+         bytes = socket_->read(kDecodeSlice)) {
+        takeText(bytes);
     }
 }
 

@@ -19,9 +19,9 @@ void FakeChatSocket::send(const QByteArray& data) {
     sent_.append(data);
 }
 
-QByteArray FakeChatSocket::readAll() {
-    QByteArray out;
-    out.swap(pending_);
+QByteArray FakeChatSocket::read(qint64 maxSize) {
+    const QByteArray out = pending_.left(maxSize);
+    pending_.remove(0, out.size());
     return out;
 }
 

@@ -14,7 +14,7 @@ public:
     void connectTo(const QString& host, qint32 port) override;
     void close() override;
     void send(const QByteArray& data) override;
-    QByteArray readAll() override;
+    QByteArray read(qint64 maxSize) override;
     int state() const override { return state_; }
     QString remoteHost() const override { return host_; }
     qint32 remotePort() const override { return port_; }
