@@ -22,9 +22,10 @@ public:
     static constexpr int kAniInterval = 10;
     static constexpr int kCpuInterval = 500;
     // At most this often a new picture (tmrAni's interval): the steps between frames only move
-    // the state on. Each picture costs a trip through the window system however small it is,
-    // so eight a second keep the panel below 1 % of a CPU with the X server's share.
-    static constexpr int kFrameInterval = 125;
+    // the state on. Each picture costs a trip through the window system however small it is
+    // (a wake-up, a repaint and a round trip to the display server): five a second keep the
+    // animating panel at about a third of a percent of a CPU.
+    static constexpr int kFrameInterval = 200;
     // The most steps made up for after a pause (five minutes' worth).
     static constexpr int kMaxCatchUpSteps = 30000;
 
