@@ -2,6 +2,7 @@
 
 #include "conversation/findbar.h"
 #include "conversation/linestore.h"
+#include "conversation/quietscrollbar.h"
 #include "conversation/transcript.h"
 #include "conversation/transcriptaccessible.h"
 #include "conversation/transcriptlines.h"
@@ -39,7 +40,11 @@ TranscriptView::TranscriptView(Transcript* transcript, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
     verticalScrollBar()->setSingleStep(1);
+    // An opaque bar repaints alone; otherwise every change of it repaints the window's frame
+    // beneath it too.
+    verticalScrollBar()->setAutoFillBackground(true);
     // The right button belongs to the windows (the channel menu; nothing in a dialog).
     setContextMenuPolicy(Qt::NoContextMenu);
     anchor_ = caret_ = reportedEnd_ = transcript->characterCount() - 1;
