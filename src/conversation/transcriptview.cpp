@@ -53,9 +53,11 @@ TranscriptView::TranscriptView(Transcript* transcript, QWidget* parent)
     frameTimer_ = new QTimer(this);
     frameTimer_->setSingleShot(true);
     connect(frameTimer_, &QTimer::timeout, this, &TranscriptView::showFrame);
-    // A zero timer rather than a posted call: it costs the loop no wake-up.
+    // A timer rather than a posted call: it costs the loop no wake-up. Precise, so that it never
+    // fires before the frame's time is up and the picture waits for yet another timer.
     followTimer_ = new QTimer(this);
     followTimer_->setSingleShot(true);
+    followTimer_->setTimerType(Qt::PreciseTimer);
     connect(followTimer_, &QTimer::timeout, this, &TranscriptView::followNewestLine);
     dragTimer_ = new QTimer(this);
     dragTimer_->setInterval(kDragScrollMs);
@@ -429,7 +431,10 @@ void TranscriptView::scheduleFollow() {
     }
     if (!followPending_) {
         followPending_ = true;
-        followTimer_->start(0);
+        // Straight to the next picture's time: a zero timer would cost every read of a busy
+        // room one more turn of the event loop. After a quiet spell that time is now.
+        const qint64 since = lastPaint_.isValid() ? lastPaint_.elapsed() : kFollowFrameMs;
+        followTimer_->start(static_cast<int>(qMax<qint64>(0, kFollowFrameMs - since)));
     }
 }
 
@@ -437,6 +442,7 @@ void TranscriptView::scheduleFollow() {
 // what is shown, not every line that passes by.
 void TranscriptView::followNewestLine() {
     followPending_ = false;
+    followTimer_->stop();
     rangeDirty_ = true;
     TranscriptTextAppended(this, reportedEnd_);
     reportedEnd_ = transcript_->characterCount() - 1;

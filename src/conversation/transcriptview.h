@@ -43,6 +43,9 @@ public:
     int endOfVisibleLines() const;
     // How many lines are laid out now (those on screen and a few around them).
     int laidOutLineCount() const { return layouts_.cachedCount(); }
+    // New lines are followed (caret, scroll position, screen readers) with the next picture;
+    // until then this is true.
+    bool followsSoon() const { return followPending_; }
 
     // Ctrl+F, F3 and Shift+F3 anywhere in window open the find bar and step through matches.
     void installFindKeys(QWidget* window);

@@ -42,8 +42,9 @@ protected:
     // Puts the caret at offset (of the plain text) and releases a mouse button over it.
     void clickTranscriptAt(frmChannel* window, int offset, Qt::MouseButton button) {
         TranscriptView* view = window->transcriptView();
-        // The view follows new lines later on; let it do so before the caret is placed.
-        QCoreApplication::processEvents();
+        // The view follows new lines with its next picture; let it do so before the caret is
+        // placed.
+        ASSERT_TRUE(QTest::qWaitFor([view] { return !view->followsSoon(); }));
         const QPoint at = view->positionRect(offset).center();
         if (button == Qt::RightButton) {
             view->setSelection(offset, offset);

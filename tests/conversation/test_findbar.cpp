@@ -112,7 +112,7 @@ TEST_F(FindBarWindowTest, CtrlFFromTheTalkLineSearchesTheTranscriptAndEscapeClos
     // A new line does not pull the view away while the user searches.
     const int at = view->selectionStart();
     server(QStringLiteral("*Lobby#G#anna#noch eine Zeile"));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->followsSoon(); }));
     EXPECT_EQ(view->selectionStart(), at);
 
     named<QLineEdit>(bar, "txtFind")->selectAll();

@@ -253,7 +253,8 @@ TEST_F(TranscriptViewTest, FollowsTheNewestLineAfterScrollingBack) {
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(0);
     transcript.AddWarningMessage(QStringLiteral("neu"));
-    QCoreApplication::processEvents();  // the view follows once the burst of lines is done
+    // The view follows once the burst of lines is done, with the next picture.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !view.followsSoon(); }));
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(view.caretPosition(), transcript.characterCount() - 1);
 }

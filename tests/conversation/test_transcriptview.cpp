@@ -28,7 +28,11 @@ protected:
         for (int i = 0; i < lines; ++i) {
             transcript.AddUserMessage(kBob, QStringLiteral("%1 %2").arg(text).arg(i));
         }
-        QCoreApplication::processEvents();
+        follow();
+    }
+    // New lines are followed with the next picture.
+    void follow() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !view.followsSoon(); }));
     }
     QPoint pointOf(int position) { return view.positionRect(position).center(); }
     // The line shown at the top edge of the view, as a reader sees it there.
@@ -121,7 +125,7 @@ TEST_F(ViewTest, ScrollBarRepaintsOnlyWhenItsHandleChanges) {
 TEST_F(ViewTest, PositionsAndPointsRoundTripInWrappedLines) {
     fill(30);
     transcript.AddUserMessage(kBob, QStringLiteral("lang ").repeated(60));
-    QCoreApplication::processEvents();
+    follow();
     view.viewport()->repaint();
     const int start = transcript.lines().position(30);
     const int end = start + transcript.lines().length(30);
@@ -141,7 +145,7 @@ TEST_F(ViewTest, PositionsAndPointsRoundTripInWrappedLines) {
 TEST_F(ViewTest, EveryRowOfALineTallerThanTheScreenCanBeReached) {
     fill(5);
     transcript.AddUserMessage(kBob, QStringLiteral("sehr lang ").repeated(400));
-    QCoreApplication::processEvents();
+    follow();
     const int start = transcript.lines().position(5);
     const int end = start + transcript.lines().length(5);
     const QRect screen = view.viewport()->rect();

@@ -85,7 +85,7 @@ TEST_F(WordInfoFrameTest, RightClickOnATranscriptWordThenTheMenuItemOpensThePopu
     ASSERT_NE(window, nullptr);
     window->AddUserMessage(QStringLiteral("alice"), QStringLiteral("Wer kennt Smileys hier"));
     TranscriptView* view = window->transcriptView();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->followsSoon(); }));
     const int end = window->transcript()->characterCount() - 1;
     view->setSelection(end, end);  // the caret stands elsewhere: the click moves it
     const int word =
