@@ -1,6 +1,7 @@
 #include "conversation/linestore.h"
 
 #include "platform/cp1252.h"
+#include "platform/systemprobes.h"
 
 #include <QTextBoundaryFinder>
 
@@ -194,6 +195,7 @@ bool LineStore::makeRoom(Line& line, size_t extra) {
         return false;
     }
     auto next = std::unique_ptr<char[]>(new char[kBufferBytes]);
+    PrepareForWriting(next.get(), kBufferBytes);
     std::copy_n(lineBytes(line), lastLength_, next.get());
     buffers_.push_back(std::move(next));
     used_ = lastLength_;

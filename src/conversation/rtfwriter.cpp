@@ -2,6 +2,7 @@
 
 #include "conversation/linestore.h"
 #include "platform/cp1252.h"
+#include "platform/systemprobes.h"
 
 #include <QHash>
 #include <QStringList>
@@ -154,6 +155,7 @@ void AppendingWriter::beginBlock(int number) {
         doneSize_ += body_.size();
         body_ = QByteArray();
         body_.reserve(kPieceBytes + kPieceBytes / 4);
+        PrepareForWriting(body_.data(), body_.capacity());
     }
     lastBlockStart_ = bodySize();
     lastBlockState_ = state_;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #ifdef __GLIBC__
@@ -196,5 +197,19 @@ MemoryShares MemorySharesOf(const MemoryStatus& s) {
 void ReleaseFreeHeap() {
 #ifdef __GLIBC__
     malloc_trim(0);
+#endif
+}
+
+void PrepareForWriting(void* data, size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
+    if (end > begin) {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    }
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
 #endif
 }

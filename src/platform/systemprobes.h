@@ -102,3 +102,8 @@ MemoryShares MemorySharesOf(const MemoryStatus& status);
 // Hands memory the heap holds free back to the system. After a large block (a saved log's
 // text) is let go of, the allocator would otherwise keep the pages for the process.
 void ReleaseFreeHeap();
+
+// Asks the system for the pages of a block that is about to be filled, all at once: touching
+// them one by one costs a page fault each, several microseconds apiece in a virtual machine.
+// Only whole pages inside the block are asked for; where the system cannot, nothing happens.
+void PrepareForWriting(void* data, size_t size);

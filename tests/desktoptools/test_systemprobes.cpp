@@ -2,6 +2,10 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,6 +205,24 @@ TEST(ProcSystemProbe, ReadsTheRunningSystem) {
     ProcSystemProbe proc;
     EXPECT_TRUE(ParseProcStat(proc.ReadStat()).has_value());
     EXPECT_GT(ParseProcMeminfo(proc.ReadMeminfo()).TotalPhys, 0);
+}
+
+// Whatever the block's alignment and size, its bytes stay as they were, fresh or written.
+TEST(PrepareForWriting, LeavesEveryByteAsItWas) {
+    std::vector<char> block(3 * 65536 + 123);
+    for (size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<char>(i * 7);
+    }
+    const std::vector<char> before = block;
+    for (const size_t offset : {size_t(0), size_t(1), size_t(4095), size_t(65536)}) {
+        for (const size_t size : {size_t(0), size_t(1), size_t(4096), size_t(65536 + 5)}) {
+            PrepareForWriting(block.data() + offset, size);
+        }
+    }
+    EXPECT_EQ(block, before);
+    auto fresh = std::make_unique<char[]>(1 << 20);
+    PrepareForWriting(fresh.get(), 1 << 20);
+    EXPECT_EQ(std::count(fresh.get(), fresh.get() + (1 << 20), 0), 1 << 20);
 }
 
 }  // namespace
