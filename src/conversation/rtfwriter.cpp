@@ -69,7 +69,8 @@ void appendChar(QByteArray& out, char16_t c) {
 }
 
 // What each code-page byte becomes, worked out once from its character (at most six bytes:
-// "\u129?" for an undefined one).
+// "\u129?" for an undefined one). Each text is kept in eight so that it can be copied whole, in
+// one move, whatever its own length.
 struct ByteEscapes {
     static constexpr int kLongest = 8;
     ByteEscapes() {
@@ -99,21 +100,25 @@ void AppendEscaped(QByteArray& out, QStringView text) {
     }
 }
 
-// Written straight into room made for the longest outcome, then cut to what was written: a
-// transcript's whole text passes through here.
+// The escaped length is counted first and the room made for exactly that (and one whole copy
+// more): making room for the longest outcome put the array's terminator on a cold cache line
+// far past the text, one miss per run.
 void AppendEscapedBytes(QByteArray& out, QByteArrayView bytes) {
     static const ByteEscapes table;
+    qsizetype escaped = 0;
+    for (const char c : bytes) {
+        escaped += table.sizes[static_cast<unsigned char>(c)];
+    }
     const qsizetype start = out.size();
-    out.resize(start + bytes.size() * ByteEscapes::kLongest);
+    out.resize(start + escaped + ByteEscapes::kLongest);
     char* w = out.data() + start;
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        const std::array<char, ByteEscapes::kLongest>& text = table.texts[b];
         // Copied whole (the room is there); only its own bytes count.
-        std::memcpy(w, text.data(), ByteEscapes::kLongest);
+        std::memcpy(w, table.texts[b].data(), ByteEscapes::kLongest);
         w += table.sizes[b];
     }
-    out.resize(w - out.constData());
+    out.resize(start + escaped);
 }
 
 // Font 0 is announced in the header, so the body starts in Tahoma 9 until told otherwise.
