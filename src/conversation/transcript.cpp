@@ -93,17 +93,18 @@ void Transcript::appendTalk(const QString& user, const QString& text, bool impor
 }
 
 // Words are the parts between single blanks, so runs of blanks survive. The plain text between
-// links goes in as one piece.
+// links goes in as one piece. Only a word with a scheme's "://" can be a link, so the line is
+// searched for that mark rather than split into words: most lines take one pass.
 void Transcript::appendWords(QStringView body, const TextStyle& bodyStyle) {
     TextStyle linkStyle = bodyStyle;
     linkStyle.colour = kLink.rgb();
     linkStyle.underline = true;
     qsizetype plainStart = 0;
-    qsizetype start = 0;
-    while (true) {
-        qsizetype end = body.indexOf(u' ', start);
-        const bool last = end < 0;
-        if (last) {
+    qsizetype from = 0;
+    for (qsizetype mark; (mark = body.indexOf(u"://", from)) >= 0;) {
+        const qsizetype start = body.lastIndexOf(u' ', mark) + 1;
+        qsizetype end = body.indexOf(u' ', mark);
+        if (end < 0) {
             end = body.size();
         }
         const QStringView word = body.mid(start, end - start);
@@ -112,10 +113,7 @@ void Transcript::appendWords(QStringView body, const TextStyle& bodyStyle) {
             insert(word, linkStyle);
             plainStart = end;
         }
-        if (last) {
-            break;
-        }
-        start = end + 1;
+        from = end;
     }
     insert(body.mid(plainStart), bodyStyle);
 }

@@ -89,6 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {{bold("bob", kTeal), plain(": ", kBlack), link("HTTP://A.DE"),
                    plain(" xhttp://b", kBlack)}}},
+        LineCase{"MarksOutsideLinks",
+                 [](Transcript& doc) {
+                     doc.AddUserMessage(kBob, QStringLiteral("a://b ://x longerprefix://y "
+                                                             "http://ok://twice"));
+                 },
+                 {{bold("bob", kTeal), plain(": a://b ://x longerprefix://y ", kBlack),
+                   link("http://ok://twice")}}},
         LineCase{"LinksInActionLine",
                  [](Transcript& doc) {
                      doc.AddUserMessage(kBob, QStringLiteral("/me ftp://a  kestrano://r"));
