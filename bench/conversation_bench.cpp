@@ -1,7 +1,8 @@
 // Transcript appends up to 100,000 lines (the rate must stay flat as the transcript grows), the
-// heap bytes a kept line costs, one RTF save of a 100,000-line transcript, and 2,000 users
-// joining a user list.
+// heap bytes a kept line costs, one RTF save of a 100,000-line transcript, the highlight check
+// of a room line, and 2,000 users joining a user list.
 #include "conversation/ctluserlist.h"
+#include "conversation/highlightrules.h"
 #include "conversation/logsaver.h"
 #include "conversation/transcript.h"
 #include "conversation/transcriptview.h"
@@ -299,6 +300,30 @@ void BM_RtfSave100k(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RtfSave100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every room line is checked against the highlight words: the own nickname and two more, in
+// lines of talk that mostly do not contain them.
+void BM_HighlightCheck(benchmark::State& state) {
+    HighlightRules rules;
+    rules.setWords({QStringLiteral("bench"), QStringLiteral("Kuchen"), QStringLiteral("Größe")});
+    QStringList lines;
+    for (int i = 0; i < 64; ++i) {
+        lines.append(kTalk.at(i % kTalk.size()) + QStringLiteral(" und noch etwas mehr Text, "
+                                                                 "damit die Zeile lang wird"));
+    }
+    lines[7] += QStringLiteral(" BENCH!");
+    qint64 hits = 0;
+    qint64 checked = 0;
+    for (auto _ : state) {
+        for (const QString& line : lines) {
+            hits += rules.matches(line) ? 1 : 0;
+        }
+        checked += lines.size();
+    }
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(checked);
+}
+BENCHMARK(BM_HighlightCheck);
 
 QStringList joiningUsers() {
     QStringList users;

@@ -20,7 +20,14 @@ public:
     static QString defaultText() { return QStringLiteral("%me%"); }
 
 private:
+    bool matchesFolded(const QString& text) const;
+
     QStringList words_;
-    // One per word: every room line is searched for each, so the search is prepared once.
+    // Every room line is searched for each word. The line's letter case is folded once, and the
+    // folded words are found in it as they stand: far cheaper than folding at every step of a
+    // case-blind search. Text with surrogate pairs is searched case-blind, as the folding of a
+    // pair cannot be done a unit at a time.
+    QStringList folded_;
     std::vector<QStringMatcher> matchers_;
+    mutable QString foldedLine_;
 };

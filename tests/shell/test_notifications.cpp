@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 struct HighlightCase {
@@ -21,8 +23,8 @@ class HighlightMatch : public ::testing::TestWithParam<HighlightCase> {};
 
 TEST_P(HighlightMatch, WholeWordsWithoutRegardToCase) {
     HighlightRules rules;
-    rules.setWords(
-        HighlightRules::parse(QStringLiteral("%me%\nJürgen\n[Bot]\n"), QStringLiteral("anna")));
+    rules.setWords(HighlightRules::parse(
+        QStringLiteral("%me%\nJürgen\n[Bot]\nStraße\n\U0001F600x\n"), QStringLiteral("anna")));
     EXPECT_EQ(rules.matches(GetParam().text), GetParam().expected);
 }
 
@@ -39,8 +41,63 @@ INSTANTIATE_TEST_SUITE_P(
                       HighlightCase{"UmlautIsALetter", "jürgens", false},
                       HighlightCase{"SecondOccurrenceCounts", "hannah und anna", true},
                       HighlightCase{"PunctuationInTheWord", "der [bot] spinnt", true},
-                      HighlightCase{"NothingMatches", "guten morgen", false}),
+                      HighlightCase{"NothingMatches", "guten morgen", false},
+                      HighlightCase{"CapitalSharpS", "STRAẞE gesperrt", true},
+                      HighlightCase{"DoubleSIsNoSharpS", "STRASSE gesperrt", false},
+                      HighlightCase{"EmojiInTheLine", "😀 ANNA 😀", true},
+                      HighlightCase{"EmojiBesideAWord", "😀anna", true},
+                      HighlightCase{"WordWithEmoji", "wer sagt 😀X?", true},
+                      HighlightCase{"WordWithEmojiInAWord", "wer sagt 😀xy", false},
+                      HighlightCase{"AfterALongLine",
+                                    "lang lang lang lang lang lang lang lang lang lang lang "
+                                    "lang lang lang lang lang lang lang lang lang Anna",
+                                    true}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Random lines from letters in both cases, letters whose case folding is special, blanks,
+// punctuation and a surrogate pair, against a plain case-blind search for each word.
+TEST(HighlightWords, AgreeWithACaseBlindSearchOnRandomLines) {
+    const QStringList words = {QStringLiteral("ab"), QStringLiteral("Kä"), QStringLiteral("ß"),
+                               QStringLiteral("\U0001F600b"), QStringLiteral("a-b")};
+    HighlightRules rules;
+    rules.setWords(words);
+    const auto isWordCharacter = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_');
+    };
+    const auto expected = [&](const QString& line) {
+        for (const QString& word : words) {
+            for (qsizetype at = line.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
+                 at = line.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+                const qsizetype end = at + word.size();
+                const bool starts =
+                    at == 0 || !isWordCharacter(line.at(at - 1)) || !isWordCharacter(word.front());
+                const bool ends = end >= line.size() || !isWordCharacter(line.at(end)) ||
+                                  !isWordCharacter(word.back());
+                if (starts && ends) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const QStringList pieces = {"a", "A",      "b", "B", "k", "K", "\u212A",     "ä", "Ä",
+                                "ß", "\u1E9E", "s", " ", "-", "_", "\U0001F600", "x"};
+    const unsigned seed = 20261218;
+    std::mt19937 random(seed);
+    int matched = 0;
+    for (int i = 0; i < 20000; ++i) {
+        QString line;
+        const int length = static_cast<int>(random() % 12);
+        for (int j = 0; j < length; ++j) {
+            line += pieces.at(static_cast<qsizetype>(random() % pieces.size()));
+        }
+        const bool want = expected(line);
+        ASSERT_EQ(rules.matches(line), want)
+            << "seed " << seed << ", line " << i << ": \"" << line.toStdString() << '"';
+        matched += want ? 1 : 0;
+    }
+    EXPECT_GT(matched, 1000) << "the lines exercise matches too";
+}
 
 TEST(HighlightWords, EmptyLinesAndDuplicatesAreDropped) {
     HighlightRules rules;
