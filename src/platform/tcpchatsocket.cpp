@@ -8,17 +8,45 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 namespace {
 // Bounds what one read hands to the protocol client; the rest waits in the kernel.
 constexpr qint64 kReadBufferSize = 256 * 1024;
 // How long a closed connection may take to hand its last lines to a peer that does not read.
 constexpr int kCloseGraceMs = 2000;
+// A busy room arrives in many small writes, and each one woke the program: a poll, a read and a
+// turn of the event loop, several times for every picture on screen. Once a read brings this
+// much, the system is asked to report the socket only when kGatherBytes have gathered, and
+// after kGatherMs to report every byte again: a flood is read in a few large gulps, and a
+// burst's last lines wait at most that long. A quiet room is read byte for byte as before.
+constexpr qint64 kBusyRead = 2048;
+constexpr int kGatherBytes = 32 * 1024;
+constexpr int kGatherMs = 20;
+
+// How many bytes the system gathers before it reports a socket readable. The end of the
+// connection and errors are reported whatever this is.
+void setLowWater(QTcpSocket* socket, int bytes) {
+#ifdef SO_RCVLOWAT
+    const qintptr fd = socket->socketDescriptor();
+    if (fd >= 0) {
+        ::setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes);
+    }
+#else
+    Q_UNUSED(socket);
+    Q_UNUSED(bytes);
+#endif
+}
 }  // namespace
 
 TcpChatSocket::TcpChatSocket(QObject* parent) : IChatSocket(parent) {
     handshake_ = new QTimer(this);
     handshake_->setObjectName(QStringLiteral("tmrHandshake"));
     handshake_->setSingleShot(true);
+    gather_ = new QTimer(this);
+    gather_->setObjectName(QStringLiteral("tmrGather"));
+    gather_->setSingleShot(true);
+    connect(gather_, &QTimer::timeout, this, [this] { setLowWater(socket_, 1); });
     connect(handshake_, &QTimer::timeout, this, [this] {
         fail(reached_ ? kErrorTls : kErrorTimedOut,
              QStringLiteral(
@@ -36,6 +64,7 @@ void TcpChatSocket::replaceSocket() {
     encrypted_ = false;
     reached_ = false;
     handshake_->stop();
+    gather_->stop();
     socket_ = tls_ ? makeSslSocket() : new QTcpSocket(this);
     socket_->setReadBufferSize(kReadBufferSize);
     if (!tls_) {
@@ -45,7 +74,13 @@ void TcpChatSocket::replaceSocket() {
     connect(socket_, &QTcpSocket::disconnected, this, [this] {
         if (!tls_ || encrypted_) emit closed();
     });
-    connect(socket_, &QTcpSocket::readyRead, this, &IChatSocket::dataArrived);
+    connect(socket_, &QTcpSocket::readyRead, this, [this] {
+        if (!gather_->isActive() && socket_->bytesAvailable() >= kBusyRead) {
+            setLowWater(socket_, kGatherBytes);
+            gather_->start(kGatherMs);
+        }
+        emit dataArrived();
+    });
     connect(socket_, &QTcpSocket::errorOccurred, this, &TcpChatSocket::onError);
 }
 

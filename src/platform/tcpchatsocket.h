@@ -53,4 +53,6 @@ private:
     bool reached_ = false;
     int handshakeMs_ = kHandshakeMs;  // the TCP connection stands; the handshake runs
     QTimer* handshake_ = nullptr;
+    // Runs while the socket gathers a busy room's bytes before reporting them.
+    QTimer* gather_ = nullptr;
 };

@@ -169,3 +169,38 @@ TEST(Loopback, ReconnectSendsTheLastLineOfTheOldConnection) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return first->state() == QAbstractSocket::UnconnectedState; }, 5000));
 }
+
+// A busy connection is read in large gulps, but nothing waits for more to come: the short line
+// after a burst arrives, and so do the bytes before the peer's close, and the close itself.
+TEST(Loopback, EveryByteOfABurstArrivesWithoutMoreToFollow) {
+    ScriptedPeer peer;
+    ASSERT_TRUE(peer.listening);
+    TcpChatSocket socket;
+    QByteArray received;
+    bool closed = false;
+    QObject::connect(&socket, &IChatSocket::dataArrived, [&] { received += socket.read(1 << 20); });
+    QObject::connect(&socket, &IChatSocket::closed, [&] { closed = true; });
+    socket.connectTo(QStringLiteral("127.0.0.1"), peer.port());
+    ASSERT_TRUE(peer.accept());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == IChatSocket::StateConnected; }));
+
+    QByteArray sent;
+    const auto send = [&](const QByteArray& bytes) {
+        sent += bytes;
+        peer.write(bytes);
+    };
+    for (int round = 0; round < 3; ++round) {
+        send(QByteArray(8192, static_cast<char>('a' + round)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == sent.size(); }, 5000))
+            << "round " << round << ": the burst";
+        send("kurz\n");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == sent.size(); }, 5000))
+            << "round " << round << ": the line after it";
+    }
+    send(QByteArray(8192, 'z'));
+    send("ende\n");
+    peer.peer->disconnectFromHost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 5000));
+    received += socket.read(1 << 20);
+    EXPECT_EQ(received, sent);
+}
