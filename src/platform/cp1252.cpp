@@ -61,12 +61,7 @@ bool encodeInto(QStringView text, char* out) {
         return true;
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = src[i];
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out[i] = static_cast<char>(c);
-            continue;
-        }
-        const int b = fromUnicode(QChar(c));
+        const int b = fromUnicode(QChar(src[i]));
         if (b < 0) {
             return false;
         }
@@ -76,30 +71,20 @@ bool encodeInto(QStringView text, char* out) {
 }
 
 QString decode(QByteArrayView bytes) {
-    QString text = QString::fromLatin1(bytes.data(), bytes.size());
-    // Latin-1 already gives the right answer for everything outside 0x80..0x9F; patch those.
-    char16_t* p = reinterpret_cast<char16_t*>(text.data());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (isHighControl(p[i])) {
-            p[i] = kHighControl[p[i] - 0x80];
-        }
-    }
+    QString text(bytes.size(), Qt::Uninitialized);
+    decodeInto(bytes, reinterpret_cast<char16_t*>(text.data()));
     return text;
 }
 
 QByteArray encode(QStringView text) {
     QByteArray out(text.size(), Qt::Uninitialized);
+    if (encodeInto(text, out.data())) {
+        return out;
+    }
     char* dst = out.data();
-    const char16_t* src = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = src[i];
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            dst[i] = static_cast<char>(c);
-        } else {
-            const int b = fromUnicode(QChar(c));
-            dst[i] = static_cast<char>(b < 0 ? '?' : b);
-        }
+        const int b = fromUnicode(text[i]);
+        dst[i] = static_cast<char>(b < 0 ? '?' : b);
     }
     return out;
 }
