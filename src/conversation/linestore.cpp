@@ -195,7 +195,11 @@ bool LineStore::makeRoom(Line& line, size_t extra) {
         return false;
     }
     auto next = std::unique_ptr<char[]>(new char[kBufferBytes]);
-    PrepareForWriting(next.get(), kBufferBytes);
+    // A store that filled a buffer is busy and fills the next one too; a window's first lines
+    // touch only the pages they need.
+    if (!buffers_.empty()) {
+        PrepareForWriting(next.get(), kBufferBytes);
+    }
     std::copy_n(lineBytes(line), lastLength_, next.get());
     buffers_.push_back(std::move(next));
     used_ = lastLength_;
