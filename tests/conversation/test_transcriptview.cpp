@@ -3,6 +3,7 @@
 #include "conversation/transcript.h"
 #include "conversation/transcriptlines.h"
 #include "conversation/transcriptview.h"
+#include "support/paintcounter.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -81,44 +82,31 @@ TEST_F(ViewTest, ScrollBarAppearsWhenTheLinesFillTheScreen) {
     EXPECT_GT(bar->maximum(), 0);
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        count += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
-
 // In a busy room the bar's range grows with every picture; it is repainted while its handle
 // still shrinks or moves, and left alone once the handle sits, at its smallest, at the end.
 TEST_F(ViewTest, ScrollBarRepaintsOnlyWhenItsHandleChanges) {
     QScrollBar* bar = view.verticalScrollBar();
     fill(30);
-    PaintCounter paints(bar);
+    PaintCounter counter(bar);
     for (int burst = 0; burst < 5; ++burst) {
         fill(10);
         QTest::qWait(50);  // a picture is shown after each burst
     }
-    EXPECT_GT(paints.count, 0) << "the handle shrinks while the transcript is short";
+    EXPECT_GT(counter.paints, 0) << "the handle shrinks while the transcript is short";
 
     fill(20000);
     QTest::qWait(50);
-    paints.count = 0;
+    counter.paints = 0;
     for (int burst = 0; burst < 5; ++burst) {
         fill(10);
         QTest::qWait(50);
     }
     EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_EQ(paints.count, 0) << "the handle no longer moves";
+    EXPECT_EQ(counter.paints, 0) << "the handle no longer moves";
 
     bar->setValue(0);
     QTest::qWait(50);
-    EXPECT_GT(paints.count, 0) << "the handle went to the top";
+    EXPECT_GT(counter.paints, 0) << "the handle went to the top";
 }
 
 // Positions and points convert both ways, in wrapped lines too and after scrolling.

@@ -1,4 +1,5 @@
 #include "support/named.h"
+#include "support/paintcounter.h"
 #include "mainwindow/caretblink.h"
 
 #include <QApplication>
@@ -9,20 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The caret's blinking shows as repaints of the focused text box; counted here.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-};
 
 class CaretBlinkTest : public ::testing::Test {
 protected:
@@ -43,8 +30,8 @@ TEST_F(CaretBlinkTest, QuietTimeStopsTheBlinkingAndInputRestartsIt) {
     edit.activateWindow();
     edit.setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
-    PaintCounter counter;
-    edit.installEventFilter(&counter);
+    // The caret's blinking shows as repaints of the focused text box.
+    PaintCounter counter(&edit);
     QTRY_VERIFY_WITH_TIMEOUT(counter.paints >= 2, 5000);
 
     blink.stopBlinking();
